@@ -1,0 +1,35 @@
+# The drawing-free layers. Each folder is one static library, so a layer
+# builds and tests on its own; none of them sees a Qt include path.
+function(torvane_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE torvane_warnings)
+endfunction()
+
+file(GLOB TORVANE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+file(GLOB TORVANE_BASE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/app/uClock.cpp
+  ${PROJECT_SOURCE_DIR}/framework/messages/*.cpp
+  ${PROJECT_SOURCE_DIR}/framework/shell/*.cpp)
+file(GLOB TORVANE_NUMBERS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/numbers/*.cpp)
+file(GLOB TORVANE_FILES_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/files/*.cpp)
+# The engine: operation control and the benchmark run, without the window.
+set(TORVANE_ENGINE_SOURCES
+  ${PROJECT_SOURCE_DIR}/app/uProcess.cpp
+  ${PROJECT_SOURCE_DIR}/app/uMemoryFill.cpp
+  ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
+  ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp)
+
+torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
+# Messages, log, translation and the clock sit below numbers and files:
+# they report through hooks and depend on nothing above the platform.
+torvane_layer(torvane_base SOURCES ${TORVANE_BASE_SOURCES} DEPENDS torvane_platform)
+torvane_layer(torvane_numbers SOURCES ${TORVANE_NUMBERS_SOURCES} DEPENDS torvane_base)
+torvane_layer(torvane_files SOURCES ${TORVANE_FILES_SOURCES} DEPENDS torvane_numbers)
+torvane_layer(torvane_engine SOURCES ${TORVANE_ENGINE_SOURCES} DEPENDS torvane_files)
+
+add_library(torvane_core INTERFACE)
+target_link_libraries(torvane_core INTERFACE torvane_engine)
+
+include(${PROJECT_SOURCE_DIR}/cmake/TorvaneVersion.cmake)

@@ -1,0 +1,104 @@
+#include "framework/messages/uMsg.h"
+
+#include <array>
+#include <utility>
+
+#include "framework/messages/uLog.h"
+#include "platform/uOsError.h"
+
+namespace {
+
+TMessagePresenter& Presenter() {
+  static TMessagePresenter Instance;
+  return Instance;
+}
+
+TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args,
+                   TDlgButtons Buttons, bool RetryQuestion) {
+  if (!Presenter()) return dbCancel;
+  return Presenter()(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
+}
+
+// "mlFatalError" -> "Fatal Error": drop the prefix, a blank before each capital after a lower-case letter.
+std::string DisplayName(const std::string& Identifier) {
+  std::string Name;
+  for (std::size_t i = 2; i < Identifier.size(); ++i) {
+    char c = Identifier[i];
+    if (i > 2 && c >= 'A' && c <= 'Z' && Identifier[i - 1] >= 'a' && Identifier[i - 1] <= 'z') Name += ' ';
+    Name += c;
+  }
+  return Name;
+}
+
+}  // namespace
+
+const std::string& MessageLevelStr(TMessageLevel Level) {
+  static const std::array<std::string, 7> Names = {
+      DisplayName("mlConfirmation"), DisplayName("mlDebug"),      DisplayName("mlInformation"),
+      DisplayName("mlWarning"),      DisplayName("mlError"),      DisplayName("mlFatalError"),
+      DisplayName("mlNone")};
+  return Names[Level <= mlNone ? Level : mlNone];
+}
+
+const std::string& DlgButtonCaption(TDlgButton Button) {
+  static const std::array<std::string, 11> Captions = {"OK",         "&Yes",    "Yes to &All", "&Retry",
+                                                       "&Ignore",    "&Abort",  "&Delete",     "Delete All",
+                                                       "&No",        "N&o to All", "Cancel"};
+  return Captions[Button <= dbCancel ? Button : dbCancel];
+}
+
+TMessagePresenter SetMessagePresenter(TMessagePresenter NewPresenter) {
+  return std::exchange(Presenter(), std::move(NewPresenter));
+}
+
+std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args) {
+  std::string Result = Text;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string Placeholder = "%" + std::to_string(i + 1);
+    const std::string Quoted = "'" + Args[i] + "'";
+    for (std::size_t At = Result.find(Placeholder); At != std::string::npos;
+         At = Result.find(Placeholder, At + Quoted.size()))
+      Result.replace(At, Placeholder.size(), Quoted);
+  }
+  return Result;
+}
+
+std::string ErrorCodeToStr(int ErrorCode) {
+  return "Error Code " + std::to_string(static_cast<unsigned>(ErrorCode)) + " - " + os::ErrorText(ErrorCode);
+}
+
+void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args) {
+  LogAdd(ReplaceParam(Text, Args), Level);
+  Present(Level, Text, Args, DlgButtonSet({dbOK}), false);
+}
+
+void Warning(const std::string& Text, const std::vector<std::string>& Args) {
+  ReportMessage(mlWarning, Text, Args);
+}
+
+void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args) {
+  ReportMessage(mlError, Text, Args);
+}
+
+bool ErrorRetry(const std::string& Text) {
+  LogAdd(Text, mlError);
+  return Present(mlError, Text, {}, DlgButtonSet({dbRetry, dbIgnore}), true) == dbRetry;
+}
+
+void IOErrorMessage(const std::string& FileName, const std::string& ErrorText) {
+  LogAdd(ErrorText + ": " + FileName, mlError);
+  Present(mlError, ErrorText + "\n%1", {FileName}, DlgButtonSet({dbOK}), false);
+}
+
+void ReportIOError(const std::string& FileName, int ErrorCode) {
+  IOErrorMessage(FileName, ErrorCodeToStr(ErrorCode));
+}
+
+bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText) {
+  LogAdd(ErrorText + ": " + FileName, mlError);
+  return Present(mlError, ErrorText + "\n%1", {FileName}, DlgButtonSet({dbRetry, dbIgnore}), true) == dbRetry;
+}
+
+bool IOErrorRetry(const std::string& FileName, int ErrorCode) {
+  return IOErrorMessageRetry(FileName, ErrorCodeToStr(ErrorCode));
+}

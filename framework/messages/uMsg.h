@@ -1,0 +1,77 @@
+// Message levels and the reporting routines through which the framework tells
+// the user something and gets an answer. The answer comes from one presenter
+// hook that the user interface (or a test, or the command-line program) installs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum TMessageLevel : std::uint8_t {
+  mlConfirmation,
+  mlDebug,
+  mlInformation,
+  mlWarning,
+  mlError,
+  mlFatalError,
+  mlNone
+};
+
+// Display names: "Confirmation", "Debug", ..., "Fatal Error", "None".
+const std::string& MessageLevelStr(TMessageLevel Level);
+
+enum TDlgButton : std::uint8_t {
+  dbOK,
+  dbYes,
+  dbYesToAll,
+  dbRetry,
+  dbIgnore,
+  dbAbort,
+  dbDelete,
+  dbDeleteAll,
+  dbNo,
+  dbNoToAll,
+  dbCancel
+};
+
+// A set of buttons, bit n standing for the button of ordinal n.
+using TDlgButtons = std::uint16_t;
+constexpr TDlgButtons DlgButtonSet(std::initializer_list<TDlgButton> Buttons) {
+  TDlgButtons Set = 0;
+  for (TDlgButton Button : Buttons) Set |= TDlgButtons(1u << Button);
+  return Set;
+}
+
+const std::string& DlgButtonCaption(TDlgButton Button);
+
+// What the presenter is asked to show. Text is unsubstituted; Args fill %1, %2, ...
+struct TMessageRequest {
+  TMessageLevel Level;
+  std::string Text;
+  std::vector<std::string> Args;
+  TDlgButtons Buttons;
+  bool RetryQuestion;
+};
+
+// Returns the button chosen; dbCancel when nobody answered.
+using TMessagePresenter = std::function<TDlgButton(const TMessageRequest&)>;
+
+// Installs the presenter and returns the previous one. Without a presenter
+// every question gets the negative answer.
+TMessagePresenter SetMessagePresenter(TMessagePresenter Presenter);
+
+std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args);
+// "Error Code " + code + " - " + the system's text for the code.
+std::string ErrorCodeToStr(int ErrorCode);
+
+void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args = {});
+void Warning(const std::string& Text, const std::vector<std::string>& Args = {});
+void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args = {});
+// True when the user chose Retry.
+bool ErrorRetry(const std::string& Text);
+void ReportIOError(const std::string& FileName, int ErrorCode);
+void IOErrorMessage(const std::string& FileName, const std::string& ErrorText);
+// True when the user chose Retry; the file layer then repeats the failed call.
+bool IOErrorRetry(const std::string& FileName, int ErrorCode);
+bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText);
