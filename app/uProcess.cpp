@@ -1,0 +1,116 @@
+#include "app/uProcess.h"
+
+#include <utility>
+
+#include "app/uClock.h"
+#include "framework/files/uProjectInfo.h"
+#include "framework/shell/uDictionary.h"
+#include "platform/uOsClock.h"
+
+namespace {
+
+TLongOperationHooks& Hooks() {
+  static TLongOperationHooks Instance;
+  return Instance;
+}
+
+void SetCursor(TCursor Cursor) {
+  if (Hooks().SetCursor) Hooks().SetCursor(Cursor);
+}
+
+constexpr std::uint32_t PauseWaitMs = 40;
+
+}  // namespace
+
+TLongOperationHooks SetLongOperationHooks(TLongOperationHooks NewHooks) {
+  return std::exchange(Hooks(), std::move(NewHooks));
+}
+
+void ProcessMessages() {
+  if (Hooks().ProcessMessages) Hooks().ProcessMessages();
+}
+
+void BeginLongOperation(bool Background) { SetCursor(Background ? crAppStart : crHourGlass); }
+
+void EndLongOperation(bool Sound) {
+  if (Sound && Hooks().PlaySystemSound) Hooks().PlaySystemSound("SystemAsterisk");
+  SetCursor(crDefault);
+}
+
+TProcess::TProcess(TProcessForm* AForm) : UpdateInterval(RoundDiv(PerformanceFrequency, 25)), Form(AForm) {}
+
+bool TProcess::IsBusy() const { return FStatus == psRunning || FStatus == psPaused; }
+
+bool TProcess::Start() {
+  switch (FStatus) {
+    case psIdle:
+      BeginLongOperation(true);
+      SetStatus(psRunning);
+      return true;
+    case psPaused:
+      SetStatus(psRunning);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TProcess::Finish() {
+  EndLongOperation(true);
+  SetStatus(psIdle);
+}
+
+void TProcess::Pause() {
+  if (FStatus == psRunning)
+    SetStatus(psPaused);
+  else if (FStatus == psPaused)
+    SetStatus(psRunning);
+}
+
+void TProcess::Abort() {
+  if (IsBusy()) SetStatus(psAborted);
+}
+
+bool TProcess::Interrupted() {
+  if (FStatus == psAborted) return true;
+  ProcessMessages();
+  PauseTick = PerformanceCounter();
+  while (FStatus == psPaused) {
+    os::SleepMs(PauseWaitMs);
+    ProcessMessages();
+  }
+  StartTick += PerformanceCounter() - PauseTick;
+  return FStatus != psRunning;
+}
+
+bool TProcess::UpdateDue() {
+  const std::int64_t Now = PerformanceCounter();
+  if (Now <= LastUpdateTick + UpdateInterval) return false;
+  LastUpdateTick = Now;
+  return true;
+}
+
+void TProcess::ResetStart() { StartTick = PerformanceCounter(); }
+
+std::int64_t TProcess::ElapsedTicks() const { return PerformanceCounter() - StartTick; }
+
+std::string TProcess::StatusText() const {
+  switch (FStatus) {
+    case psRunning:
+      return Translate("[Running]");
+    case psPaused:
+      return Translate("[Paused]");
+    case psAborted:
+      return Translate("[Aborted]");
+    default:
+      return "";
+  }
+}
+
+void TProcess::SetStatus(TProcessStatus NewStatus) {
+  if (NewStatus == FStatus) return;
+  FStatus = NewStatus;
+  if (!Form) return;
+  Form->SetCaption(GetProjectInfo(piProductName) + " " + StatusText());
+  ProcessMessages();
+}
