@@ -1,0 +1,286 @@
+#include "app/uBenchmark.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "TestSupport.h"
+#include "app/uProcess.h"
+#include "app/uTestFiles.h"
+#include "framework/files/uFile.h"
+#include "framework/numbers/uInputFormat.h"
+#include "framework/numbers/uOutputFormat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// English locale values, so the lines read the same on every machine.
+class EnglishNumbers {
+ public:
+  EnglishNumbers() : Saved(NumberLocale) {
+    NumberLocale = TNumberLocale{".", ",", 3, 0, "-", 1, 1, ";", ":"};
+  }
+  ~EnglishNumbers() { NumberLocale = Saved; }
+
+ private:
+  TNumberLocale Saved;
+};
+
+class TRecordingView : public TBenchmarkView {
+ public:
+  void ClearLines() override { Lines.clear(); }
+  void AddLine(const std::string& Line) override { Lines.push_back(Line); }
+  void SetGaugeMax(std::int64_t Max) override { GaugeMax = Max; }
+  void SetGaugePosition(std::int64_t Position) override {
+    GaugePosition = Position;
+    if (OnProgress) OnProgress();
+  }
+  void TestFileUsed(const std::string& FileName) override { TestFiles.push_back(FileName); }
+  bool ConfirmOverwrite(const std::string& FileName) override {
+    Questions.push_back(FileName);
+    return AllowOverwrite;
+  }
+  void RunStateChanged() override { ++StateChanges; }
+
+  std::vector<std::string> Lines;
+  std::vector<std::string> TestFiles;
+  std::vector<std::string> Questions;
+  std::int64_t GaugeMax = -1;
+  std::int64_t GaugePosition = -1;
+  bool AllowOverwrite = false;
+  int StateChanges = 0;
+  std::function<void()> OnProgress;
+};
+
+TBenchmarkSettings Settings(std::int32_t Tag, const std::string& FileName, const std::string& Size, int Unit,
+                            const std::string& Buffer) {
+  TBenchmarkSettings Result;
+  Result.Tag = Tag;
+  Result.FileName = FileName;
+  Result.FileSizeText = Size;
+  Result.UnitIndex = Unit;
+  Result.BufferSizeText = Buffer;
+  return Result;
+}
+
+struct TPlanCase {
+  const char* Name;
+  const char* Size;
+  int Unit;
+  const char* Buffer;
+  std::int64_t BlockCount;
+  std::int64_t FileSize;
+};
+
+class PlanTest : public testing::TestWithParam<TPlanCase> {};
+
+TEST_P(PlanTest, RoundsTheSizeToWholeBlocks) {
+  EnglishNumbers Numbers;
+  const TPlanCase& Case = GetParam();
+  const TBenchmarkPlan Plan = PlanBenchmark(Settings(btWrite, "x", Case.Size, Case.Unit, Case.Buffer));
+  EXPECT_EQ(Plan.BlockCount, Case.BlockCount);
+  EXPECT_EQ(Plan.FileSize, Case.FileSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PlanTest,
+    testing::Values(TPlanCase{"Default", "32", 2, "32768", 1024, 33554432},
+                    TPlanCase{"RoundsDown", "33", 1, "32768", 1, 32768},
+                    TPlanCase{"RoundsUp", "48", 1, "32768", 2, 65536},
+                    TPlanCase{"BelowHalfABlockIsNothing", "15", 1, "32768", 0, 0},
+                    TPlanCase{"Zero", "0", 2, "32768", 0, 0},
+                    TPlanCase{"EmptyBufferTakesTheDefault", "1", 2, "", 32, 1048576},
+                    TPlanCase{"GroupedDigits", "1,024", 0, "1,024", 1, 1024},
+                    TPlanCase{"TiB", "4", 4, "1073741824", 4096, 4398046511104},
+                    TPlanCase{"LargestSizeStaysInRange", "9223372036854775807", 0, "1073741824", 8589934591,
+                              9223372035781033984}),
+    [](const testing::TestParamInfo<TPlanCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(PlanErrors, BadTextsRaiseTheConversionError) {
+  EnglishNumbers Numbers;
+  for (const auto& [Size, Unit, Buffer] : std::vector<std::tuple<std::string, int, std::string>>{
+           {"abc", 2, "32768"}, {"32", 2, "0"}, {"32", 2, "1073741825"}, {"-1", 2, "32768"}, {"8388608", 4, "32768"}})
+    EXPECT_THROW(PlanBenchmark(Settings(btWrite, "x", Size, Unit, Buffer)), EConvertError) << Size << " " << Buffer;
+}
+
+TEST(PlanFlags, FollowTheToggles) {
+  struct TCase {
+    std::int32_t Tag;
+    bool Random, Buffer, WriteThrough;
+    std::uint32_t Flags;
+  };
+  for (const TCase& Case : {TCase{btWrite, false, false, false, 0x28000108}, TCase{btWrite, false, true, false, 0x08000108},
+                            TCase{btRead, true, false, false, 0x10000108}, TCase{btWrite, true, false, true, 0x90000108},
+                            TCase{btWrite, false, false, true, 0xA8000108}, TCase{btRead, false, false, true, 0x28000108},
+                            TCase{btMemory, false, false, false, 0}}) {
+    TBenchmarkSettings S = Settings(Case.Tag, "x", "1", 2, "4096");
+    S.Random = Case.Random;
+    S.Buffer = Case.Buffer;
+    S.WriteThrough = Case.WriteThrough;
+    EXPECT_EQ(PlanBenchmark(S).OpenFlags, Case.Flags) << Case.Tag << Case.Random << Case.Buffer << Case.WriteThrough;
+  }
+}
+
+TEST(ResultLinesTest, ComposeTheFourLines) {
+  EnglishNumbers Numbers;
+  TBenchmarkResult Result;
+  Result.Plan = PlanBenchmark(Settings(btWrite, "x", "32", 2, "32768"));
+  EXPECT_EQ(HeaderLine(Result.Plan), "Writing: 33,554,432 B (32 MiB)  - 1,024 blocks");
+  Result.Plan = PlanBenchmark(Settings(btRead, "x", "32", 1, "32768"));
+  EXPECT_EQ(HeaderLine(Result.Plan), "Reading: 32,768 B (32 KiB)  - 1 block");
+
+  Result.Bytes = 33554432;
+  Result.ElapsedTicks = 1;
+  Result.Milliseconds = 61234;
+  Result.Speed = 1572864;
+  auto Lines = ResultLines(Result);
+  EXPECT_EQ(Lines[0], "Success: 33,554,432 B (32 MiB)");
+  EXPECT_EQ(Lines[1], "Time: 1:01.234 s");
+  EXPECT_EQ(Lines[2], "Speed: 1,572,864 B/s (1.5 MiB/s)");
+
+  Result.ElapsedTicks = 0;
+  Result.Speed = 32768;
+  EXPECT_EQ(ResultLines(Result)[2], "Speed: >32,768 B/s ( >32 KiB/s)");
+}
+
+class RunTest : public testing::Test {
+ protected:
+  TBenchmarkResult Run(const TBenchmarkSettings& S) {
+    TBenchmarkResult Result;
+    Outcome = RunBenchmark(Process, S, View, Result);
+    return Result;
+  }
+  std::int64_t SizeOf(const std::string& Name) { return std::int64_t(fs::file_size(Name)); }
+
+  EnglishNumbers Numbers;
+  TScriptedAnswers Answers;
+  TTempFolder Folder;
+  TProcess Process;
+  TRecordingView View;
+  TRunOutcome Outcome = roNotStarted;
+  std::string Name = Folder / "Test.tmp";
+};
+
+TEST_F(RunTest, UnbufferedWriteThenReadMoveEveryBlock) {
+  const std::uint32_t Writes = WriteCount;
+  const std::int64_t Written = WriteBytes;
+  TBenchmarkResult Result = Run(Settings(btWrite, Name, "32", 2, "32768"));
+  EXPECT_EQ(Outcome, roDone);
+  EXPECT_EQ(Result.Blocks, 1024);
+  EXPECT_EQ(Result.Bytes, 33554432);
+  EXPECT_EQ(WriteCount - Writes, 1024u);
+  EXPECT_EQ(WriteBytes - Written, 33554432);
+  EXPECT_EQ(SizeOf(Name), 33554432) << "a sequential write leaves exactly the bytes written";
+  EXPECT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(View.Lines[1], "Success: 33,554,432 B (32 MiB)");
+  EXPECT_EQ(View.GaugeMax, 1024);
+  EXPECT_EQ(View.GaugePosition, 1024);
+  EXPECT_EQ(View.TestFiles, std::vector<std::string>{Name});
+  EXPECT_EQ(View.StateChanges, 2);
+  EXPECT_EQ(Process.Status(), psIdle);
+  EXPECT_TRUE(Answers.Requests.empty());
+
+  std::ifstream Content(Name, std::ios::binary);
+  std::vector<char> Block(32768);
+  Content.read(Block.data(), 32768);
+  for (std::size_t j = 0; j < Block.size(); ++j) ASSERT_EQ(std::uint8_t(Block[j]), std::uint8_t(j)) << j;
+
+  Result = Run(Settings(btRead, Name, "32", 2, "32768"));
+  EXPECT_EQ(Result.Blocks, 1024);
+  EXPECT_EQ(View.Lines[0], "Reading: 33,554,432 B (32 MiB)  - 1,024 blocks");
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+TEST_F(RunTest, RandomWriteLeavesTheFullLength) {
+  TBenchmarkSettings S = Settings(btWrite, Name, "1", 2, "4096");
+  S.Random = true;
+  EXPECT_EQ(Run(S).Blocks, 256);
+  EXPECT_EQ(SizeOf(Name), 1048576);
+  S.Tag = btRead;
+  EXPECT_EQ(Run(S).Blocks, 256);
+}
+
+TEST_F(RunTest, RandomRunOfOneBlockAndOfNoBlock) {
+  TBenchmarkSettings S = Settings(btWrite, Name, "4096", 0, "4096");
+  S.Random = true;
+  EXPECT_EQ(Run(S).Blocks, 1);
+  EXPECT_EQ(SizeOf(Name), 4096);
+  S.FileSizeText = "0";
+  EXPECT_EQ(Run(S).Blocks, 0);
+  EXPECT_EQ(View.Lines[0], "Writing: 0 B (0 bytes)  - 0 blocks");
+  EXPECT_EQ(View.Lines[1], "Success: 0 B (0 bytes)");
+  EXPECT_TRUE(Answers.Requests.empty()) << "an empty random write seeks nowhere";
+}
+
+TEST_F(RunTest, AbortEndsTheLoopAtTheNextUpdate) {
+  View.OnProgress = [&] {
+    if (View.GaugePosition == 0) Process.Abort();
+  };
+  TBenchmarkResult Result = Run(Settings(btWrite, Name, "1", 2, "4096"));
+  EXPECT_EQ(Result.Blocks, 0) << "the block just transferred is not counted";
+  EXPECT_EQ(View.Lines.size(), 4u);
+  EXPECT_LT(SizeOf(Name), 1048576);
+  EXPECT_EQ(Process.Status(), psIdle);
+}
+
+TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndEndsWithNoBlocks) {
+  TBenchmarkResult Result = Run(Settings(btRead, Name, "1", 2, "4096"));
+  EXPECT_EQ(Result.Blocks, 0);
+  EXPECT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
+}
+
+TEST_F(RunTest, ReadOfAShortFileStopsAtTheShortRead) {
+  Run(Settings(btWrite, Name, "10", 1, "4096"));
+  ASSERT_EQ(SizeOf(Name), 12288);
+  TBenchmarkResult Result = Run(Settings(btRead, Name, "32", 1, "4096"));
+  EXPECT_EQ(Result.Blocks, 3);
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(Answers.Requests[0].Level, mlWarning);
+}
+
+TEST_F(RunTest, MemoryTestFillsEveryBlock) {
+  TBenchmarkResult Result = Run(Settings(btMemory, "", "8", 2, "1048576"));
+  EXPECT_EQ(Result.Blocks, 8);
+  EXPECT_EQ(View.Lines[0], "Memory: 8,388,608 B (8 MiB)  - 8 blocks");
+  EXPECT_TRUE(View.TestFiles.empty());
+}
+
+TEST_F(RunTest, AForeignFileIsOverwrittenOnlyWhenTheUserAgrees) {
+  std::ofstream(Name) << "precious";
+  Run(Settings(btWrite, Name, "8", 1, "4096"));
+  EXPECT_EQ(Outcome, roCancelled);
+  EXPECT_EQ(SizeOf(Name), 8) << "nothing was opened";
+  EXPECT_TRUE(View.Lines.empty());
+  EXPECT_EQ(Process.Status(), psIdle);
+
+  View.AllowOverwrite = true;
+  Run(Settings(btWrite, Name, "8", 1, "4096"));
+  EXPECT_EQ(SizeOf(Name), 8192);
+  EXPECT_EQ(View.Questions.size(), 2u);
+  EXPECT_FALSE(IsForeignFile(Name)) << "the write marked the file as a test file";
+  Run(Settings(btWrite, Name, "8", 1, "4096"));
+  EXPECT_EQ(View.Questions.size(), 2u) << "a test file is rewritten without asking";
+}
+
+TEST_F(RunTest, ABadSizeEndsTheRunBeforeAnythingHappens) {
+  EXPECT_THROW(Run(Settings(btWrite, Name, "lots", 2, "32768")), EConvertError);
+  EXPECT_TRUE(View.Lines.empty());
+  EXPECT_FALSE(fs::exists(Name));
+  EXPECT_EQ(Process.Status(), psIdle);
+  EXPECT_EQ(View.StateChanges, 2);
+}
+
+TEST_F(RunTest, ASecondStartDuringARunDoesNothing) {
+  Process.Start();
+  Run(Settings(btMemory, "", "1", 2, "4096"));
+  EXPECT_EQ(Outcome, roNotStarted);
+  EXPECT_TRUE(View.Lines.empty());
+  Process.Finish();
+}
+
+}  // namespace
