@@ -1,8 +1,14 @@
-// The memory test's fill: the fastest correct way to set every byte of a
-// buffer, ordinary stores while it fits the cache, streaming stores beyond.
+// The memory test's fill: every byte of a buffer set to one value, by the
+// fastest correct method for the buffer's size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// From this size on FillMemory writes past the caches with streaming stores;
+// below it, ordinary stores leave the buffer cached for the next fill.
+std::size_t StreamingFillThreshold();
+
+// Sets Size bytes at Buffer (any alignment) to Value. The stores are complete
+// and ordered when it returns; the compiler never drops them.
 void FillMemory(void* Buffer, std::size_t Size, std::uint8_t Value);

@@ -1,31 +1,41 @@
-// Memory for transfers: 2 MiB-aligned, huge pages requested, committed up
-// front, so unbuffered requests are physically contiguous and no page fault
-// falls into a measured span. Also the size of the last-level cache.
+// Memory for transfers: buffers aligned and backed by huge pages where the
+// system allows, committed before use; and the size of the last-level cache.
 #pragma once
 
 #include <cstddef>
 
 namespace os {
 
+// The alignment of every transfer buffer: one huge page.
+inline constexpr std::size_t TransferBufferAlignment = std::size_t(2) << 20;
+
+// Size bytes (at least one), 2 MiB-aligned, with every page committed, so that
+// a transfer never waits for a page fault and an unbuffered request is
+// physically contiguous when huge pages are available. Contents undefined.
+// nullptr when the system has no memory for it (errno tells why).
+void* AllocateTransferBuffer(std::size_t Size);
+// Buffer from AllocateTransferBuffer with the same Size; nullptr is ignored.
+void FreeTransferBuffer(void* Buffer, std::size_t Size);
+
+// A transfer buffer owned for its lifetime. Data() is nullptr when the
+// allocation failed.
 class TTransferBuffer {
  public:
-  // Contents undefined. Data() is null when the system has no memory left.
   explicit TTransferBuffer(std::size_t Size);
   ~TTransferBuffer();
-  TTransferBuffer(const TTransferBuffer&) = delete;
-  TTransferBuffer& operator=(const TTransferBuffer&) = delete;
+  TTransferBuffer(TTransferBuffer&& Other) noexcept;
+  TTransferBuffer& operator=(TTransferBuffer&& Other) noexcept;
 
-  void* Data() const { return Aligned; }
-  std::size_t Size() const { return RequestedSize; }
+  void* Data() const { return FData; }
+  std::size_t Size() const { return FData ? FSize : 0; }
 
  private:
-  void* Mapping = nullptr;
-  std::size_t MappingSize = 0;
-  void* Aligned = nullptr;
-  std::size_t RequestedSize = 0;
+  void* FData;
+  std::size_t FSize;
 };
 
-// Bytes of the largest cache level; a fixed guess when the system does not say.
+// Bytes of the processor's last-level cache as the system reports it
+// (32 MiB when it reports nothing). Read once, then cached.
 std::size_t LastLevelCacheSize();
 
 }  // namespace os

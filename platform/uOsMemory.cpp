@@ -1,0 +1,125 @@
+#include "platform/uOsMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace os {
+
+namespace {
+
+constexpr std::size_t SmallPageSize = 4096;
+constexpr std::size_t DefaultCacheSize = std::size_t(32) << 20;
+
+std::size_t MappedSize(std::size_t Size) {
+  std::size_t Wanted = Size ? Size : 1;
+  return (Wanted + TransferBufferAlignment - 1) / TransferBufferAlignment * TransferBufferAlignment;
+}
+
+// False when the system has no memory for the range. Kernels before 5.14 do
+// not know MADV_POPULATE_WRITE (EINVAL); a write to every small page faults
+// the range in just the same.
+bool Commit(void* Buffer, std::size_t Size) {
+  if (madvise(Buffer, Size, MADV_POPULATE_WRITE) == 0) return true;
+  if (errno != EINVAL) return false;
+  auto* Bytes = static_cast<volatile std::uint8_t*>(Buffer);
+  for (std::size_t Offset = 0; Offset < Size; Offset += SmallPageSize) Bytes[Offset] = 0;
+  return true;
+}
+
+// "32K", "1024K" or "32M" as the cache folders of sysfs write sizes.
+std::size_t ParseSysfsSize(const std::string& Text) {
+  std::size_t End = 0;
+  unsigned long long Value = 0;
+  try {
+    Value = std::stoull(Text, &End);
+  } catch (...) {
+    return 0;
+  }
+  std::size_t Scale = 1;
+  if (End < Text.size() && Text[End] == 'K') Scale = std::size_t(1) << 10;
+  if (End < Text.size() && Text[End] == 'M') Scale = std::size_t(1) << 20;
+  return std::size_t(Value) * Scale;
+}
+
+// The size of the highest cache level that sysfs lists for the first processor.
+std::size_t SysfsCacheSize() {
+  std::error_code Error;
+  int BestLevel = 0;
+  std::size_t BestSize = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator("/sys/devices/system/cpu/cpu0/cache", Error)) {
+    if (Entry.path().filename().string().rfind("index", 0) != 0) continue;
+    int Level = 0;
+    std::string SizeText;
+    std::ifstream(Entry.path() / "level") >> Level;
+    std::ifstream(Entry.path() / "size") >> SizeText;
+    std::size_t Size = ParseSysfsSize(SizeText);
+    if (Level > BestLevel && Size > 0) {
+      BestLevel = Level;
+      BestSize = Size;
+    }
+  }
+  return BestSize;
+}
+
+std::size_t ReadLastLevelCacheSize() {
+  long Reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+  if (Reported > 0) return std::size_t(Reported);
+  std::size_t Listed = SysfsCacheSize();
+  return Listed ? Listed : DefaultCacheSize;
+}
+
+}  // namespace
+
+void* AllocateTransferBuffer(std::size_t Size) {
+  const std::size_t Mapped = MappedSize(Size);
+  // Map one alignment unit more than needed and trim both ends to the boundary.
+  const std::size_t Spare = TransferBufferAlignment;
+  void* Raw = mmap(nullptr, Mapped + Spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Raw == MAP_FAILED) return nullptr;
+  const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
+  const std::uintptr_t Aligned = (Start + Spare - 1) & ~std::uintptr_t(Spare - 1);
+  if (Aligned > Start) munmap(Raw, Aligned - Start);
+  if (Aligned - Start < Spare) munmap(reinterpret_cast<void*>(Aligned + Mapped), Spare - (Aligned - Start));
+  void* Buffer = reinterpret_cast<void*>(Aligned);
+  // Without transparent huge pages ("never") the request fails and small pages serve.
+  madvise(Buffer, Mapped, MADV_HUGEPAGE);
+  if (Commit(Buffer, Mapped)) return Buffer;
+  const int Error = errno;
+  munmap(Buffer, Mapped);
+  errno = Error;
+  return nullptr;
+}
+
+void FreeTransferBuffer(void* Buffer, std::size_t Size) {
+  if (Buffer) munmap(Buffer, MappedSize(Size));
+}
+
+TTransferBuffer::TTransferBuffer(std::size_t Size) : FData(AllocateTransferBuffer(Size)), FSize(Size) {}
+
+TTransferBuffer::~TTransferBuffer() { FreeTransferBuffer(FData, FSize); }
+
+TTransferBuffer::TTransferBuffer(TTransferBuffer&& Other) noexcept
+    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)) {}
+
+TTransferBuffer& TTransferBuffer::operator=(TTransferBuffer&& Other) noexcept {
+  if (this != &Other) {
+    FreeTransferBuffer(FData, FSize);
+    FData = std::exchange(Other.FData, nullptr);
+    FSize = std::exchange(Other.FSize, 0);
+  }
+  return *this;
+}
+
+std::size_t LastLevelCacheSize() {
+  static const std::size_t Size = ReadLastLevelCacheSize();
+  return Size;
+}
+
+}  // namespace os
