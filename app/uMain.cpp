@@ -1,0 +1,294 @@
+#include "app/uMain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "app/uGauge.h"
+#include "app/uTestFiles.h"
+#include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
+#include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionary.h"
+
+namespace {
+
+constexpr int FormLeft = 259;
+constexpr int FormTop = 128;
+constexpr int FormWidth = 637;
+constexpr int FormHeight = 292;
+constexpr int FormMinWidth = 292;
+constexpr int FontPixels = 11;
+// Distance from the panel's and the gauge's right edge to the window's.
+constexpr int RightMargin = 8;
+constexpr int FileSizeItem = 5;    // "32"
+constexpr int UnitItem = 2;        // "MiB"
+constexpr int BufferSizeItem = 6;  // 32768
+
+TMainOptionsHook& OptionsHook() {
+  static TMainOptionsHook Hook;
+  return Hook;
+}
+
+QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
+
+std::string Str(const QString& Text) { return Text.toStdString(); }
+
+// An existing file, not a folder.
+bool FileExists(const std::string& Name) {
+  std::error_code Error;
+  const auto Status = std::filesystem::status(Name, Error);
+  return std::filesystem::exists(Status) && !std::filesystem::is_directory(Status);
+}
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QWidget* Buddy, QPoint At) {
+  auto* Label = new QLabel(Caption, Parent);
+  Label->setObjectName(Name);
+  Label->setBuddy(Buddy);
+  Label->move(At);
+  Label->adjustSize();
+  return Label;
+}
+
+QComboBox* NewComboBox(QWidget* Parent, const char* Name, bool Editable, int DropDownCount, QRect Geometry) {
+  auto* ComboBox = new QComboBox(Parent);
+  ComboBox->setObjectName(Name);
+  ComboBox->setEditable(Editable);
+  if (Editable) ComboBox->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox->setMaxVisibleItems(DropDownCount);
+  ComboBox->setGeometry(Geometry);
+  return ComboBox;
+}
+
+QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRect Geometry, bool Toggle = false) {
+  auto* Button = new QPushButton(Caption, Parent);
+  Button->setObjectName(Name);
+  Button->setCheckable(Toggle);
+  Button->setAutoDefault(false);
+  Button->setGeometry(Geometry);
+  return Button;
+}
+
+}  // namespace
+
+TMainOptionsHook SetMainOptionsHook(TMainOptionsHook Hook) { return std::exchange(OptionsHook(), std::move(Hook)); }
+
+TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
+  setObjectName("fMain");
+  setWindowTitle("Torvane");
+  QFont Font = font();
+  Font.setPixelSize(FontPixels);
+  setFont(Font);
+  CreateControls();
+  SetTabOrder();
+  ConnectHandlers();
+  setMinimumWidth(FormMinWidth);
+  setFixedHeight(FormHeight);
+  setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
+  FormCreate();
+}
+
+// FormDestroy: the process and the list go with their members.
+TfMain::~TfMain() = default;
+
+void TfMain::CreateControls() {
+  File1 = menuBar()->addMenu("File");
+  File1->setObjectName("File1");
+  Options1 = menuBar()->addMenu("Options");
+  Options1->setObjectName("Options1");
+  Help1 = menuBar()->addMenu("Help");
+  Help1->setObjectName("Help1");
+
+  auto* Client = new QWidget(this);
+  setCentralWidget(Client);
+  Bevel1 = new QFrame(Client);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  Bevel1->setGeometry(0, 0, FormWidth, 9);
+
+  ComboBoxFileName = NewComboBox(Client, "ComboBoxFileName", true, 8, {8, 24, 169, 21});
+  LabelLocation = NewLabel(Client, "LabelLocation", "File &Name", ComboBoxFileName, {8, 8});
+  ComboBoxFileSize = NewComboBox(Client, "ComboBoxFileSize", true, 16, {8, 64, 105, 21});
+  ComboBoxFileSize->setCompleter(nullptr);
+  LabelTotalSize = NewLabel(Client, "LabelTotalSize", "File &Size", ComboBoxFileSize, {8, 48});
+  ComboBoxXB = NewComboBox(Client, "ComboBoxXB", false, 16, {112, 64, 57, 21});
+  ComboBoxBufferSize = NewComboBox(Client, "ComboBoxBufferSize", true, 22, {8, 104, 105, 21});
+  ComboBoxBufferSize->setCompleter(nullptr);
+  LabelBufferSize = NewLabel(Client, "LabelBufferSize", "&Buffer Size", ComboBoxBufferSize, {8, 88});
+
+  ButtonBuffer = NewButton(Client, "ButtonBuffer", "&Buffer", {96, 136, 81, 25}, true);
+  ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "&Write Through", {101, 160, 81, 25}, true);
+  ButtonRead = NewButton(Client, "ButtonRead", "&I/O Read ", {8, 136, 81, 25});
+  ButtonRead->setProperty("Tag", btRead);
+  ButtonWrite = NewButton(Client, "ButtonWrite", "&I/O &Write", {8, 160, 81, 25});
+  ButtonWrite->setProperty("Tag", btWrite);
+  ButtonDelete = NewButton(Client, "ButtonDelete", "&Delete", {8, 184, 81, 25});
+  ButtonMemWrite = NewButton(Client, "ButtonMemWrite", "&Memory R/W", {96, 184, 81, 25});
+  ButtonMemWrite->setProperty("Tag", btMemory);
+
+  Gauge = new TGauge(Client);
+  Gauge->setObjectName("Gauge");
+  Gauge->setGeometry(184, 216, 441, 25);
+
+  MemoInfo = new QPlainTextEdit(Client);
+  MemoInfo->setObjectName("MemoInfo");
+  MemoInfo->setReadOnly(true);
+  MemoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoInfo->setGeometry(184, 8, 441, 201);
+
+  ButtonAbort = NewButton(Client, "ButtonAbort", "&Abort", {96, 216, 81, 25});
+  ButtonPause = NewButton(Client, "ButtonPause", "&Pause", {8, 216, 81, 25});
+  ButtonRandom = NewButton(Client, "ButtonRandom", "&Random", {120, 104, 57, 25}, true);
+}
+
+void TfMain::SetTabOrder() {
+  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize, ComboBoxXB,  ComboBoxBufferSize, ButtonBuffer,
+                            ButtonWriteThrough, ButtonRead,      ButtonWrite, ButtonDelete,       ButtonMemWrite,
+                            Gauge,              MemoInfo,        ButtonAbort, ButtonPause,        ButtonRandom};
+  for (std::size_t i = 1; i < std::size(Order); ++i)
+    setTabOrder(Order[i - 1], Order[i]);
+}
+
+void TfMain::ConnectHandlers() {
+  for (QPushButton* Button : {ButtonRead, ButtonWrite, ButtonMemWrite})
+    connect(Button, &QPushButton::clicked, this, [this, Button] { ButtonReadClick(Button); });
+  connect(ButtonBuffer, &QPushButton::clicked, this, [this] { ButtonBufferClick(); });
+  connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
+  connect(ButtonAbort, &QPushButton::clicked, this, [this] { ButtonAbortClick(); });
+  connect(ButtonPause, &QPushButton::clicked, this, [this] { ButtonPauseClick(); });
+}
+
+void TfMain::FormCreate() {
+  FProcess = std::make_unique<TProcess>(this);
+
+  for (const std::string& Name : TestFileProposals()) ComboBoxFileName->addItem(QStr(Name));
+  ComboBoxFileName->setCurrentIndex(0);
+
+  for (int k = 0; k <= 9; ++k) ComboBoxFileSize->addItem(QStr(FormatNumber(std::int64_t{1} << k, nsLocale)));
+  ComboBoxFileSize->setCurrentIndex(FileSizeItem);
+  ComboBoxXB->addItems({"bytes", "KiB", "MiB", "GiB", "TiB"});
+  ComboBoxXB->setCurrentIndex(UnitItem);
+  for (int k = 9; k <= 25; ++k) ComboBoxBufferSize->addItem(QStr(FormatNumber(std::int64_t{1} << k, nsLocale)));
+  ComboBoxBufferSize->setCurrentIndex(BufferSizeItem);
+
+  RWOptions(false);
+  UpdateButtons();
+}
+
+void TfMain::UpdateButtons() {
+  const bool Busy = FProcess->IsBusy();
+  const bool Exists = FileExists(Str(ComboBoxFileName->currentText()));
+  ButtonRead->setEnabled(!Busy && Exists);
+  ButtonDelete->setEnabled(!Busy && Exists);
+  ButtonWrite->setEnabled(!Busy);
+  ButtonMemWrite->setEnabled(!Busy);
+  ButtonAbort->setEnabled(Busy);
+  ButtonPause->setEnabled(Busy);
+}
+
+void TfMain::RWOptions(bool Save) {
+  if (OptionsHook()) OptionsHook()(*this, Save);
+}
+
+void TfMain::DeleteTestFiles() {
+  for (const std::string& Name : TestFiles)
+    if (FileExists(Name)) DeleteFileEx(Name);
+}
+
+void TfMain::SetCaption(const std::string& Caption) { setWindowTitle(QStr(Caption)); }
+
+void TfMain::closeEvent(QCloseEvent* Event) {
+  bool CanClose = true;
+  FormCloseQuery(CanClose);
+  Event->setAccepted(CanClose);
+}
+
+void TfMain::resizeEvent(QResizeEvent* Event) {
+  QMainWindow::resizeEvent(Event);
+  FormResize();
+}
+
+// Closing is always allowed, also during a run: the abort ends the run's loop
+// at its next progress update, and the window lives on until the message loop
+// has ended, so the run returns into a window that still exists.
+void TfMain::FormCloseQuery(bool& CanClose) {
+  FProcess->Abort();
+  RWOptions(true);
+  DeleteTestFiles();
+  CanClose = true;
+}
+
+void TfMain::FormResize() {
+  const int Width = width() - MemoInfo->x() - RightMargin;
+  MemoInfo->resize(Width, MemoInfo->height());
+  Gauge->resize(Width, Gauge->height());
+  Bevel1->resize(width(), Bevel1->height());
+}
+
+void TfMain::ButtonReadClick(QPushButton* Sender) {
+  TBenchmarkSettings Settings;
+  Settings.Tag = Sender->property("Tag").toInt();
+  Settings.FileName = Str(ComboBoxFileName->currentText());
+  Settings.FileSizeText = Str(ComboBoxFileSize->currentText());
+  Settings.UnitIndex = ComboBoxXB->currentIndex();
+  Settings.BufferSizeText = Str(ComboBoxBufferSize->currentText());
+  Settings.Random = ButtonRandom->isChecked();
+  Settings.Buffer = ButtonBuffer->isChecked();
+  Settings.WriteThrough = ButtonWriteThrough->isChecked();
+
+  TBenchmarkResult Result;
+  try {
+    if (RunBenchmark(*FProcess, Settings, *this, Result) == roDone) FLastResult = Result;
+  } catch (const std::exception& Error) {
+    // The run has finished; the error ends only this click.
+    ErrorMessage(Error.what());
+  }
+  UpdateButtons();
+}
+
+void TfMain::ButtonBufferClick() { ButtonWriteThrough->setEnabled(ButtonBuffer->isChecked()); }
+
+void TfMain::ButtonDeleteClick() {
+  DeleteTestFiles();
+  UpdateButtons();
+}
+
+void TfMain::ButtonAbortClick() {
+  FProcess->Abort();
+  UpdateButtons();
+}
+
+void TfMain::ButtonPauseClick() { FProcess->Pause(); }
+
+void TfMain::ClearLines() { MemoInfo->clear(); }
+
+void TfMain::AddLine(const std::string& Line) { MemoInfo->appendPlainText(QStr(Line)); }
+
+void TfMain::SetGaugeMax(std::int64_t Max) { Gauge->SetMax(Max); }
+
+void TfMain::SetGaugePosition(std::int64_t Position) { Gauge->SetPosition(Position); }
+
+void TfMain::TestFileUsed(const std::string& FileName) { TestFiles.push_back(FileName); }
+
+bool TfMain::ConfirmOverwrite(const std::string& FileName) {
+  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))),
+                  QStr(ReplaceParam(Translate("%1 exists and is no Torvane test file. The write test empties it."),
+                                    {FileName})),
+                  QMessageBox::NoButton, this);
+  QPushButton* Overwrite = Box.addButton(QStr(Translate("Overwrite")), QMessageBox::DestructiveRole);
+  Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
+  Box.exec();
+  return Box.clickedButton() == Overwrite;
+}
+
+void TfMain::RunStateChanged() { UpdateButtons(); }
