@@ -222,6 +222,7 @@ void TfMain::resizeEvent(QResizeEvent* Event) {
 // at its next progress update, and the window lives on until the message loop
 // has ended, so the run returns into a window that still exists.
 void TfMain::FormCloseQuery(bool& CanClose) {
+  ClosedDuringRun = FProcess->Status() != psIdle;
   FProcess->Abort();
   RWOptions(true);
   DeleteTestFiles();
@@ -253,6 +254,8 @@ void TfMain::ButtonReadClick(QPushButton* Sender) {
     // The run has finished; the error ends only this click.
     ErrorMessage(Error.what());
   }
+  // A close early in the run came before the run had opened its file.
+  if (std::exchange(ClosedDuringRun, false)) DeleteTestFiles();
   UpdateButtons();
 }
 

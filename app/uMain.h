@@ -94,4 +94,5 @@ class TfMain : public QMainWindow, public TProcessForm, private TBenchmarkView {
   std::unique_ptr<TProcess> FProcess;
   std::vector<std::string> TestFiles;
   TBenchmarkResult FLastResult;
+  bool ClosedDuringRun = false;
 };
