@@ -1,0 +1,150 @@
+// The locale items in Windows' shape: the grouping translation and the time
+// separator are pure; the rest is read under "C", which is the same everywhere.
+#include "platform/uOsLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+struct TGroupingCase {
+  const char* Name;
+  const char* Grouping;
+  const char* Text;
+};
+
+class GroupingTextTest : public ::testing::TestWithParam<TGroupingCase> {};
+
+TEST_P(GroupingTextTest, Text) { EXPECT_EQ(os::GroupingText(GetParam().Grouping), GetParam().Text); }
+
+const TGroupingCase GroupingCases[] = {
+    {"EmptyIsNoGrouping", "", "0"},
+    {"NullIsNoGrouping", nullptr, "0"},
+    {"CharMaxFirstIsNoGrouping", "\x7f", "0"},
+    {"ThreeRepeated", "\3", "3;0"},
+    // glibc's en_US writes "\3\3"; the repeated last size is written once, so the
+    // second number is not mistaken for a fraction group.
+    {"ThreeThreeRepeated", "\3\3", "3;0"},
+    {"IndianThreeThenTwo", "\3\2", "3;2;0"},
+    {"IndianWithRepeatedTwo", "\3\2\2", "3;2;0"},
+    {"ThreeOnceOnly", "\3\x7f", "3"},
+    {"ThreeTwoThenStop", "\3\2\x7f", "3;2"},
+    {"NegativeSizeStops", "\3\xff", "3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Os, GroupingTextTest, ::testing::ValuesIn(GroupingCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TTimeSeparatorCase {
+  const char* Name;
+  const char* Format;
+  bool Found;
+  const char* Separator;
+};
+
+class TimeSeparatorTest : public ::testing::TestWithParam<TTimeSeparatorCase> {
+ protected:
+  void SetUp() override {
+    const char* Current = std::setlocale(LC_ALL, nullptr);
+    Saved = Current ? Current : "C";
+    std::setlocale(LC_ALL, "C");
+  }
+  void TearDown() override { std::setlocale(LC_ALL, Saved.c_str()); }
+  std::string Saved;
+};
+
+TEST_P(TimeSeparatorTest, Separator) {
+  std::string Separator = "stale";
+  EXPECT_EQ(os::TimeSeparatorOf(GetParam().Format, Separator), GetParam().Found);
+  EXPECT_EQ(Separator, GetParam().Separator);
+}
+
+const TTimeSeparatorCase TimeSeparatorCases[] = {
+    {"Colon", "%H:%M:%S", true, ":"},
+    {"FinnishDot", "%H.%M.%S", true, "."},
+    {"CompositeT", "%T", true, ":"},
+    {"CompositeR", "%R", true, ":"},
+    // %r in "C" is "%I:%M:%S %p".
+    {"CompositeTwelveHour", "%r", true, ":"},
+    {"TwelveHourAfterAmPm", "%p %I:%M:%S", true, ":"},
+    {"Modifiers", "%OH:%OM:%OS", true, ":"},
+    {"Flags", "%-H.%M", true, "."},
+    {"Letter", "%Hh%Mm", true, "h"},
+    {"Words", "%H Uhr %M", true, " Uhr "},
+    {"PercentLiteral", "%H%%%M", true, "%"},
+    {"HourWithoutNextField", "%H Uhr", false, ""},
+    {"FieldsTogether", "%H%M", false, ""},
+    {"NoHour", "%M:%S", false, ""},
+    {"Empty", "", false, ""},
+    {"TrailingPercent", "%H:%", false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Os, TimeSeparatorTest, ::testing::ValuesIn(TimeSeparatorCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+class CLocaleTest : public TimeSeparatorTest {};
+
+TEST_F(CLocaleTest, Items) {
+  std::string Text;
+  EXPECT_TRUE(os::LocaleItem(os::liDecimalSeparator, Text));
+  EXPECT_EQ(Text, ".");
+  EXPECT_TRUE(os::LocaleItem(os::liThousandSeparator, Text));
+  EXPECT_EQ(Text, "");
+  EXPECT_TRUE(os::LocaleItem(os::liGrouping, Text));
+  EXPECT_EQ(Text, "0");
+  // "C" has no negative sign of its own: the caller's default applies.
+  EXPECT_FALSE(os::LocaleItem(os::liNegativeSign, Text));
+  EXPECT_EQ(Text, "");
+  EXPECT_TRUE(os::LocaleItem(os::liNegativeMode, Text));
+  EXPECT_EQ(Text, "1");
+  EXPECT_TRUE(os::LocaleItem(os::liLeadingZero, Text));
+  EXPECT_EQ(Text, "1");
+  EXPECT_TRUE(os::LocaleItem(os::liListSeparator, Text));
+  EXPECT_EQ(Text, ";");
+  EXPECT_TRUE(os::LocaleItem(os::liTimeSeparator, Text));
+  EXPECT_EQ(Text, ":");
+}
+
+TEST_F(CLocaleTest, DateTimeFormats) {
+  os::TCivilDateTime Value;
+  Value.Year = 2026;
+  Value.Month = 3;
+  Value.Day = 7;
+  Value.Hour = 8;
+  Value.Minute = 5;
+  Value.Second = 9;
+  std::string Text;
+  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
+  EXPECT_EQ(Text, "03/07/26");
+  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldLongTime, Text));
+  EXPECT_EQ(Text, "08:05:09");
+  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldDateAndTime, Text));
+  EXPECT_EQ(Text, "Sat Mar  7 08:05:09 2026");
+  Value.Year = 1;
+  Value.Month = 1;
+  Value.Day = 1;
+  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldDateAndTime, Text));
+  EXPECT_EQ(Text, "Mon Jan  1 08:05:09 1");
+}
+
+TEST_F(CLocaleTest, InvalidFieldsFail) {
+  std::string Text = "stale";
+  os::TCivilDateTime Value;
+  Value.Year = 2026;
+  Value.Month = 2;
+  Value.Day = 30;
+  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
+  EXPECT_EQ(Text, "");
+  Value.Day = 1;
+  Value.Year = 0;
+  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
+  Value.Year = 10000;
+  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
+  Value.Year = 2026;
+  Value.Hour = 24;
+  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldLongTime, Text));
+}
+
+}  // namespace
