@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Starts torvane on a virtual display, runs a small write test by keyboard as a
+# user would, and saves a screenshot of the window.
+#   scripts/screenshot.sh [BUILD_DIR] [OUTPUT_PNG]
+# Needs the Debian packages xvfb, xdotool and imagemagick.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+OUT=${2:-$ROOT/torvane.png}
+PROGRAM=$BUILD/torvane
+[[ -x $PROGRAM ]] || { echo "no $PROGRAM: build the target torvane first" >&2; exit 1; }
+for Tool in Xvfb xdotool import; do
+  command -v $Tool >/dev/null || { echo "$Tool missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d)
+XVFB_PID=
+TORVANE_PID=
+cleanup() {
+  [[ -n $TORVANE_PID ]] && kill "$TORVANE_PID" 2>/dev/null || true
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The first free display number from 90 on.
+DISPLAY_NUMBER=90
+while [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER || -e /tmp/.X$DISPLAY_NUMBER-lock ]]; do
+  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+done
+Xvfb :$DISPLAY_NUMBER -screen 0 1024x600x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY=:$DISPLAY_NUMBER
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Settings and log stay in the scratch folder.
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+"$PROGRAM" >"$WORK/torvane.log" 2>&1 &
+TORVANE_PID=$!
+WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane' | head -1)
+xdotool windowfocus --sync "$WINDOW"
+
+# File Name has the focus: a file in the scratch folder, 64 MiB, then I/O Write
+# (Alt+I: I/O Read is disabled while the file does not exist).
+xdotool key ctrl+a
+xdotool type --delay 10 "$WORK/Test.tmp"
+xdotool key Tab ctrl+a
+xdotool type --delay 10 "64"
+xdotool key alt+i
+
+# The caption ends in "[Running]" during the run and is "Torvane " after it.
+for _ in $(seq 200); do
+  [[ $(xdotool getwindowname "$WINDOW") == "Torvane " ]] && break
+  sleep 0.1
+done
+sleep 0.3
+import -window "$WINDOW" "$OUT"
+echo "$OUT"
