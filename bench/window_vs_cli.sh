@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The desktop window against torvane-cli on the same test: the window must add
+# nothing to the per-block path. Both write the same file with the same
+# settings, alternately, round by round; the table shows medians and the ratio
+# window / cli (goal: at least 0.98).
+#
+#   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered]
+#
+#   --build    build folder with torvane and torvane-cli (default build)
+#   --dir      folder for the test file (default /var/tmp/torvane-bench; keep it on a disk)
+#   --rounds   runs of each program (default 7)
+#   --size     GiB to write (default 1)
+#   --buffer   block size in bytes (default 1048576)
+#   --buffered through the system's file cache (default: unbuffered)
+#
+# The window runs its test through the TORVANE_AUTORUN hook (app/uAutoRun.h) on
+# Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (an Xvfb display
+# works too); it clicks I/O Write, prints the panel's lines and closes.
+set -euo pipefail
+
+Build=build
+Dir=/var/tmp/torvane-bench
+Rounds=7
+Size=1
+Buffer=1048576
+Buffered=
+while (($#)); do
+  case $1 in
+    --build) Build=$2; shift 2 ;;
+    --dir) Dir=$2; shift 2 ;;
+    --rounds) Rounds=$2; shift 2 ;;
+    --size) Size=$2; shift 2 ;;
+    --buffer) Buffer=$2; shift 2 ;;
+    --buffered) Buffered=1; shift ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+for Program in "$Build/torvane" "$Build/torvane-cli"; do
+  [[ -x $Program ]] || { echo "missing: $Program (build the targets torvane and torvane-cli)" >&2; exit 2; }
+done
+
+mkdir -p "$Dir"
+File=$Dir/Test.tmp
+Scratch=$(mktemp -d)
+trap 'rm -rf "$Scratch"; rm -f "$File"' EXIT
+# Settings, log and the runtime folder of the window stay out of the user's home.
+export XDG_CONFIG_HOME=$Scratch XDG_RUNTIME_DIR=$Scratch
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Plain digits in the lines, whatever the user's locale.
+export LC_ALL=C
+
+# Bytes per second from the "Speed:" line of the four result lines.
+speed() { sed -n 's/^Speed: >\{0,1\}\([0-9,.]*\) B\/s.*/\1/p' | tr -d ',.'; }
+
+run_window() {
+  local Toggle=
+  [[ -n $Buffered ]] && Toggle=";Buffer"
+  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/torvane" 2>/dev/null | speed
+}
+
+run_cli() {
+  local Args=(write --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
+  [[ -n $Buffered ]] && Args+=(--buffered)
+  "$Build/torvane-cli" "${Args[@]}" | speed
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+: >"$Scratch/window"
+: >"$Scratch/cli"
+for Round in $(seq "$Rounds"); do
+  # Each program deletes the file it wrote when it ends; start every run without one.
+  rm -f "$File"
+  if ((Round % 2)); then
+    run_window >>"$Scratch/window"; rm -f "$File"; run_cli >>"$Scratch/cli"
+  else
+    run_cli >>"$Scratch/cli"; rm -f "$File"; run_window >>"$Scratch/window"
+  fi
+  printf 'round %d: window %s B/s, cli %s B/s\n' "$Round" "$(tail -1 "$Scratch/window")" "$(tail -1 "$Scratch/cli")" >&2
+done
+
+Window=$(median <"$Scratch/window")
+Cli=$(median <"$Scratch/cli")
+Mode=$([[ -n $Buffered ]] && echo buffered || echo unbuffered)
+printf '%s GiB write, %s-byte blocks, %s, %s rounds (medians)\n' "$Size" "$Buffer" "$Mode" "$Rounds"
+awk -v Window="$Window" -v Cli="$Cli" 'BEGIN {
+  printf "%-12s %12s\n", "program", "MiB/s"
+  printf "%-12s %12.1f\n", "window", Window / 1048576
+  printf "%-12s %12.1f\n", "cli", Cli / 1048576
+  printf "ratio window / cli: %.3f\n", Window / Cli
+}'
