@@ -3,7 +3,7 @@
 # The two programs run alternately, case by case and round by round, so that
 # a drift of the disk or the host hits both alike; the table shows medians.
 #
-#   bench/io_vs_fio.sh [--dir FOLDER] [--rounds N] [--cli PATH] [--mode default|huge|both] [--case NAME]...
+#   bench/io_vs_fio.sh [--dir FOLDER] [--rounds N] [--cli PATH] [--mode default|huge|both|memory] [--case NAME]...
 #
 #   --dir     folder for the test files; default /var/tmp/torvane-bench (on the
 #             main disk; a tmpfs folder is refused: it measures memory, not a disk)
@@ -11,7 +11,9 @@
 #   --cli     torvane-cli to run (default build/torvane-cli)
 #   --mode    default: fio with its own buffer (malloc, small pages);
 #             huge: fio with its buffer in huge pages (--mem=shmhuge), as
-#             Torvane's transfer buffer is; both (the default) runs the two
+#             Torvane's transfer buffer is; both (the default) runs the two;
+#             memory: torvane-cli's memory test beside bench/memfill_vs_memset
+#             (taken from the folder of --cli)
 #   --case    run only the named cases (see CASES below)
 #
 # Needs fio and python3 (scripts/install-deps.sh installs them). Run as root for
@@ -30,14 +32,15 @@ while (($#)); do
     --cli) Cli=$2; shift 2 ;;
     --mode) Mode=$2; shift 2 ;;
     --case) Only+=("$2"); shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
 
-for Tool in fio python3 "$Cli"; do
+for Tool in python3 "$Cli"; do
   command -v "$Tool" >/dev/null || { echo "missing: $Tool" >&2; exit 2; }
 done
+[[ $Mode == memory ]] || command -v fio >/dev/null || { echo "missing: fio" >&2; exit 2; }
 mkdir -p "$Dir"
 if [[ $(stat -f -c %T "$Dir") == tmpfs ]]; then
   echo "$Dir is on tmpfs; give --dir a folder on a disk" >&2
@@ -160,6 +163,30 @@ run_mode() {
     echo "  samples fio:     ${F[*]}" >&2
   done
 }
+
+# torvane-cli's memory test fills one buffer of each size again and again,
+# 8 GiB in all; the fill program gives memset and streaming stores beside it.
+run_memory() {
+  local Buffer Round
+  echo "torvane-cli memory, 8 GiB per run:"
+  printf '%-12s %12s\n' buffer "GB/s"
+  for Buffer in 262144 4194304 268435456 1073741824; do
+    local -a T=()
+    for ((Round = 0; Round < Rounds; Round++)); do
+      T+=("$("$Cli" memory --size 8 --unit GiB --buffer "$Buffer" --json |
+        python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"])')")
+    done
+    printf '%-12s %12.2f\n' "$((Buffer / 1024)) KiB" "$(median "${T[@]}")"
+  done
+  local Fill
+  Fill=$(dirname "$Cli")/memfill_vs_memset
+  if [[ -x $Fill ]]; then "$Fill" "$Rounds" || true; fi
+}
+
+if [[ $Mode == memory ]]; then
+  run_memory
+  exit 0
+fi
 
 # The file every read case reads: 1 GiB written once by Torvane.
 if [[ ! -f $ReadFile || $(stat -c %s "$ReadFile") -lt $((1024 * MiB)) ]]; then
