@@ -15,6 +15,9 @@
 #             memory: torvane-cli's memory test beside bench/memfill_vs_memset
 #             (taken from the folder of --cli)
 #   --case    run only the named cases (see CASES below)
+#   --no-rt   run both programs at normal priority; as root they otherwise run
+#             under the real-time FIFO policy, so that other work on the
+#             machine (builds, tests) interrupts neither in its measured span
 #
 # Needs fio and python3 (scripts/install-deps.sh installs them). Run as root for
 # the huge mode (it reserves huge pages for the run and restores the count).
@@ -25,6 +28,8 @@ Rounds=5
 Cli=build/torvane-cli
 Mode=both
 Only=()
+Priority=()
+[[ $(id -u) == 0 ]] && command -v chrt >/dev/null && Priority=(chrt -f 50)
 while (($#)); do
   case $1 in
     --dir) Dir=$2; shift 2 ;;
@@ -32,7 +37,8 @@ while (($#)); do
     --cli) Cli=$2; shift 2 ;;
     --mode) Mode=$2; shift 2 ;;
     --case) Only+=("$2"); shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-rt) Priority=(); shift ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -100,7 +106,7 @@ prepare() {
 run_torvane() {
   local File=$1; shift
   # shellcheck disable=SC2086
-  "$Cli" $* --file "$File" --unit MiB --keep --force --json |
+  "${Priority[@]}" "$Cli" $* --file "$File" --unit MiB --keep --force --json |
     python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576)'
 }
 
@@ -108,7 +114,7 @@ run_torvane() {
 run_fio() {
   local File=$1 FioMem=$2; shift 2
   # shellcheck disable=SC2086
-  fio "${FioCommon[@]}" $FioMem --filename="$File" "$@" |
+  "${Priority[@]}" fio "${FioCommon[@]}" $FioMem --filename="$File" "$@" |
     python3 -c '
 import json, sys
 job = json.load(sys.stdin)["jobs"][0]
@@ -173,14 +179,14 @@ run_memory() {
   for Buffer in 262144 4194304 268435456 1073741824; do
     local -a T=()
     for ((Round = 0; Round < Rounds; Round++)); do
-      T+=("$("$Cli" memory --size 8 --unit GiB --buffer "$Buffer" --json |
+      T+=("$("${Priority[@]}" "$Cli" memory --size 8 --unit GiB --buffer "$Buffer" --json |
         python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"])')")
     done
     printf '%-12s %12.2f\n' "$((Buffer / 1024)) KiB" "$(median "${T[@]}")"
   done
   local Fill
   Fill=$(dirname "$Cli")/memfill_vs_memset
-  if [[ -x $Fill ]]; then "$Fill" "$Rounds" || true; fi
+  if [[ -x $Fill ]]; then "${Priority[@]}" "$Fill" "$Rounds" || true; fi
 }
 
 if [[ $Mode == memory ]]; then
@@ -193,7 +199,8 @@ if [[ ! -f $ReadFile || $(stat -c %s "$ReadFile") -lt $((1024 * MiB)) ]]; then
   "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force >/dev/null
 fi
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, files in $Dir ($(df --output=source "$Dir" | tail -1)), $Rounds rounds"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "files in $Dir ($(df --output=source "$Dir" | tail -1)), $Rounds rounds${Priority[*]:+, real-time priority}"
 if [[ $Mode == default || $Mode == both ]]; then
   echo "fio with its own buffer (malloc):"
   run_mode "" 0.98
