@@ -267,6 +267,35 @@ TEST_P(ClosingDuringARun, AbortsSavesAndDeletes) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClosingDuringARun, ::testing::Values(false, true));
 
+// The program frees the window after the message loop: the loop must not end
+// while the closed window's run is still on the stack.
+TEST_F(MainWindow, TheMessageLoopEndsAfterTheClosedRun) {
+  QApplication::setQuitOnLastWindowClosed(true);
+  bool RunReturned = false;
+  bool GuardFired = false;
+  When([this] {
+    if (!Form.ButtonAbort->isEnabled()) return false;
+    Form.close();
+    return true;
+  });
+  QTimer::singleShot(0, [&] {
+    Form.ButtonWrite->click();
+    RunReturned = true;
+  });
+  QTimer Guard;
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [&] {
+    GuardFired = true;
+    QApplication::quit();
+  });
+  Guard.start(60000);
+  QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(false);
+  EXPECT_FALSE(GuardFired);
+  EXPECT_TRUE(RunReturned);
+  EXPECT_FALSE(Form.Process().IsBusy());
+}
+
 TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   Form.resize(800, Form.height());
   EXPECT_EQ(Form.MemoInfo->geometry().right() + 1, Form.width() - 8);
