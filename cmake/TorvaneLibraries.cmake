@@ -26,6 +26,10 @@ torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
 # they report through hooks and depend on nothing above the platform.
 torvane_layer(torvane_base SOURCES ${TORVANE_BASE_SOURCES} DEPENDS torvane_platform)
 torvane_layer(torvane_numbers SOURCES ${TORVANE_NUMBERS_SOURCES} DEPENDS torvane_base)
+# ALGLIB's package sets variables only, no imported target.
+find_package(ALGLIB REQUIRED)
+target_include_directories(torvane_numbers SYSTEM PRIVATE ${ALGLIB_INCLUDE_DIRS})
+target_link_libraries(torvane_numbers PRIVATE ${ALGLIB_LIB})
 torvane_layer(torvane_files SOURCES ${TORVANE_FILES_SOURCES} DEPENDS torvane_numbers)
 torvane_layer(torvane_engine SOURCES ${TORVANE_ENGINE_SOURCES} DEPENDS torvane_files)
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev libalglib-dev
   qt6-base-dev libgl-dev
 )
 if [ "${1:-}" = "--extra" ]; then

@@ -1,0 +1,10 @@
+#include "framework/numbers/uHashTable.h"
+
+std::uint32_t HashKey(std::string_view Name) {
+  std::uint32_t Key = 0;
+  for (char c : Name) {
+    const unsigned char Code = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : static_cast<unsigned char>(c);
+    Key = Key * 31 + Code;
+  }
+  return Key;
+}
