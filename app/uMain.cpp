@@ -152,11 +152,11 @@ void TfMain::CreateControls() {
 }
 
 void TfMain::SetTabOrder() {
-  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize, ComboBoxXB,  ComboBoxBufferSize, ButtonBuffer,
-                            ButtonWriteThrough, ButtonRead,      ButtonWrite, ButtonDelete,       ButtonMemWrite,
-                            Gauge,              MemoInfo,        ButtonAbort, ButtonPause,        ButtonRandom};
-  for (std::size_t i = 1; i < std::size(Order); ++i)
-    setTabOrder(Order[i - 1], Order[i]);
+  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize,   ComboBoxXB,  ComboBoxBufferSize,
+                            ButtonBuffer,     ButtonWriteThrough, ButtonRead,  ButtonWrite,
+                            ButtonDelete,     ButtonMemWrite,     Gauge,       MemoInfo,
+                            ButtonAbort,      ButtonPause,        ButtonRandom};
+  for (std::size_t i = 1; i < std::size(Order); ++i) setTabOrder(Order[i - 1], Order[i]);
 }
 
 void TfMain::ConnectHandlers() {
@@ -284,10 +284,11 @@ void TfMain::SetGaugePosition(std::int64_t Position) { Gauge->SetPosition(Positi
 void TfMain::TestFileUsed(const std::string& FileName) { TestFiles.push_back(FileName); }
 
 bool TfMain::ConfirmOverwrite(const std::string& FileName) {
-  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))),
-                  QStr(ReplaceParam(Translate("%1 exists and is no Torvane test file. The write test empties it."),
-                                    {FileName})),
-                  QMessageBox::NoButton, this);
+  QMessageBox Box(
+      QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))),
+      QStr(ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"),
+                        {FileName})),
+      QMessageBox::NoButton, this);
   QPushButton* Overwrite = Box.addButton(QStr(Translate("Overwrite")), QMessageBox::DestructiveRole);
   Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
   Box.exec();

@@ -217,12 +217,18 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
     });
     return true;
   });
+  const Clock::time_point Started = Clock::now();
   Form.ButtonWrite->click();
+  const Clock::time_point Ended = Clock::now();
   ASSERT_NE(ResumedAt, Clock::time_point());
   EXPECT_EQ(Form.LastResult().Blocks, Blocks);
   EXPECT_EQ(Form.Gauge->Position(), Blocks);
-  const auto Paused = std::chrono::duration_cast<std::chrono::milliseconds>(ResumedAt - PausedAt).count();
-  EXPECT_LT(Form.LastResult().Milliseconds, Paused);
+  // Counting the pause would add all of it; half of it leaves room for the
+  // moments between the clicks and the clock readings of the run.
+  const auto Ms = [](Clock::duration Span) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Span).count();
+  };
+  EXPECT_LT(Form.LastResult().Milliseconds, Ms(Ended - Started) - Ms(ResumedAt - PausedAt) / 2);
 }
 
 TEST_F(MainWindow, AbortEndsWithTheBlocksDone) {
