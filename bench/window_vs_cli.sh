@@ -84,9 +84,13 @@ Window=$(median <"$Scratch/window")
 Cli=$(median <"$Scratch/cli")
 Mode=$([[ -n $Buffered ]] && echo buffered || echo unbuffered)
 printf '%s GiB write, %s-byte blocks, %s, %s rounds (medians)\n' "$Size" "$Buffer" "$Mode" "$Rounds"
-awk -v Window="$Window" -v Cli="$Cli" 'BEGIN {
+# The ratio of each round's pair as well: a drift of the disk or of the host's
+# load between rounds then cancels out.
+PairRatio=$(paste "$Scratch/window" "$Scratch/cli" | awk '{ printf "%.6f\n", $1 / $2 }' | sort -n |
+  awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+awk -v Window="$Window" -v Cli="$Cli" -v PairRatio="$PairRatio" 'BEGIN {
   printf "%-12s %12s\n", "program", "MiB/s"
   printf "%-12s %12.1f\n", "window", Window / 1048576
   printf "%-12s %12.1f\n", "cli", Cli / 1048576
-  printf "ratio window / cli: %.3f\n", Window / Cli
+  printf "ratio window / cli: %.3f (median of the rounds'"'"' ratios: %.3f)\n", Window / Cli, PairRatio
 }'
