@@ -1,0 +1,34 @@
+// Replays the fuzzing seeds and every input that once crashed or hung a
+// value reader; a failure here shows as a crash or a sanitizer report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ParseFuzzTarget.h"
+
+namespace {
+
+std::vector<std::filesystem::path> CorpusFiles() {
+  std::vector<std::filesystem::path> Files;
+  for (const auto& Entry : std::filesystem::directory_iterator(TORVANE_FUZZ_CORPUS))
+    if (Entry.is_regular_file()) Files.push_back(Entry.path());
+  std::sort(Files.begin(), Files.end());
+  return Files;
+}
+
+TEST(ParseFuzzCorpus, EveryInputIsReadSafely) {
+  const std::vector<std::filesystem::path> Files = CorpusFiles();
+  ASSERT_FALSE(Files.empty()) << TORVANE_FUZZ_CORPUS;
+  for (const auto& File : Files) {
+    SCOPED_TRACE(File.filename().string());
+    std::ifstream Stream(File, std::ios::binary);
+    const std::vector<char> Data{std::istreambuf_iterator<char>(Stream), {}};
+    ParseFuzzInput(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size());
+  }
+}
+
+}  // namespace
