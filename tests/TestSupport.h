@@ -14,7 +14,7 @@
 // the queue, then with the fallback answer.
 class TScriptedAnswers {
  public:
-  explicit TScriptedAnswers(TDlgButton Fallback = dbIgnore) : Fallback(Fallback) {
+  explicit TScriptedAnswers(TDlgButton FallbackAnswer = dbIgnore) : Fallback(FallbackAnswer) {
     Previous = SetMessagePresenter([this](const TMessageRequest& Request) {
       Requests.push_back(Request);
       if (Answers.empty()) return this->Fallback;
