@@ -93,8 +93,11 @@ std::int32_t CeilLog2(std::uint32_t N) {
 
 bool AllocByExp(std::int64_t Capacity, std::int64_t& NewCount) {
   if (NewCount > Capacity) {
-    const std::int64_t Power = std::int64_t(1) << CeilLog2(std::uint32_t(NewCount));
-    NewCount = Power > 8 ? Power : 8;
+    // The larger of 8 and 2^CeilLog2(NewCount), on 64 bits: CeilLog2 takes 32 bits
+    // and would turn a count above 2^32 into a capacity smaller than the count.
+    std::int64_t Power = 8;
+    while (Power < NewCount && Power <= INT64_MAX / 2) Power *= 2;
+    NewCount = Power < NewCount ? NewCount : Power;
     return true;
   }
   return NewCount == 0 && Capacity > 0;

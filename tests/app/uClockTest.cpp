@@ -1,11 +1,11 @@
-#include "app/uClock.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "app/uClock.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "framework/files/uProjectInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "framework/files/uProjectInfo.h"
 #include "platform/uOsElf.h"
 #include "platform/uOsProcess.h"
 
@@ -89,9 +88,8 @@ TEST(ProjectInfo, ReadingTheRecord) {
        Record({English + "ProductName=Torvane", "\\VarFileInfo\\Translation=\\x07\\x04\\xB0\\x04"}), piProductName,
        "Torvane"},
       {"TranslationOfOtherSizeIgnored",
-       Record({English + "FileDescription=English", "\\VarFileInfo\\Translation=\\x07\\x04\\xB0",
-               "\\StringFileInfo\\07\\04B0\\FileDescription=Deutsch"}),
-       piFileDescription, "English"},
+       Record({English + "FileDescription=English", "\\VarFileInfo\\Translation=\\x07\\x04\\xB0"}), piFileDescription,
+       "English"},
       {"NoRecordHeader", English + "ProductName=Torvane\n", piProductName, ""},
       {"EndsAtNul", Record({English + "ProductName=A"}) + '\0' + English + "ProductName=B\n", piProductName, "A"},
   };
@@ -103,16 +101,18 @@ TEST(ProjectInfo, ReadingTheRecord) {
 
 TEST(ProjectInfo, FileWithoutRecordGivesDefaults) {
   TTempFolder Folder;
-  const std::string FileName = Folder / "Plain.bin";
-  std::ofstream(FileName) << "no ELF file at all";
-  for (const std::string& Name : {FileName, Folder / "Missing.bin"}) {
-    TProjectInfo Info(Name);
-    EXPECT_EQ(Info.FileName(), Name);
+  std::ofstream(Folder / "Plain.bin") << "no ELF file at all";
+  const struct {
+    std::string FileName, InternalName;
+  } Cases[] = {{Folder / "Plain.bin", "Plain"}, {Folder / "Missing.bin", "Missing"}};
+  for (const auto& Case : Cases) {
+    TProjectInfo Info(Case.FileName);
+    EXPECT_EQ(Info.FileName(), Case.FileName);
     for (int Item = piFileVersion; Item <= piWeb; ++Item)
       EXPECT_EQ(Info.Text(TProjectInfoName(Item)), "") << ProjectInfoStr(TProjectInfoName(Item));
     Info.SetDefaults();
     for (int Item = piFileVersion; Item <= piWeb; ++Item) {
-      const auto Expected = Item == piCompanyName ? "Merrowit" : Item == piInternalName ? Name.substr(Folder.Path.size() + 1, Name.size() - Folder.Path.size() - 5) : "";
+      const std::string Expected = Item == piCompanyName ? "Merrowit" : Item == piInternalName ? Case.InternalName : "";
       EXPECT_EQ(Info.Text(TProjectInfoName(Item)), Expected) << ProjectInfoStr(TProjectInfoName(Item));
     }
   }

@@ -1,5 +1,3 @@
-#include "framework/messages/uMsg.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "framework/messages/uMsg.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ TEST(Msg, IOErrorRetry) {
 }
 
 TEST(Msg, MessageLevelStr) {
-  const std::vector<std::string> Expected = {"Confirmation", "Debug", "Information", "Warning",
+  const std::vector<std::string> Expected = {"Confirmation", "Debug",       "Information", "Warning",
                                              "Error",        "Fatal Error", "None"};
   for (int Level = mlConfirmation; Level <= mlNone; ++Level)
     EXPECT_EQ(MessageLevelStr(TMessageLevel(Level)), Expected[std::size_t(Level)]);

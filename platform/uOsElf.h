@@ -1,0 +1,14 @@
+// Reading a named section of an ELF file (the counterpart of reading a
+// program's resources on Windows).
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// The file content of the section Name of the 64-bit little-endian ELF file Path.
+// False (Bytes empty) when the file cannot be read, is no such ELF file, is
+// malformed, or has no section of that name with content in the file.
+bool ReadElfSection(const std::string& Path, const std::string& Name, std::string& Bytes);
+
+}  // namespace os
