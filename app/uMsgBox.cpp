@@ -57,7 +57,9 @@ TDlgButton ShowMessageBox(const TMessageRequest& Request) {
       Buttons[Box.addButton(QStr(Translate(DlgButtonCaption(Button))), ButtonRole(Button))] = Button;
   }
   if (Buttons.empty()) Buttons[Box.addButton(QStr(Translate(DlgButtonCaption(dbOK))), QMessageBox::AcceptRole)] = dbOK;
+  // Escape clicks the box's escape button; closing the box's window clicks nothing.
+  TDlgButton Chosen = dbCancel;
+  QObject::connect(&Box, &QMessageBox::buttonClicked, [&](QAbstractButton* Button) { Chosen = Buttons[Button]; });
   Box.exec();
-  const auto Chosen = Buttons.find(Box.clickedButton());
-  return Chosen == Buttons.end() ? dbCancel : Chosen->second;
+  return Chosen;
 }

@@ -18,6 +18,7 @@
 #include "app/uCommon.h"
 #include "app/uGauge.h"
 #include "app/uMain.h"
+#include "app/uMsgBox.h"
 #include "framework/numbers/uOutputFormat.h"
 
 namespace {
@@ -33,6 +34,24 @@ void WriteText(const std::string& Name, const std::string& Text) { std::ofstream
 std::string ReadText(const std::string& Name) {
   std::ifstream File(Name);
   return {std::istreambuf_iterator<char>(File), {}};
+}
+
+// Act runs on the next modal message box, from within its own event loop.
+std::unique_ptr<QTimer> OnNextBox(std::function<void(QMessageBox&)> Act) {
+  auto Timer = std::make_unique<QTimer>();
+  QObject::connect(Timer.get(), &QTimer::timeout, [Timer = Timer.get(), Act] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Timer->stop();
+      Act(*Box);
+    }
+  });
+  Timer->start(0);
+  return Timer;
+}
+
+void ClickButton(QMessageBox& Box, const QString& Caption) {
+  for (QAbstractButton* Button : Box.buttons())
+    if (Button->text() == Caption) Button->click();
 }
 
 class MainWindow : public ::testing::Test {
@@ -63,13 +82,7 @@ class MainWindow : public ::testing::Test {
 
   // Clicks the button with Caption in the next modal box.
   void Answer(const QString& Caption) {
-    When([Caption] {
-      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!Box) return false;
-      for (QAbstractButton* Button : Box->buttons())
-        if (Button->text() == Caption) Button->click();
-      return true;
-    });
+    Timers.push_back(OnNextBox([Caption](QMessageBox& Box) { ClickButton(Box, Caption); }));
   }
 
   TTempFolder Folder;
@@ -310,6 +323,33 @@ TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   EXPECT_EQ(Form.width(), 292);
   EXPECT_EQ(Form.height(), 292);
 }
+
+struct TBoxCase {
+  const char* Click;  // nullptr: the box's window is closed
+  TDlgButton Answer;
+};
+
+class MessageBox : public ::testing::TestWithParam<TBoxCase> {};
+
+TEST_P(MessageBox, ShowsTheRequestAndReturnsTheChoice) {
+  QString Title, Text;
+  const auto Timer = OnNextBox([&](QMessageBox& Box) {
+    Title = Box.windowTitle();
+    Text = Box.text();
+    if (GetParam().Click)
+      ClickButton(Box, GetParam().Click);
+    else
+      Box.close();
+  });
+  const TMessageRequest Request{mlError, "Cannot open %1", {"/x/Test.tmp"}, DlgButtonSet({dbRetry, dbIgnore}), true};
+  EXPECT_EQ(ShowMessageBox(Request), GetParam().Answer);
+  EXPECT_EQ(Title, "Error");
+  EXPECT_EQ(Text, "Cannot open '/x/Test.tmp'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MessageBox,
+                         ::testing::Values(TBoxCase{"&Retry", dbRetry}, TBoxCase{"&Ignore", dbIgnore},
+                                           TBoxCase{nullptr, dbCancel}));
 
 }  // namespace
 
