@@ -1,4 +1,4 @@
-# The program's version record (Part 2.5; docs/platform.md, "Version record"):
+# The program's version record (docs/platform.md, "Version record"):
 # the "040904E4" string table and the translation value, embedded in an
 # executable as the ELF section .torvane_version and read back by GetProjectInfo.
 

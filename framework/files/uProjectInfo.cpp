@@ -105,7 +105,7 @@ std::string StringValuePath(const std::string& Table, TProjectInfoName Name) {
 
 // The translation's language and code page as eight hexadecimal digits, each
 // byte through FormatPicture in base 16. The base goes back to its default 10
-// afterwards, also when a call throws (Part 3.1).
+// afterwards, also when a call throws.
 std::string TranslationTable(const std::string& Translation) {
   const auto Byte = [&](std::size_t i) { return std::int64_t(static_cast<unsigned char>(Translation[i])); };
   struct TBaseSwitch {

@@ -469,7 +469,7 @@ std::string FormatReal(long double Value, TNumberStyle Style) {
   const long double Rounded = std::nearbyint(X);
   if (std::fabs(Rounded) < static_cast<long double>(MaxInt64)) {
     // Negative decimals drop the trailing zeros and a separator left at the end,
-    // as the spec's clean-up does, and keep a sign behind the digits in place.
+    // like the trailing-zero clean-up, and keep a sign behind the digits in place.
     return FormatNumber(static_cast<std::int64_t>(Rounded), -Digits, Style);
   }
   // Beyond 64-bit digits: the shortest round-trip mantissa and a decimal exponent,

@@ -14,7 +14,7 @@ using TDateTime = double;
 
 // The separators and rules of nsLocale. The initial values are those used when
 // a locale item can't be read, except LeadingZero: Linux locales have no such
-// flag, and their numbers show the "0" (the spec's Windows default is 2).
+// flag, and their numbers show the "0" (the fallback for an unreadable item is 2).
 struct TNumberLocale {
   std::string DecimalSeparator = ".";
   std::string ThousandSeparator = ",";

@@ -1,4 +1,4 @@
-// Part 3.1: every example table of the spec, plus the edges that catch real
+// Every example table of the formatters, plus the edges that catch real
 // faults. Each test sets NumberLocale, NumericBase and UseThousandSeparator
 // itself and restores them, so the machine's locale never matters.
 #include "framework/numbers/uOutputFormat.h"
@@ -18,7 +18,7 @@ constexpr std::int64_t MinInt64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t MaxInt64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Day = 86400000;
 
-// The spec's example locale: ".", ",", grouping 3;0, negative mode 1, leading zero 1.
+// The example locale: ".", ",", grouping 3;0, negative mode 1, leading zero 1.
 TNumberLocale ExampleLocale() {
   TNumberLocale Locale;
   Locale.DecimalSeparator = ".";
@@ -94,25 +94,25 @@ TEST_P(FormatNumberTest, Text) {
 }
 
 const TNumberCase NumberCases[] = {
-    // The spec's example table.
-    {"SpecPlainInteger", 1234567, 0, nsPlain, "1234567"},
-    {"SpecGroupedInteger", 1234567, 0, nsGrouped, "1,234,567"},
-    {"SpecLocaleInteger", 1234567, 0, nsLocale, "1,234,567"},
-    {"SpecGroupedTwoDecimals", 1234567, 2, nsGrouped, "12,345.67"},
-    {"SpecPlainNegativeTwoDecimals", -1234567, 2, nsPlain, "-12345.67"},
-    {"SpecFractionOnlyGetsLeadingZero", 5, 2, nsPlain, "0.05"},
-    {"SpecZeroTwoDecimals", 0, 2, nsPlain, "0.00"},
-    {"SpecZeroNegativeDecimals", 0, -2, nsPlain, "0"},
-    {"SpecTrailingZeroDroppedPlain", 150, -2, nsPlain, "1.5"},
-    {"SpecTrailingZeroDroppedGrouped", 150, -2, nsGrouped, "1.5"},
-    {"SpecTrailingZeroDroppedLocale", 150, -2, nsLocale, "1.5"},
-    {"SpecSeparatorDroppedPlain", 100, -2, nsPlain, "1"},
-    {"SpecSeparatorDroppedGrouped", 100, -2, nsGrouped, "1"},
-    {"SpecSeparatorDroppedLocale", 100, -2, nsLocale, "1"},
-    {"SpecInnerFractionZeroKept", 120300, -4, nsPlain, "12.03"},
-    {"SpecFractionGroupedFromPoint", 1234567, 6, nsGrouped, "1.234,567"},
-    {"SpecThreeDigitsNoSeparator", 999, 0, nsGrouped, "999"},
-    {"SpecFourDigitsOneSeparator", 1000, 0, nsGrouped, "1,000"},
+    // The example table.
+    {"ExamplePlainInteger", 1234567, 0, nsPlain, "1234567"},
+    {"ExampleGroupedInteger", 1234567, 0, nsGrouped, "1,234,567"},
+    {"ExampleLocaleInteger", 1234567, 0, nsLocale, "1,234,567"},
+    {"ExampleGroupedTwoDecimals", 1234567, 2, nsGrouped, "12,345.67"},
+    {"ExamplePlainNegativeTwoDecimals", -1234567, 2, nsPlain, "-12345.67"},
+    {"ExampleFractionOnlyGetsLeadingZero", 5, 2, nsPlain, "0.05"},
+    {"ExampleZeroTwoDecimals", 0, 2, nsPlain, "0.00"},
+    {"ExampleZeroNegativeDecimals", 0, -2, nsPlain, "0"},
+    {"ExampleTrailingZeroDroppedPlain", 150, -2, nsPlain, "1.5"},
+    {"ExampleTrailingZeroDroppedGrouped", 150, -2, nsGrouped, "1.5"},
+    {"ExampleTrailingZeroDroppedLocale", 150, -2, nsLocale, "1.5"},
+    {"ExampleSeparatorDroppedPlain", 100, -2, nsPlain, "1"},
+    {"ExampleSeparatorDroppedGrouped", 100, -2, nsGrouped, "1"},
+    {"ExampleSeparatorDroppedLocale", 100, -2, nsLocale, "1"},
+    {"ExampleInnerFractionZeroKept", 120300, -4, nsPlain, "12.03"},
+    {"ExampleFractionGroupedFromPoint", 1234567, 6, nsGrouped, "1.234,567"},
+    {"ExampleThreeDigitsNoSeparator", 999, 0, nsGrouped, "999"},
+    {"ExampleFourDigitsOneSeparator", 1000, 0, nsGrouped, "1,000"},
     // Zero in every style.
     {"ZeroPlain", 0, 0, nsPlain, "0"},
     {"ZeroGrouped", 0, 0, nsGrouped, "0"},
@@ -186,7 +186,7 @@ const TLocaleNumberCase LocaleNumberCases[] = {
     {"NoLeadingZeroZeroValue", [](TNumberLocale& L) { L.LeadingZero = 0; }, 0, 2, ".00"},
     {"NoLeadingZeroNegative", [](TNumberLocale& L) { L.LeadingZero = 0; }, -5, 2, "-.05"},
     {"NoLeadingZeroWholeNumber", [](TNumberLocale& L) { L.LeadingZero = 0; }, 150, -2, "1.5"},
-    // Left open by the spec: a zero with every fraction digit dropped keeps its "0".
+    // A choice of ours: a zero with every fraction digit dropped keeps its "0".
     {"NoLeadingZeroZeroWithoutFraction", [](TNumberLocale& L) { L.LeadingZero = 0; }, 0, -2, "0"},
     {"LeadingZeroOnlyInLocale", [](TNumberLocale& L) { L.LeadingZero = 0; }, 0, 0, "0"},
     {"MultiByteDecimalSeparator", [](TNumberLocale& L) { L.DecimalSeparator = "\u066B"; }, 150, -2, "1\u066B5"},
@@ -289,26 +289,26 @@ constexpr std::int64_t PiB = TiB * KiB;
 constexpr std::int64_t EiB = PiB * KiB;
 
 const TByteSizeCase ByteSizeCases[] = {
-    // The spec's examples.
-    {"SpecZeroBytes", 0, nsLocale, "0 bytes"},
-    {"SpecOneByte", 1, nsLocale, "1 byte"},
-    {"SpecLargestByteCount", 1023, nsLocale, "1,023 bytes"},
-    {"SpecOneKiB", 1024, nsLocale, "1 KiB"},
-    {"SpecOneAndHalfKiB", 1536, nsLocale, "1.5 KiB"},
-    {"SpecJustBelowTenKiB", 10239, nsLocale, "10 KiB"},
-    {"SpecTenAndHalfKiB", 10752, nsLocale, "10.5 KiB"},
-    {"SpecJustBelowOneMiB", 1048575, nsLocale, "1,024 KiB"},
-    {"SpecOneMiB", MiB, nsLocale, "1 MiB"},
-    {"SpecOneAndHalfMiB", 1572864, nsLocale, "1.5 MiB"},
-    {"SpecJustBelowOneGiB", 1073741823, nsLocale, "1,024 MiB"},
-    {"SpecOneGiB", GiB, nsLocale, "1 GiB"},
-    {"SpecOneAndHalfGiB", 1610612736, nsLocale, "1.5 GiB"},
-    {"SpecOneTiB", TiB, nsLocale, "1 TiB"},
-    {"SpecOnePiB", PiB, nsLocale, "1 PiB"},
-    {"SpecOneEiB", EiB, nsLocale, "1 EiB"},
-    {"SpecLargest", MaxInt64, nsLocale, "8 EiB"},
-    {"SpecNegative", -1536, nsLocale, "-1.5 KiB"},
-    {"SpecPlainHasNoGrouping", 1023, nsPlain, "1023 bytes"},
+    // The examples.
+    {"ExampleZeroBytes", 0, nsLocale, "0 bytes"},
+    {"ExampleOneByte", 1, nsLocale, "1 byte"},
+    {"ExampleLargestByteCount", 1023, nsLocale, "1,023 bytes"},
+    {"ExampleOneKiB", 1024, nsLocale, "1 KiB"},
+    {"ExampleOneAndHalfKiB", 1536, nsLocale, "1.5 KiB"},
+    {"ExampleJustBelowTenKiB", 10239, nsLocale, "10 KiB"},
+    {"ExampleTenAndHalfKiB", 10752, nsLocale, "10.5 KiB"},
+    {"ExampleJustBelowOneMiB", 1048575, nsLocale, "1,024 KiB"},
+    {"ExampleOneMiB", MiB, nsLocale, "1 MiB"},
+    {"ExampleOneAndHalfMiB", 1572864, nsLocale, "1.5 MiB"},
+    {"ExampleJustBelowOneGiB", 1073741823, nsLocale, "1,024 MiB"},
+    {"ExampleOneGiB", GiB, nsLocale, "1 GiB"},
+    {"ExampleOneAndHalfGiB", 1610612736, nsLocale, "1.5 GiB"},
+    {"ExampleOneTiB", TiB, nsLocale, "1 TiB"},
+    {"ExampleOnePiB", PiB, nsLocale, "1 PiB"},
+    {"ExampleOneEiB", EiB, nsLocale, "1 EiB"},
+    {"ExampleLargest", MaxInt64, nsLocale, "8 EiB"},
+    {"ExampleNegative", -1536, nsLocale, "-1.5 KiB"},
+    {"ExamplePlainHasNoGrouping", 1023, nsPlain, "1023 bytes"},
     // Singular only for one; the rows' bounds and rounding.
     {"TwoBytesPlural", 2, nsPlain, "2 bytes"},
     {"MinusOneByteSingular", -1, nsPlain, "-1 byte"},
@@ -317,8 +317,8 @@ const TByteSizeCase ByteSizeCases[] = {
     {"TenthsRowUpperEnd", 102399, nsPlain, "100 KiB"},
     {"UnitsRowStart", 100 * KiB, nsPlain, "100 KiB"},
     {"BelowHalfStaysDown", 1048063, nsGrouped, "1,023 KiB"},
-    {"SpecEdgeHalfRoundsUp", 1048064, nsGrouped, "1,024 KiB"},
-    {"SpecEdgeBoundBeforeRounding", 1048575, nsGrouped, "1,024 KiB"},
+    {"ExampleEdgeHalfRoundsUp", 1048064, nsGrouped, "1,024 KiB"},
+    {"ExampleEdgeBoundBeforeRounding", 1048575, nsGrouped, "1,024 KiB"},
     {"PlainKiBUpperEnd", 1048575, nsPlain, "1024 KiB"},
     {"TwelveAndHalfMiB", 12 * MiB + MiB / 2, nsPlain, "12.5 MiB"},
     {"HundredTwentyFiveMiB", 125 * MiB, nsPlain, "125 MiB"},
@@ -359,26 +359,26 @@ TEST_P(FormatDurationTest, Text) {
 }
 
 const TDurationCase DurationCases[] = {
-    // The spec's example table (nsPlain).
-    {"SpecZero", 0, dfSeconds, 3, false, nsPlain, "0.000"},
-    {"SpecSeconds", 1234, dfSeconds, 3, false, nsPlain, "1.234"},
-    {"SpecLastSecondsOnly", 59999, dfSeconds, 3, false, nsPlain, "59.999"},
-    {"SpecSecondsBecomeMinutes", 61234, dfSeconds, 3, false, nsPlain, "1:01.234"},
-    {"SpecSecondsBecomeHours", 3723004, dfSeconds, 3, false, nsPlain, "1:02:03.004"},
-    {"SpecNegativeDecimalsDropZeros", 1200, dfSeconds, -3, false, nsPlain, "1.2"},
-    {"SpecPadKeepsZeros", 1200, dfSeconds, -3, true, nsPlain, "1.200"},
-    {"SpecWholeSecondNoSeparator", 1000, dfSeconds, -3, false, nsPlain, "1"},
-    {"SpecTenthsTruncated", 1250, dfSeconds, 1, false, nsPlain, "1.2"},
-    {"SpecMinutes", 61234, dfMinutes, 0, false, nsPlain, "1:01"},
-    {"SpecMinutesPadded", 61234, dfMinutes, 0, true, nsPlain, "    1:01"},
-    {"SpecMinutesWithHoursPadded", 3723004, dfMinutes, 0, true, nsPlain, " 1:02:03"},
-    {"SpecHours", 3723004, dfHours, 0, false, nsPlain, "1:02:03"},
-    {"SpecHoursFixed", 3723004, dfHoursFixed, 0, false, nsPlain, "01:02:03"},
-    {"SpecHoursFixedThousandths", 45296789, dfHoursFixed, 3, false, nsPlain, "12:34:56.789"},
-    {"SpecOneDay", 93784000, dfDays, 0, false, nsPlain, "1 day; 2:03:04"},
-    {"SpecWeekAndDay", 694861000, dfDays, 0, false, nsPlain, "1 week; 1 day; 1:01:01"},
-    {"SpecYearAndWeeks", 400 * Day, dfDays, 0, false, nsPlain, "1 year; 5 weeks; 0:00:00"},
-    {"SpecNegative", -1500, dfSeconds, 3, false, nsPlain, "-1.500"},
+    // The example table (nsPlain).
+    {"ExampleZero", 0, dfSeconds, 3, false, nsPlain, "0.000"},
+    {"ExampleSeconds", 1234, dfSeconds, 3, false, nsPlain, "1.234"},
+    {"ExampleLastSecondsOnly", 59999, dfSeconds, 3, false, nsPlain, "59.999"},
+    {"ExampleSecondsBecomeMinutes", 61234, dfSeconds, 3, false, nsPlain, "1:01.234"},
+    {"ExampleSecondsBecomeHours", 3723004, dfSeconds, 3, false, nsPlain, "1:02:03.004"},
+    {"ExampleNegativeDecimalsDropZeros", 1200, dfSeconds, -3, false, nsPlain, "1.2"},
+    {"ExamplePadKeepsZeros", 1200, dfSeconds, -3, true, nsPlain, "1.200"},
+    {"ExampleWholeSecondNoSeparator", 1000, dfSeconds, -3, false, nsPlain, "1"},
+    {"ExampleTenthsTruncated", 1250, dfSeconds, 1, false, nsPlain, "1.2"},
+    {"ExampleMinutes", 61234, dfMinutes, 0, false, nsPlain, "1:01"},
+    {"ExampleMinutesPadded", 61234, dfMinutes, 0, true, nsPlain, "    1:01"},
+    {"ExampleMinutesWithHoursPadded", 3723004, dfMinutes, 0, true, nsPlain, " 1:02:03"},
+    {"ExampleHours", 3723004, dfHours, 0, false, nsPlain, "1:02:03"},
+    {"ExampleHoursFixed", 3723004, dfHoursFixed, 0, false, nsPlain, "01:02:03"},
+    {"ExampleHoursFixedThousandths", 45296789, dfHoursFixed, 3, false, nsPlain, "12:34:56.789"},
+    {"ExampleOneDay", 93784000, dfDays, 0, false, nsPlain, "1 day; 2:03:04"},
+    {"ExampleWeekAndDay", 694861000, dfDays, 0, false, nsPlain, "1 week; 1 day; 1:01:01"},
+    {"ExampleYearAndWeeks", 400 * Day, dfDays, 0, false, nsPlain, "1 year; 5 weeks; 0:00:00"},
+    {"ExampleNegative", -1500, dfSeconds, 3, false, nsPlain, "-1.500"},
     // The switch from seconds to minutes.
     {"EdgeStillSeconds", 59999, dfSeconds, 0, false, nsPlain, "59"},
     {"EdgeMinuteSwitch", 60000, dfSeconds, 3, false, nsPlain, "1:00.000"},
@@ -391,7 +391,7 @@ const TDurationCase DurationCases[] = {
     {"HundredthsTruncated", 1239, dfSeconds, 2, false, nsPlain, "1.23"},
     {"HundredthsDropZero", 1500, dfSeconds, -2, false, nsPlain, "1.5"},
     {"HundredthsInnerZeroKept", 1050, dfSeconds, -2, false, nsPlain, "1.05"},
-    // Left open by the spec: "00" hundredths leave no fraction at all.
+    // A choice of ours: "00" hundredths leave no fraction at all.
     {"HundredthsAllZeroDropped", 1005, dfSeconds, -2, false, nsPlain, "1"},
     {"HundredthsAllZeroPadded", 1005, dfSeconds, -2, true, nsPlain, "1.00"},
     {"ThousandthsInnerZeroKept", 1010, dfSeconds, -3, false, nsPlain, "1.01"},
@@ -477,10 +477,10 @@ TEST_P(FormatPictureTest, Text) {
 }
 
 const TPictureCase PictureCases[] = {
-    {"SpecTwoDigits", "00", 5, "05"},
-    {"SpecThreeDigits", "000", 42, "042"},
-    {"SpecFourDigits", "0000", 2026, "2026"},
-    {"SpecDigitsBeyondDropped", "00", 123, "23"},
+    {"ExampleTwoDigits", "00", 5, "05"},
+    {"ExampleThreeDigits", "000", 42, "042"},
+    {"ExampleFourDigits", "0000", 2026, "2026"},
+    {"ExampleDigitsBeyondDropped", "00", 123, "23"},
     {"ZeroGivesDigit", "0", 0, "0"},
     {"ZeroPadded", "000", 0, "000"},
     {"NegativeWithoutSignCharacter", "000", -42, "042"},
@@ -531,10 +531,10 @@ TEST_P(FormatRealTest, Text) {
 }
 
 const TRealCase RealCases[] = {
-    {"SpecHalf", 0.5L, nsPlain, "0.5"},
-    {"SpecGroupedWithFraction", 1234.5L, nsGrouped, "1,234.5"},
-    {"SpecWholeNumberKeepsZeros", 1000.0L, nsGrouped, "1,000"},
-    {"SpecTwoDecimals", 2.25L, nsPlain, "2.25"},
+    {"ExampleHalf", 0.5L, nsPlain, "0.5"},
+    {"ExampleGroupedWithFraction", 1234.5L, nsGrouped, "1,234.5"},
+    {"ExampleWholeNumberKeepsZeros", 1000.0L, nsGrouped, "1,000"},
+    {"ExampleTwoDecimals", 2.25L, nsPlain, "2.25"},
     {"Zero", 0.0L, nsPlain, "0"},
     {"NegativeHalf", -0.5L, nsPlain, "-0.5"},
     {"WholeNumberPlain", 123456789.0L, nsPlain, "123456789"},
@@ -608,7 +608,7 @@ TEST_P(FormatDateTest, Text) {
 }
 
 const TDateCase DateCases[] = {
-    {"SpecPlain", MakeDateTime(2026, 3, 7, 8, 5, 9, 250), nsPlain, "2026-03-07"},
+    {"ExamplePlain", MakeDateTime(2026, 3, 7, 8, 5, 9, 250), nsPlain, "2026-03-07"},
     {"Grouped", MakeDateTime(2026, 3, 7), nsGrouped, "2026-03-07"},
     {"ZeroIsNoDate", 0.0, nsPlain, ""},
     {"ZeroIsNoDateLocale", 0.0, nsLocale, ""},
@@ -648,14 +648,14 @@ TEST_P(FormatTimeTest, Text) {
 const double MorningTime = MakeDateTime(1899, 12, 30, 8, 5, 9, 250);
 
 const TTimeCase TimeCases[] = {
-    {"SpecNoDecimals", MorningTime, 0, nsPlain, "08:05:09"},
-    {"SpecThreeDecimals", MorningTime, 3, nsPlain, "08:05:09.250"},
+    {"ExampleNoDecimals", MorningTime, 0, nsPlain, "08:05:09"},
+    {"ExampleThreeDecimals", MorningTime, 3, nsPlain, "08:05:09.250"},
     {"NegativeDecimals", MorningTime, -3, nsPlain, "08:05:09.25"},
     {"Grouped", MorningTime, 0, nsGrouped, "08:05:09"},
     {"Midnight", 0.0, 0, nsPlain, "00:00:00"},
     {"LastMillisecond", MakeDateTime(1899, 12, 30, 23, 59, 59, 999), 3, nsPlain, "23:59:59.999"},
     {"RoundsToNearestMillisecond", 0.5 + 0.4 / double(Day), 3, nsPlain, "12:00:00.000"},
-    // The spec converts the whole value, so hours pass 23.
+    // The whole value is converted, so hours pass 23.
     {"DayAndAHalf", 1.5, 0, nsPlain, "36:00:00"},
     {"Negative", -0.25, 0, nsPlain, "-06:00:00"},
     {"HugeIsCapped", 1e300, 0, nsPlain, "999:59:59"},
@@ -675,12 +675,12 @@ TEST_P(FormatDateAndTimeTest, Text) {
 const double MorningDateTime = MakeDateTime(2026, 3, 7, 8, 5, 9, 250);
 
 const TTimeCase DateAndTimeCases[] = {
-    {"SpecLogFile", MorningDateTime, 3, nsPlain, "2026-03-07 08:05:09.250"},
-    {"SpecSettingsFile", MorningDateTime, -3, nsPlain, "2026-03-07 08:05:09.25"},
-    {"SpecRunStatistics", MorningDateTime, 0, nsGrouped, "2026-03-07 08:05:09"},
+    {"ExampleLogFile", MorningDateTime, 3, nsPlain, "2026-03-07 08:05:09.250"},
+    {"ExampleSettingsFile", MorningDateTime, -3, nsPlain, "2026-03-07 08:05:09.25"},
+    {"ExampleRunStatistics", MorningDateTime, 0, nsGrouped, "2026-03-07 08:05:09"},
     {"ZeroIsNoDate", 0.0, 3, nsPlain, ""},
     {"ZeroIsNoDateLocale", 0.0, 0, nsLocale, ""},
-    {"SpecEdgeTimeOnly", 0.25, 0, nsPlain, " 06:00:00"},
+    {"ExampleEdgeTimeOnly", 0.25, 0, nsPlain, " 06:00:00"},
     {"WholeSecondsSettings", MakeDateTime(2026, 3, 7, 8, 5, 9), -3, nsPlain, "2026-03-07 08:05:09"},
     {"MidnightKeepsTime", MakeDateTime(2026, 3, 7), 0, nsPlain, "2026-03-07 00:00:00"},
     // A time of day that rounds to 24:00 belongs to the next day.
