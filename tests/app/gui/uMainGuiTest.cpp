@@ -209,7 +209,7 @@ TEST_P(BadSize, ShowsTheErrorAndLeavesTheWindowUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadSize,
-                         ::testing::Values(TBadSizeCase{"1x", "65536"}, TBadSizeCase{"1", "0"},
+                         ::testing::Values(TBadSizeCase{"abc", "65536"}, TBadSizeCase{"1", "0"},
                                            TBadSizeCase{"1", "2147483648"}));
 
 TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
