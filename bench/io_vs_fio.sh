@@ -150,6 +150,11 @@ run_mode() {
     [[ $TorvaneArgs == read* ]] && File=$ReadFile
     local -a T=() F=()
     local Round
+    # One untimed run of each first: the first reads of a file after a while
+    # come from the host's disk rather than its cache, and would fall on
+    # whichever program happened to go first.
+    prepare "$State" "$File"; run_torvane "$File" "$TorvaneArgs" >/dev/null
+    prepare "$State" "$File"; run_fio "$File" "$FioMem" $FioArgs >/dev/null
     for ((Round = 0; Round < Rounds; Round++)); do
       # Alternate which program goes first, so neither always follows the other.
       if ((Round % 2 == 0)); then
