@@ -13,7 +13,7 @@
 #             huge: fio with its buffer in huge pages (--mem=shmhuge), as
 #             Torvane's transfer buffer is; both (the default) runs the two;
 #             memory: torvane-cli's memory test beside bench/memfill_vs_memset
-#             (taken from the folder of --cli)
+#             (from bench/ in the build folder of --cli)
 #   --case    run only the named cases (see CASES below)
 #   --no-rt   run both programs at normal priority; as root they otherwise run
 #             under the real-time FIFO policy, so that other work on the
@@ -190,7 +190,7 @@ run_memory() {
     printf '%-12s %12.2f\n' "$((Buffer / 1024)) KiB" "$(median "${T[@]}")"
   done
   local Fill
-  Fill=$(dirname "$Cli")/memfill_vs_memset
+  Fill=$(dirname "$Cli")/bench/memfill_vs_memset
   if [[ -x $Fill ]]; then "${Priority[@]}" "$Fill" "$Rounds" || true; fi
 }
 
