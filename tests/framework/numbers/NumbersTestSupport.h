@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/numbers/uDParser.h"
+#include "framework/numbers/uNamespace.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/numbers/uParserMsg.h"
 
@@ -40,3 +42,6 @@ inline TReading ReadExpression(std::string_view Text, long double Minimum = -1e3
   }
   return {Value, Messages.AsText()};
 }
+
+// The namespace's result for the name and these arguments.
+inline TVector Call(std::string_view Name, const std::vector<TVector>& Args = {}) { return CallFunction(Name, Args); }
