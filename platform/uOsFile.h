@@ -1,0 +1,59 @@
+// Files and folders of the system: open with the framework's flags word,
+// transfers, size, times, copy, rename and existence tests. Each call returns
+// its result, or -1 / false with the code in LastError (uOsError.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+enum TFileAccess : std::uint8_t { faRead, faWrite, faReadWrite };
+
+// Flags: NO_BUFFERING (0x20000000) opens with O_DIRECT, WRITE_THROUGH (0x80000000)
+// with O_DSYNC; RANDOM_ACCESS (0x10000000) and SEQUENTIAL_SCAN (0x08000000)
+// become access-pattern advice; other bits have no effect. CreateNew fails
+// when the file exists. The handle is not inherited by child programs.
+int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::uint32_t Flags);
+// Transfers until Count bytes, the end of the file or an error, repeating
+// interrupted calls; a failure after some bytes returns those bytes.
+std::int64_t ReadFile(int Handle, void* Buffer, std::size_t Count);
+std::int64_t WriteFile(int Handle, const void* Buffer, std::size_t Count);
+// Moves to Offset from the start; the new offset.
+std::int64_t SeekFile(int Handle, std::int64_t Offset);
+// Ends the file at the handle's current offset.
+bool TruncateFile(int Handle);
+bool FlushFile(int Handle);
+// The descriptor is released even when this fails.
+bool CloseFile(int Handle);
+std::int64_t FileSize(int Handle);
+// Sets the last-write time to now, keeping the access time.
+bool TouchFile(int Handle);
+
+bool DeleteFile(const std::string& Name);
+// Gives the owner write permission when the file lacks it; false for a missing file.
+bool MakeWritable(const std::string& Name);
+// A new Dest gets the source's permission bits. Copying a file onto itself fails (EINVAL).
+bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExists);
+// Replaces an existing Dest in one step.
+bool RenameFile(const std::string& Source, const std::string& Dest);
+// Writes a file's data, or a folder's entries (creations, renames), through to the device.
+bool SyncPath(const std::string& Name);
+// Permission bits of a file (mode & 07777), -1 when it cannot be examined.
+int FilePermissions(const std::string& Name);
+bool SetFilePermissions(const std::string& Name, int Permissions);
+bool CreateFolder(const std::string& Dir);
+bool FileExists(const std::string& Name);
+bool DirectoryExists(const std::string& Name);
+// The canonical absolute name of an existing file; empty otherwise.
+std::string RealPath(const std::string& Name);
+std::string CurrentDir();
+
+// The value of an environment variable; empty when it is not set.
+std::string GetEnv(const std::string& Name);
+// The process environment as "name=value" strings, in the system's order.
+std::vector<std::string> EnvironmentStrings();
+
+}  // namespace os

@@ -1,0 +1,28 @@
+// Text encodings: the locale's codeset (the system code page of every
+// std::string), UTF-8 and UTF-16.
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// The codeset of LC_CTYPE, e.g. "UTF-8" or "ISO-8859-15".
+std::string LocaleCodeset();
+// True when the locale's text is UTF-8 already. Plain ASCII (the "C" locale)
+// counts as UTF-8: it is a subset, and converting to it could only lose characters.
+bool LocaleIsUtf8();
+
+// Between the locale's codeset and UTF-8; no work when LocaleIsUtf8.
+std::string AnsiToUtf8(const std::string& Text);
+std::string Utf8ToAnsi(const std::string& Text);
+// UTF-16 code units. Malformed input becomes U+FFFD; characters the locale's
+// codeset cannot hold become "?".
+std::u16string AnsiToUtf16(const std::string& Text);
+std::string Utf16ToAnsi(const std::u16string& Text);
+
+std::u16string Utf8ToUtf16(const std::string& Text);
+std::string Utf16ToUtf8(const std::u16string& Text);
+// iconv from one codeset to another; what the target cannot hold becomes "?".
+std::string ConvertCodeset(const std::string& Text, const std::string& From, const std::string& To);
+
+}  // namespace os
