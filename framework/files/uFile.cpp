@@ -1,0 +1,460 @@
+#include "framework/files/uFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "framework/files/uFiles.h"
+#include "framework/messages/uLog.h"
+#include "framework/messages/uMsg.h"
+#include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsError.h"
+#include "platform/uOsFile.h"
+#include "platform/uOsText.h"
+
+std::uint32_t ReadCount = 0;
+std::int64_t ReadBytes = 0;
+std::uint32_t WriteCount = 0;
+std::int64_t WriteBytes = 0;
+
+namespace {
+
+constexpr std::int64_t kWindowSize = 131072;
+constexpr std::int64_t kNoWindow = INT64_MAX;
+
+struct TByteOrderMark {
+  std::uint8_t Length;
+  std::uint8_t Bytes[4];
+};
+
+// Indexed by charset. Detection takes the first match from 1 on, so a UTF-32LE
+// file (FF FE 00 00) reads as UTF-16LE and the mark of 14 is never detected.
+constexpr std::array<TByteOrderMark, 16> kMarks = {{
+    {0, {}},                          // 0: the locale's codeset
+    {3, {0xEF, 0xBB, 0xBF}},          // 1: UTF-8
+    {2, {0xFE, 0xFF}},                // 2: UTF-16BE
+    {2, {0xFF, 0xFE}},                // 3: UTF-16LE
+    {4, {0x00, 0x00, 0xFE, 0xFF}},    // 4: UTF-32BE
+    {4, {0xFF, 0xFE, 0x00, 0x00}},    // 5: UTF-32LE
+    {4, {0x2B, 0x2F, 0x76, 0x38}},    // 6: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x39}},    // 7: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x2B}},    // 8: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x2F}},    // 9: UTF-7
+    {3, {0xF7, 0x64, 0x4C}},          // 10: UTF-1
+    {4, {0xDD, 0x73, 0x66, 0x73}},    // 11: UTF-EBCDIC
+    {3, {0x0E, 0xFE, 0xFF}},          // 12: SCSU
+    {3, {0xFB, 0xEE, 0x28}},          // 13: BOCU-1
+    {4, {0xFB, 0xEE, 0x28, 0xFF}},    // 14: BOCU-1
+    {4, {0x84, 0x31, 0x95, 0x33}},    // 15: GB18030
+}};
+
+constexpr std::uint8_t kUtf16 = 3;
+constexpr const char* kUnsupportedCharset = "Unsupported charset in file %1";
+
+os::TFileAccess AccessOf(TFileMode Mode) {
+  switch (Mode) {
+    case fmReadOnly:
+      return os::faRead;
+    case fmRewrite:
+    case fmAppend:
+      return os::faWrite;
+    default:
+      return os::faReadWrite;
+  }
+}
+
+std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
+
+std::string FilePartOf(const std::string& Name) { return Name.substr(Name.rfind('/') + 1); }
+
+// Writes Source beside Target, on the device, before it takes Target's name in
+// one rename: a crash at any moment leaves the old or the new file whole.
+// Returns false after the user ignored a failure; Target is then untouched.
+bool ReplaceFile(const std::string& Source, const std::string& Target) {
+  // A symbolic link stays a link: replace the file it points to.
+  std::string Real = os::RealPath(Target);
+  const std::string& Final = Real.empty() ? Target : Real;
+  const std::string Staging = Final + ".~new";
+  bool Done = CopyFileEx(Source, Staging, false);
+  // The target's permissions (a private file stays private), made writable as CopyFileEx would.
+  const int Permissions = os::FilePermissions(Final);
+  if (Done && Permissions >= 0 && os::SetFilePermissions(Staging, Permissions)) os::MakeWritable(Staging);
+  while (Done && !os::SyncPath(Staging)) Done = IOErrorRetry(Staging, os::LastError());
+  while (Done && !os::RenameFile(Staging, Final))
+    Done = ErrorRetry(ErrorCodeToStr(os::LastError()) + "\n" + Staging + "\n" + Final);
+  if (!Done) {
+    os::DeleteFile(Staging);
+    return false;
+  }
+  // Makes the rename itself durable; file systems that cannot sync a folder need nothing more.
+  os::SyncPath(FolderOf(Final));
+  return true;
+}
+
+}  // namespace
+
+const std::string& FileModeStr(TFileMode Mode) {
+  static const std::array<std::string, 4> Names = {"Read Only", "Rewrite", "Append", "Read And Write"};
+  return Names[Mode <= fmReadAndWrite ? Mode : fmReadOnly];
+}
+
+TFile::TFile() = default;
+
+TFile::~TFile() {
+  if (!Opened()) return;
+  Warning("Forcing close of file %1.", {FileName});
+  Close(true, true);
+}
+
+bool TFile::Opened() const { return Handle >= 0; }
+
+bool TFile::Protected() const { return Protection && (Mode == fmRewrite || Mode == fmReadAndWrite); }
+
+void TFile::ResetWindow() {
+  std::vector<std::uint8_t>().swap(Buffer);
+  Dirty = false;
+  BufStart = kNoWindow;
+  BufEnd = 0;
+  BufSize = kWindowSize;
+}
+
+bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags) {
+  if (Opened()) {
+    Warning("Forcing close file %1.", {FileName});
+    Close(true, false);
+  }
+  FileName = Name;
+  Pos = 0;
+  Mode = NewMode;
+  WriteFailed = false;
+  ResetWindow();
+  OpenFlags = (Flags & ~FILE_FLAG_OVERLAPPED) | FILE_ATTRIBUTE_NORMAL;
+
+  if (Protected()) {
+    InitializeFiles();
+    TempFileName = AppTempDir + "~" + FilePartOf(Name);
+    if (os::FileExists(TempFileName)) DeleteFileEx(TempFileName);
+    // The edit starts from the current content; without it the commit would replace the target with a fresh file.
+    const std::string Target = ExpandDir(Name);
+    if (Mode == fmReadAndWrite && os::FileExists(Target) && !CopyFileEx(Target, TempFileName, false)) return false;
+  } else {
+    TempFileName = ExpandDir(Name);
+  }
+  LogAdd("Opening for " + FileModeStr(Mode) + " " + TempFileName, mlDebug);
+
+  for (;;) {
+    const bool CreateNew = Mode != fmReadOnly && !os::FileExists(TempFileName);
+    Handle = os::OpenFile(TempFileName, AccessOf(Mode), CreateNew, OpenFlags);
+    if (Handle >= 0) break;
+    const int Code = os::LastError();
+    // tmpfs before Linux 6.6 and some FUSE file systems refuse O_DIRECT this way.
+    const bool Retry = Code == EINVAL && (OpenFlags & FILE_FLAG_NO_BUFFERING)
+                           ? IOErrorMessageRetry(TempFileName, ErrorCodeToStr(Code) +
+                                                                   " (the file system does not support "
+                                                                   "unbuffered access)")
+                           : IOErrorRetry(TempFileName, Code);
+    if (!Retry) return false;
+  }
+
+  FileSize = std::max<std::int64_t>(GetFileSize64(Handle), 0);
+  PrefixSize = 0;
+  const bool NoPrefix = OpenFlags & FILE_FLAG_NO_PREFIX;
+  switch (Mode) {
+    case fmRewrite:
+      // The mark then lies before Pos with PrefixSize 0: positions count from the file's first byte.
+      Truncate();
+      if (!NoPrefix) WritePrefix();
+      break;
+    case fmAppend:
+      if (FileSize > 0)
+        SeekEnd();
+      else if (!NoPrefix)
+        WritePrefix();
+      break;
+    default:
+      if (!NoPrefix && !(OpenFlags & FILE_FLAG_NO_BUFFERING)) DetectPrefix();
+  }
+  return true;
+}
+
+void TFile::DetectPrefix() {
+  std::uint8_t Head[4] = {' ', ' ', ' ', ' '};
+  Charset = DefaultCharset;
+  if (FileSize > 0) BlockRead(Head, static_cast<std::uint32_t>(std::min<std::int64_t>(4, FileSize)));
+  for (std::uint8_t c = 1; c < kMarks.size(); ++c) {
+    if (std::memcmp(Head, kMarks[c].Bytes, kMarks[c].Length) != 0) continue;
+    Charset = c;
+    PrefixSize = kMarks[c].Length;
+    FileSize -= PrefixSize;
+    break;
+  }
+  SeekBegin();
+}
+
+bool TFile::Close(bool ChangeDate, bool Forced) {
+  if (!Opened()) {
+    Warning("Cannot again close file %1.", {TempFileName});
+    return false;
+  }
+  LogAdd("Closing " + TempFileName, mlDebug);
+  FlushBuffer();
+  ResetWindow();
+  // Only the last-write time changes; a file system that refuses keeps the old one.
+  if (ChangeDate && Mode != fmReadOnly) os::TouchFile(Handle);
+  const bool Closed = os::CloseFile(Handle);
+  const int Code = os::LastError();
+  Handle = -1;
+  // Linux releases the descriptor even when close fails, so there is nothing to
+  // repeat: the failure (a write the device refused late) is reported once.
+  if (!Closed) ReportIOError(TempFileName, Code);
+  if (!Protected() || Forced) return Closed;
+  // An incomplete copy never replaces the target; it stays for inspection until the next protected open.
+  if (!Closed || WriteFailed) return false;
+  return Commit();
+}
+
+bool TFile::Commit() {
+  const std::string Target = ExpandDir(FileName);
+  bool Done = false;
+  if (!os::DirectoryExists(FolderOf(Target)))
+    ReportIOError(FileName, ENOENT);
+  else
+    Done = ReplaceFile(TempFileName, Target);
+  DeleteFileEx(TempFileName);
+  return Done;
+}
+
+bool TFile::Seek(std::int64_t Position) {
+  for (;;) {
+    if (os::SeekFile(Handle, Position + PrefixSize) >= 0) {
+      Pos = Position;
+      return true;
+    }
+    if (!IOErrorRetry(TempFileName, os::LastError())) return false;
+  }
+}
+
+bool TFile::SeekBegin() { return Seek(0); }
+
+bool TFile::SeekEnd() { return Seek(FileSize); }
+
+bool TFile::BlockRead(void* Data, std::uint32_t Count) { return BlockTransfer(Data, Count, false); }
+
+bool TFile::BlockWrite(const void* Data, std::uint32_t Count) {
+  return BlockTransfer(const_cast<void*>(Data), Count, true);
+}
+
+// The benchmark's per-block path: the transfer and the counters, and a log
+// line only when the log takes debug lines.
+bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
+  for (;;) {
+    const std::int64_t Done = Writing ? os::WriteFile(Handle, Data, Count) : os::ReadFile(Handle, Data, Count);
+    if (Done >= 0) {
+      if (Writing) {
+        ++WriteCount;
+        WriteBytes += Done;
+      } else {
+        ++ReadCount;
+        ReadBytes += Done;
+      }
+      Pos += Done;
+      const char* Verb = Writing ? "Writing " : "Reading ";
+      const char* Preposition = Writing ? " to " : " from ";
+      if (Done == Count) {
+        if (LogLevelEnabled(mlDebug))
+          LogAdd(Verb + FormatByteSize(Count, nsPlain) + Preposition + TempFileName, mlDebug);
+        return true;
+      }
+      // A short write means a full device; a short read the end of the file.
+      Warning(std::string(Verb) + "only " + FormatByteSize(Done, nsPlain) + "/" + FormatByteSize(Count, nsPlain) +
+              Preposition + TempFileName);
+      WriteFailed = WriteFailed || Writing;
+      return Writing;
+    }
+    const bool Retry = IOErrorRetry(TempFileName, os::LastError());
+    Seek(Pos);
+    if (!Retry) {
+      WriteFailed = WriteFailed || Writing;
+      return false;
+    }
+  }
+}
+
+bool TFile::LoadWindow() {
+  if (Pos >= BufStart && Pos <= BufEnd) return true;
+  if (!FlushBuffer()) return false;
+  Buffer.resize(static_cast<std::size_t>(BufSize));
+  const std::int64_t Wanted = Pos;
+  BufStart = Pos / BufSize * BufSize;
+  BufEnd = std::min(BufStart + BufSize, FileSize) - 1;
+  const bool Loaded = Seek(BufStart) && BlockRead(Buffer.data(), static_cast<std::uint32_t>(BufEnd - BufStart + 1));
+  Pos = Wanted;
+  if (!Loaded) {
+    BufStart = kNoWindow;
+    BufEnd = 0;
+  }
+  return Loaded;
+}
+
+bool TFile::FlushBuffer() {
+  if (!Dirty) return true;
+  const std::int64_t Kept = Pos;
+  const std::int64_t Length = std::min(BufEnd, FileSize - 1) - BufStart + 1;
+  const bool Written =
+      Length <= 0 || (Seek(BufStart) && BlockWrite(Buffer.data(), static_cast<std::uint32_t>(Length)));
+  // The window's writes must not move the caller's position.
+  Pos = Kept;
+  if (Written)
+    Dirty = false;
+  else
+    WriteFailed = true;
+  return Written;
+}
+
+bool TFile::ReadRawLine(std::string& Line) {
+  Line.clear();
+  if (Eof()) return false;
+  Line.reserve(256);
+  // UTF-16: the low byte of a code unit at an even position, waiting for its high byte.
+  int Low = -1;
+  bool Loaded = true;
+  while (Pos < FileSize && (Loaded = LoadWindow())) {
+    const std::uint8_t* Data = Buffer.data() + (Pos - BufStart);
+    const std::int64_t Count = BufEnd - Pos + 1;
+    if (Charset == kUtf16) {
+      for (std::int64_t i = 0; i < Count; ++i) {
+        const std::uint8_t Byte = Data[i];
+        if ((Pos++ & 1) == 0) {
+          Low = Byte;
+        } else if (Low < 0) {
+          Line += static_cast<char>(Byte);
+        } else {
+          if (Byte == 0 && Low == '\n') return true;
+          if (Byte != 0 || Low != '\r') {
+            Line += static_cast<char>(Low);
+            Line += static_cast<char>(Byte);
+          }
+          Low = -1;
+        }
+      }
+      continue;
+    }
+    const auto* LineFeed = static_cast<const std::uint8_t*>(std::memchr(Data, '\n', static_cast<std::size_t>(Count)));
+    const std::uint8_t* End = LineFeed ? LineFeed : Data + Count;
+    for (const std::uint8_t* From = Data; From < End;) {
+      const auto* Return = static_cast<const std::uint8_t*>(std::memchr(From, '\r', End - From));
+      const std::uint8_t* Stop = Return ? Return : End;
+      Line.append(reinterpret_cast<const char*>(From), Stop - From);
+      From = Return ? Return + 1 : End;
+    }
+    Pos += (End - Data) + (LineFeed ? 1 : 0);
+    if (LineFeed) return true;
+  }
+  if (Low >= 0) Line += static_cast<char>(Low);
+  // A window that cannot be loaded ends the reading, so a caller's loop ends too.
+  return Loaded || !Line.empty();
+}
+
+bool TFile::Readln(std::string& Line) {
+  const bool Result = ReadRawLine(Line);
+  switch (Charset) {
+    case 0:
+      break;
+    case 1:
+      Line = os::Utf8ToAnsi(Line);
+      break;
+    case kUtf16: {
+      std::u16string Units(Line.size() / 2, u'\0');
+      for (std::size_t i = 0; i < Units.size(); ++i)
+        Units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(Line[2 * i]) |
+                                         static_cast<std::uint8_t>(Line[2 * i + 1]) << 8);
+      // A lone last byte is half a unit: show that something was there.
+      if (Line.size() % 2) Units += u'\xFFFD';
+      Line = os::Utf16ToAnsi(Units);
+      break;
+    }
+    default:
+      Line.clear();
+      if (Result) Warning(kUnsupportedCharset, {FileName});
+  }
+  return Result;
+}
+
+void TFile::Write(const void* Data, std::uint32_t Count) {
+  const auto* Bytes = static_cast<const std::uint8_t*>(Data);
+  while (Count > 0) {
+    // Writing extends the valid bytes of the window, which may not get a gap.
+    if (Pos < BufStart || Pos > BufEnd + 1 || Pos >= BufStart + BufSize) {
+      if (!FlushBuffer()) return;
+      Buffer.resize(static_cast<std::size_t>(BufSize));
+      BufStart = Pos;
+      BufEnd = Pos - 1;
+    }
+    const auto Part = static_cast<std::uint32_t>(std::min<std::int64_t>(Count, BufStart + BufSize - Pos));
+    std::memcpy(Buffer.data() + (Pos - BufStart), Bytes, Part);
+    Dirty = true;
+    Pos += Part;
+    BufEnd = std::max(BufEnd, Pos - 1);
+    FileSize = std::max(FileSize, Pos);
+    Bytes += Part;
+    Count -= Part;
+  }
+}
+
+void TFile::WriteRaw(const std::string& Text) { Write(Text.data(), static_cast<std::uint32_t>(Text.size())); }
+
+void TFile::WriteText(const std::string& Text) {
+  if (Text.empty()) return;
+  switch (Charset) {
+    case 0:
+      WriteRaw(Text);
+      break;
+    case 1:
+      WriteRaw(os::AnsiToUtf8(Text));
+      break;
+    case kUtf16: {
+      const std::u16string Units = os::AnsiToUtf16(Text);
+      std::string Bytes(2 * Units.size(), '\0');
+      for (std::size_t i = 0; i < Units.size(); ++i) {
+        Bytes[2 * i] = static_cast<char>(Units[i] & 0xFF);
+        Bytes[2 * i + 1] = static_cast<char>(Units[i] >> 8);
+      }
+      WriteRaw(Bytes);
+      break;
+    }
+    default:
+      Warning(kUnsupportedCharset, {FileName});
+  }
+}
+
+void TFile::WritePrefix() {
+  if (Charset > 0 && Charset < kMarks.size()) BlockWrite(kMarks[Charset].Bytes, kMarks[Charset].Length);
+}
+
+bool TFile::Truncate() {
+  if (!FlushBuffer()) return false;
+  for (;;) {
+    if (os::TruncateFile(Handle)) {
+      FileSize = Pos;
+      return true;
+    }
+    if (!IOErrorRetry(TempFileName, os::LastError())) {
+      WriteFailed = true;
+      return false;
+    }
+  }
+}
+
+bool TFile::Flush() {
+  if (!FlushBuffer()) return false;
+  for (;;) {
+    if (os::FlushFile(Handle)) return true;
+    if (!IOErrorRetry(TempFileName, os::LastError())) {
+      WriteFailed = true;
+      return false;
+    }
+  }
+}
+
+bool TFile::Eof() const { return Pos >= FileSize; }

@@ -1,0 +1,215 @@
+#include "framework/files/uFiles.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PrivateFolders.h"
+#include "TestSupport.h"
+#include "framework/files/uProjectInfo.h"
+
+namespace {
+
+void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+std::string ReadFileBytes(const std::string& Name) {
+  std::ifstream In(Name, std::ios::binary);
+  std::ostringstream Content;
+  Content << In.rdbuf();
+  return Content.str();
+}
+
+// Sets an environment variable for the lifetime of the object.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* Variable, const char* Value) : Name(Variable) {
+    if (const char* Old = getenv(Name)) Previous = Old, HadValue = true;
+    setenv(Name, Value, 1);
+  }
+  ~TScopedEnv() {
+    if (HadValue)
+      setenv(Name, Previous.c_str(), 1);
+    else
+      unsetenv(Name);
+  }
+
+ private:
+  const char* Name;
+  std::string Previous;
+  bool HadValue = false;
+};
+
+TEST(Files, FoldersOfThePrivateEnvironment) {
+  InitializeFiles();
+  const std::string Root = PrivateFolders.Root.Path + "/";
+  const std::string Internal = GetProjectInfo(piInternalName);
+  ASSERT_FALSE(Internal.empty());
+  EXPECT_EQ(ExeFileName, std::filesystem::canonical("/proc/self/exe").string());
+  EXPECT_EQ(WorkDir, ExeFileName.substr(0, ExeFileName.rfind('/') + 1));
+  EXPECT_EQ(GraphDir, WorkDir + "Graphics/");
+  EXPECT_EQ(WinDir, "/");
+  EXPECT_EQ(StartDir, std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(TempDir, Root);
+  EXPECT_EQ(AppTempDir, Root + "_" + Internal + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(AppTempDir));
+  EXPECT_EQ(AppDataDir, Root + "config/");
+  EXPECT_EQ(UserDataDir, AppDataDir + GetProjectInfo(piCompanyName) + "/" + Internal + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(UserDataDir));
+  EXPECT_FALSE(UserDataDirExisted);
+  EXPECT_EQ(IniFile, UserDataDir + Internal + ".ini");
+  EXPECT_EQ(LogFile, UserDataDir + "Log/" + Internal + ".log");
+  EXPECT_NE(std::find(Environment.begin(), Environment.end(), TStringPair("TMPDIR", PrivateFolders.Root.Path)),
+            Environment.end());
+}
+
+TEST(Files, ExpandVars) {
+  TScopedEnv Set("TORVANE_TEST_VAR", "1");
+  TScopedEnv Empty("TORVANE_TEST_EMPTY", "");
+  const struct {
+    const char* Text;
+    const char* Expected;
+  } Cases[] = {
+      {"a%TORVANE_TEST_VAR%b", "a1b"},
+      {"%TORVANE_TEST_VAR%%TORVANE_TEST_VAR%", "11"},
+      // The closing "%" of an unknown name may open the next one.
+      {"%TORVANE_UNSET%TORVANE_TEST_VAR%", "%TORVANE_UNSET1"},
+      {"%TORVANE_TEST_EMPTY%", "%TORVANE_TEST_EMPTY%"},
+      {"50%", "50%"},
+      {"%%", "%%"},
+      {"", ""},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(ExpandVars(Case.Text), Case.Expected) << Case.Text;
+}
+
+TEST(Files, ExpandDir) {
+  InitializeFiles();
+  TScopedEnv Home("HOME", "/home/tester/");
+  TScopedEnv Data("TORVANE_TEST_DATA", "/srv/data");
+  TScopedEnv Relative("TORVANE_TEST_SUB", "sub");
+  const struct {
+    std::string Name;
+    std::string Expected;
+  } Cases[] = {
+      {"", WorkDir},
+      {"data.txt", WorkDir + "data.txt"},
+      {"Graphics/Images/", WorkDir + "Graphics/Images/"},
+      {"/etc/passwd", "/etc/passwd"},
+      {"~", "/home/tester/"},
+      {"~/notes.txt", "/home/tester/notes.txt"},
+      {"~other/x", WorkDir + "~other/x"},
+      {"%TORVANE_TEST_DATA%/run.log", "/srv/data/run.log"},
+      {"%TORVANE_TEST_SUB%/run.log", WorkDir + "sub/run.log"},
+      {"%TORVANE_UNSET%/x", WorkDir + "%TORVANE_UNSET%/x"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(ExpandDir(Case.Name), Case.Expected) << Case.Name;
+}
+
+TEST(Files, CorrectDir) {
+  const struct {
+    std::string Dir;
+    std::string Expected;
+    bool Result;
+  } Cases[] = {{"", "", false}, {"a", "a/", true}, {"a/", "a/", true}, {"/", "/", true}};
+  for (const auto& Case : Cases) {
+    std::string Dir = Case.Dir;
+    EXPECT_EQ(CorrectDir(Dir), Case.Result) << Case.Dir;
+    EXPECT_EQ(Dir, Case.Expected);
+  }
+}
+
+TEST(Files, DeleteFileExRemovesAReadOnlyFile) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "readonly.txt";
+  WriteFileBytes(Name, "x");
+  ASSERT_EQ(chmod(Name.c_str(), 0444), 0);
+  TScriptedAnswers Answers;
+  EXPECT_TRUE(DeleteFileEx(Name));
+  EXPECT_FALSE(std::filesystem::exists(Name));
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+TEST(Files, DeleteFileExReportsWithoutAQuestion) {
+  TTempFolder Folder;
+  TScriptedAnswers Answers;
+  EXPECT_FALSE(DeleteFileEx(Folder / "missing.txt"));
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_FALSE(Answers.Requests[0].RetryQuestion);
+  EXPECT_EQ(Answers.Requests[0].Args, std::vector<std::string>{Folder / "missing.txt"});
+}
+
+TEST(Files, CopyFileEx) {
+  TTempFolder Folder;
+  const std::string Source = Folder / "source.bin";
+  const std::string Dest = Folder / "dest.bin";
+  std::string Content(1 << 20, '\0');
+  for (std::size_t i = 0; i < Content.size(); ++i) Content[i] = static_cast<char>(i * 7);
+  WriteFileBytes(Source, Content);
+  WriteFileBytes(Dest, "older and read-only");
+  ASSERT_EQ(chmod(Dest.c_str(), 0444), 0);
+
+  TScriptedAnswers Answers;
+  EXPECT_TRUE(CopyFileEx(Source, Dest, false));
+  EXPECT_EQ(ReadFileBytes(Dest), Content);
+  EXPECT_TRUE(Answers.Requests.empty());
+
+  // Refused: Retry asks again, Ignore gives up and leaves Dest alone.
+  WriteFileBytes(Dest, "kept");
+  Answers.Answers = {dbRetry, dbIgnore};
+  EXPECT_FALSE(CopyFileEx(Source, Dest, true));
+  EXPECT_EQ(ReadFileBytes(Dest), "kept");
+  ASSERT_EQ(Answers.Requests.size(), 2u);
+  EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
+  EXPECT_EQ(Answers.Texts()[0], ErrorCodeToStr(EEXIST) + "\nDuring copying file \n" + Source + "\nto\n" + Dest);
+}
+
+TEST(Files, CreateDirEx) {
+  TTempFolder Folder;
+  const std::string Deep = Folder / "a/b/c/";
+  TScriptedAnswers Answers;
+  EXPECT_TRUE(CreateDirEx(Deep));
+  EXPECT_TRUE(std::filesystem::is_directory(Deep));
+  EXPECT_TRUE(CreateDir(Deep));
+  EXPECT_FALSE(CreateDir(""));
+  EXPECT_TRUE(Answers.Requests.empty());
+
+  WriteFileBytes(Folder / "file", "x");
+  EXPECT_FALSE(CreateDirEx(Folder / "file/sub/"));
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(Answers.Requests[0].Args, std::vector<std::string>{Folder / "file/"});
+}
+
+TEST(Files, ExistenceTests) {
+  TTempFolder Folder;
+  WriteFileBytes(Folder / "file.txt", "x");
+  EXPECT_TRUE(FileExistsEx(Folder / "file.txt"));
+  EXPECT_FALSE(DirectoryExistsEx(Folder / "file.txt"));
+  EXPECT_TRUE(DirectoryExistsEx(Folder.Path));
+  EXPECT_FALSE(FileExistsEx(Folder.Path));
+  EXPECT_FALSE(FileExistsEx(Folder / "none.txt"));
+  EXPECT_TRUE(DirectoryExistsEx(""));
+}
+
+TEST(Files, GetFileSize64) {
+  TTempFolder Folder;
+  WriteFileBytes(Folder / "sized.bin", std::string(12345, 'x'));
+  const int Handle = open((Folder / "sized.bin").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Handle, 0);
+  EXPECT_EQ(GetFileSize64(Handle), 12345);
+  close(Handle);
+
+  TScriptedAnswers Answers;
+  EXPECT_EQ(GetFileSize64(-1), -1);
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(Answers.Requests[0].Text, ErrorCodeToStr(EBADF));
+}
+
+}  // namespace
