@@ -44,8 +44,12 @@ const char* const HelpText =
     "  --keep            keep the files a write used (default: delete them at exit)\n"
     "  --force           overwrite an existing file that no Torvane write made\n"
     "  --json            print one JSON object instead of the result lines\n"
+    "  --dry-run         read the settings as a run would, print the header line (with\n"
+    "                    --json the object without the measured fields) and stop:\n"
+    "                    nothing is allocated, opened or transferred\n"
     "  --help            show this text\n"
     "\n"
+    "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max.\n"
     "The size is rounded to whole blocks. Ctrl+C aborts the run; its lines are still printed.\n"
     "Exit status: 0 done, 1 I/O failure, 2 bad arguments or a file that must not be overwritten.\n";
 
@@ -54,6 +58,7 @@ struct TCliOptions {
   bool Keep = false;
   bool Force = false;
   bool Json = false;
+  bool DryRun = false;
   bool Help = false;
 };
 
@@ -96,6 +101,7 @@ bool ParseOption(int Argc, char** Argv, int& At, TCliOptions& Options, std::stri
                : Option == "--keep"          ? &Options.Keep
                : Option == "--force"         ? &Options.Force
                : Option == "--json"          ? &Options.Json
+               : Option == "--dry-run"       ? &Options.DryRun
                : Option == "--help" || Option == "-h" ? &Options.Help
                                                       : nullptr;
   if (!Flag) Error = "unknown option " + Option;
@@ -196,16 +202,36 @@ std::string JsonString(const std::string& Text) {
   return Result + "\"";
 }
 
+// The fields a run reads from the settings, shared by a run's object and a dry run's.
+std::string JsonPlanFields(const TBenchmarkPlan& Plan) {
+  const int Test = Plan.Tag == btMemory ? 2 : Plan.Tag;
+  return "\"test\": " + JsonString(TestNames[std::size_t(Test)]) + ", \"file\": " +
+         (Plan.Tag == btMemory ? std::string("null") : JsonString(Plan.FileName)) +
+         ", \"file_size\": " + std::to_string(Plan.FileSize) + ", \"buffer_size\": " + std::to_string(Plan.BufferSize);
+}
+
 std::string JsonReport(const TBenchmarkResult& Result) {
   const TBenchmarkPlan& Plan = Result.Plan;
   const std::int64_t ElapsedNs = std::int64_t(__int128(Result.ElapsedTicks) * 1000000000 / PerformanceFrequency);
-  const int Test = Plan.Tag == btMemory ? 2 : Plan.Tag;
-  return "{\"test\": " + JsonString(TestNames[std::size_t(Test)]) + ", \"file\": " +
-         (Plan.Tag == btMemory ? std::string("null") : JsonString(Plan.FileName)) +
-         ", \"file_size\": " + std::to_string(Plan.FileSize) + ", \"buffer_size\": " + std::to_string(Plan.BufferSize) +
-         ", \"blocks\": " + std::to_string(Result.Blocks) + ", \"bytes\": " + std::to_string(Result.Bytes) +
-         ", \"elapsed_ns\": " + std::to_string(ElapsedNs) + ", \"bytes_per_second\": " + std::to_string(Result.Speed) +
-         ", \"open_flags\": " + std::to_string(Plan.OpenFlags) + "}";
+  return "{" + JsonPlanFields(Plan) + ", \"blocks\": " + std::to_string(Result.Blocks) +
+         ", \"bytes\": " + std::to_string(Result.Bytes) + ", \"elapsed_ns\": " + std::to_string(ElapsedNs) +
+         ", \"bytes_per_second\": " + std::to_string(Result.Speed) + ", \"open_flags\": " +
+         std::to_string(Plan.OpenFlags) + "}";
+}
+
+// What a run would do, from the settings read exactly as the run reads them.
+int DryRun(const TCliOptions& Options) {
+  try {
+    const TBenchmarkPlan Plan = PlanBenchmark(Options.Settings);
+    if (Options.Json)
+      std::cout << "{" + JsonPlanFields(Plan) + ", \"open_flags\": " + std::to_string(Plan.OpenFlags) + "}\n";
+    else
+      std::cout << HeaderLine(Plan) << '\n';
+  } catch (const EConvertError& Error) {
+    std::cerr << "torvane-cli: " << Error.what() << '\n';
+    return ExitUsage;
+  }
+  return ExitOk;
 }
 
 void DeleteTestFiles(const std::vector<std::string>& TestFiles) {
@@ -215,6 +241,7 @@ void DeleteTestFiles(const std::vector<std::string>& TestFiles) {
 
 int Run(TCliOptions& Options) {
   if (Options.Settings.FileName.empty()) Options.Settings.FileName = TestFileProposals().front();
+  if (Options.DryRun) return DryRun(Options);
   TProcess Process;
   SetLongOperationHooks({nullptr, [&Process] {
                            if (InterruptRequested) Process.Abort();

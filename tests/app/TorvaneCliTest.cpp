@@ -92,7 +92,7 @@ TEST_F(CliTest, MemoryAndJson) {
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const std::string& Arguments : {"write --size lots", "write --buffer 0", "write --unit PiB", "copy", "",
+  for (const std::string Arguments : {"write --size lots", "write --buffer 0", "write --unit PiB", "copy", "",
                                        "read --bogus"}) {
     TCliRun Run = RunCli(Arguments + " --file '" + File + "'", Errors);
     EXPECT_EQ(Run.ExitCode, 2) << Arguments;
@@ -127,8 +127,27 @@ TEST_F(CliTest, HelpNamesEveryOption) {
   TCliRun Help = RunCli("--help");
   EXPECT_EQ(Help.ExitCode, 0);
   for (const char* Option : {"--file", "--size", "--unit", "--buffer", "--random", "--buffered", "--write-through",
-                             "--keep", "--force", "--json"})
+                             "--keep", "--force", "--json", "--dry-run"})
     EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
+}
+
+TEST_F(CliTest, DryRunReadsFormulasAndTouchesNothing) {
+  TCliRun Header = RunCli("write --file '" + File + "' --size '2^10' --unit KiB --buffer '32*1024' --dry-run");
+  EXPECT_EQ(Header.ExitCode, 0);
+  EXPECT_EQ(Header.Lines(), std::vector<std::string>{"Writing: 1048576 B (1 MiB)  - 32 blocks"});
+  EXPECT_FALSE(fs::exists(File));
+
+  TCliRun Json = RunCli("read --file '" + File + "' --size max --unit bytes --buffer MAX --dry-run --json");
+  EXPECT_EQ(Json.ExitCode, 0);
+  EXPECT_EQ(Json.Out.rfind("{\"test\": \"read\", \"file\": \"" + File +
+                               "\", \"file_size\": 9223372035781033984, \"buffer_size\": 1073741824, \"open_flags\": ",
+                           0),
+            0u)
+      << Json.Out;
+  EXPECT_EQ(Json.Out.find("elapsed_ns"), std::string::npos) << "nothing measured";
+
+  EXPECT_EQ(RunCli("memory --size 'abc' --dry-run", Errors).ExitCode, 2);
+  EXPECT_NE(ReadAll(Errors).find("Undeclared identifier 'abc'"), std::string::npos) << ReadAll(Errors);
 }
 
 TEST_F(CliTest, InterruptAbortsAndStillPrintsTheLines) {
