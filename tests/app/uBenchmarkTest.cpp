@@ -153,7 +153,7 @@ class RunTest : public testing::Test {
     Outcome = RunBenchmark(Process, S, View, Result);
     return Result;
   }
-  std::int64_t SizeOf(const std::string& Name) { return std::int64_t(fs::file_size(Name)); }
+  static std::int64_t SizeOf(const std::string& File) { return std::int64_t(fs::file_size(File)); }
 
   EnglishNumbers Numbers;
   TScriptedAnswers Answers;
