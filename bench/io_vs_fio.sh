@@ -105,15 +105,14 @@ prepare() {
 # MiB/s of one torvane-cli run, from its own nanosecond measurement.
 run_torvane() {
   local File=$1; shift
-  # shellcheck disable=SC2086
-  "${Priority[@]}" "$Cli" $* --file "$File" --unit MiB --keep --force --json |
+  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --json |
     python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576)'
 }
 
 # MiB/s of one fio run: bytes over fio's measured runtime (milliseconds).
 run_fio() {
   local File=$1 FioMem=$2; shift 2
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086 # FioMem is one option or none
   "${Priority[@]}" fio "${FioCommon[@]}" $FioMem --filename="$File" "$@" |
     python3 -c '
 import json, sys
@@ -146,6 +145,9 @@ run_mode() {
   for Line in "${CASES[@]}"; do
     IFS='|' read -r Name TorvaneArgs FioArgs State <<<"$Line"
     selected "$Name" || continue
+    local -a TArgs FArgs
+    read -ra TArgs <<<"$TorvaneArgs"
+    read -ra FArgs <<<"$FioArgs"
     File=$WriteFile
     [[ $TorvaneArgs == read* ]] && File=$ReadFile
     local -a T=() F=()
@@ -153,16 +155,16 @@ run_mode() {
     # One untimed run of each first: the first reads of a file after a while
     # come from the host's disk rather than its cache, and would fall on
     # whichever program happened to go first.
-    prepare "$State" "$File"; run_torvane "$File" "$TorvaneArgs" >/dev/null
-    prepare "$State" "$File"; run_fio "$File" "$FioMem" $FioArgs >/dev/null
+    prepare "$State" "$File"; run_torvane "$File" "${TArgs[@]}" >/dev/null
+    prepare "$State" "$File"; run_fio "$File" "$FioMem" "${FArgs[@]}" >/dev/null
     for ((Round = 0; Round < Rounds; Round++)); do
       # Alternate which program goes first, so neither always follows the other.
       if ((Round % 2 == 0)); then
-        prepare "$State" "$File"; T+=("$(run_torvane "$File" "$TorvaneArgs")")
-        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" $FioArgs)")
+        prepare "$State" "$File"; T+=("$(run_torvane "$File" "${TArgs[@]}")")
+        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" "${FArgs[@]}")")
       else
-        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" $FioArgs)")
-        prepare "$State" "$File"; T+=("$(run_torvane "$File" "$TorvaneArgs")")
+        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" "${FArgs[@]}")")
+        prepare "$State" "$File"; T+=("$(run_torvane "$File" "${TArgs[@]}")")
       fi
     done
     local TM FM
