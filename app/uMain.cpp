@@ -24,7 +24,10 @@ namespace {
 constexpr int FormLeft = 259;
 constexpr int FormTop = 128;
 constexpr int FormWidth = 637;
-constexpr int FormHeight = 292;
+// The layout's 292 pixels hold a title bar, a menu bar and a frame besides the
+// controls; here the window manager draws title and frame, so the window is the
+// menu bar plus the client area down to the gauge and its margin.
+constexpr int ClientHeight = 249;
 constexpr int FormMinWidth = 292;
 constexpr int FontPixels = 11;
 // Distance from the panel's and the gauge's right edge to the window's.
@@ -91,6 +94,7 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
   SetTabOrder();
   ConnectHandlers();
   setMinimumWidth(FormMinWidth);
+  const int FormHeight = menuBar()->sizeHint().height() + ClientHeight;
   setFixedHeight(FormHeight);
   setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
   FormCreate();

@@ -319,9 +319,11 @@ TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   Form.resize(800, Form.height());
   EXPECT_EQ(Form.MemoInfo->geometry().right() + 1, Form.width() - 8);
   EXPECT_EQ(Form.Gauge->width(), Form.MemoInfo->width());
+  const int FixedHeight = Form.height();
   Form.resize(100, 400);
   EXPECT_EQ(Form.width(), 292);
-  EXPECT_EQ(Form.height(), 292);
+  EXPECT_EQ(Form.height(), FixedHeight) << "only the width can change";
+  EXPECT_GE(FixedHeight, Form.Gauge->mapTo(&Form, QPoint(0, Form.Gauge->height())).y() + 8);
 }
 
 struct TBoxCase {
