@@ -578,8 +578,11 @@ TDParser::TNodePtr TDParser::FunctionCall() {
         NextToken();
         continue;
       }
+      // A token that starts no argument is reported and skipped; one that did start
+      // an absent argument (an undeclared name) was reported and read already.
+      const std::int32_t Before = Pos;
       TNodePtr Argument = Expression(nullptr);
-      if (!Argument) {
+      if (!Argument && Pos == Before) {
         AddMessage(mcExpressionExpected, {Token.Text});
         NextToken();
       }

@@ -180,6 +180,8 @@ TEST(ParserMessages, TextsAndPositions) {
       {"sqrt(1;4)", -99, "[Error] (1, 10..10): Illegal number of parameters (2)"},
       {"2+", 2, "[Error] (1, 3..3): Expression expected but '' found"},
       {"()", -99, "[Error] (1, 2..3): Expression expected but '' found"},
+      {"Avg(1;*;2)", 1, "[Error] (1, 7..8): Expression expected but '*' found"},
+      {"Avg(abc)+5", 5, "[Error] (1, 5..8): Undeclared identifier 'abc'"},
       {"Avg(1;2", 1.5, "[Error] (1, 8..8): '')', ',' or expression' expected but '' found"},
       {"min(1;2)", -1e30L, "[Error] (1, 4..5): Line too long, unused chars"},
       {"div(1;0)", 1e30L, "[Error] (1, 9..9): Value INF out of range -1E30..1E30"},
