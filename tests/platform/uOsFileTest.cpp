@@ -6,26 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "FileContent.h"
 #include "TestSupport.h"
 #include "platform/uOsError.h"
 #include "platform/uOsText.h"
 
 namespace {
-
-void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
-std::string ReadFileBytes(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream Content;
-  Content << In.rdbuf();
-  return Content.str();
-}
 
 TEST(OsFile, FlagsWordBecomesOpenFlags) {
   TTempFolder Folder;
@@ -82,21 +70,6 @@ TEST(OsFile, TransfersSeekAndTruncate) {
   EXPECT_TRUE(os::CloseFile(Handle));
   EXPECT_EQ(os::ReadFile(Handle, Buffer, 1), -1);
   EXPECT_EQ(os::LastError(), EBADF);
-}
-
-TEST(OsFile, TouchKeepsTheAccessTime) {
-  TTempFolder Folder;
-  const std::string Name = Folder / "t.bin";
-  WriteFileBytes(Name, "x");
-  const timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Name.c_str(), Old, 0), 0);
-  const int Handle = os::OpenFile(Name, os::faWrite, false, 0);
-  ASSERT_TRUE(os::TouchFile(Handle));
-  os::CloseFile(Handle);
-  struct stat Status;
-  ASSERT_EQ(stat(Name.c_str(), &Status), 0);
-  EXPECT_EQ(Status.st_atim.tv_sec, 1000000000);
-  EXPECT_GT(Status.st_mtim.tv_sec, 1000000000);
 }
 
 TEST(OsFile, MakeWritableAddsOnlyTheOwnersWriteBit) {

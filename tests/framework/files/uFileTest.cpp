@@ -9,28 +9,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "PrivateFolders.h"
+#include "FileContent.h"
 #include "TestSupport.h"
 #include "framework/files/uFiles.h"
 
 namespace {
-
-void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
-std::string ReadFileBytes(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream Content;
-  Content << In.rdbuf();
-  return Content.str();
-}
 
 std::vector<std::string> ReadRawLines(TFile& File) {
   std::vector<std::string> Lines;

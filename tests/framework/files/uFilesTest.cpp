@@ -7,26 +7,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "PrivateFolders.h"
+#include "FileContent.h"
 #include "TestSupport.h"
 #include "framework/files/uProjectInfo.h"
 
 namespace {
-
-void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
-std::string ReadFileBytes(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream Content;
-  Content << In.rdbuf();
-  return Content.str();
-}
 
 // Sets an environment variable for the lifetime of the object.
 class TScopedEnv {
