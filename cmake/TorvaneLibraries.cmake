@@ -22,15 +22,22 @@ set(TORVANE_ENGINE_SOURCES
   ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp)
 
 torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
-# Messages, log, translation and the clock sit below numbers and files:
-# they report through hooks and depend on nothing above the platform.
-torvane_layer(torvane_base SOURCES ${TORVANE_BASE_SOURCES} DEPENDS torvane_platform)
-torvane_layer(torvane_numbers SOURCES ${TORVANE_NUMBERS_SOURCES} DEPENDS torvane_base)
+# Messages, log, translation, the clock, numbers and files form one library: the
+# reporting routines log, the log writes through the file layer, and the file
+# layer and the number readers report. The real target carries the name
+# torvane_numbers (the fuzzing build instruments it); torvane_base and
+# torvane_files name the same library for the tests of each folder.
+torvane_layer(torvane_numbers
+  SOURCES ${TORVANE_BASE_SOURCES} ${TORVANE_NUMBERS_SOURCES} ${TORVANE_FILES_SOURCES}
+  DEPENDS torvane_platform)
 # ALGLIB's package sets variables only, no imported target.
 find_package(ALGLIB REQUIRED)
 target_include_directories(torvane_numbers SYSTEM PRIVATE ${ALGLIB_INCLUDE_DIRS})
 target_link_libraries(torvane_numbers PRIVATE ${ALGLIB_LIB})
-torvane_layer(torvane_files SOURCES ${TORVANE_FILES_SOURCES} DEPENDS torvane_numbers)
+add_library(torvane_base INTERFACE)
+target_link_libraries(torvane_base INTERFACE torvane_numbers)
+add_library(torvane_files INTERFACE)
+target_link_libraries(torvane_files INTERFACE torvane_numbers)
 torvane_layer(torvane_engine SOURCES ${TORVANE_ENGINE_SOURCES} DEPENDS torvane_files)
 
 add_library(torvane_core INTERFACE)

@@ -1,15 +1,22 @@
 #include "framework/files/uFiles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
+#include "framework/files/uFile.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
+#include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsError.h"
 #include "platform/uOsFile.h"
+#include "platform/uOsFolder.h"
 #include "platform/uOsMounts.h"
 #include "platform/uOsProcess.h"
+#include "platform/uOsText.h"
+#include "platform/uOsTime.h"
 
 std::string StartDir;
 std::string ExeFileName;
@@ -168,4 +175,293 @@ std::int64_t GetFileSize64(int Handle) {
     if (Size >= 0) return Size;
     if (!ErrorRetry(ErrorCodeToStr(os::LastError()))) return -1;
   }
+}
+
+namespace {
+
+// Variables whose folder depends on where the program was started, not on where things live.
+bool StorableFolderVariable(const TStringPair& Entry) {
+  return Entry.second.size() > 1 && Entry.second[0] == '/' && Entry.first != "PWD" && Entry.first != "OLDPWD" &&
+         Entry.first != "_";
+}
+
+// The piece-wise read and compare use the file layer's window size.
+constexpr std::size_t kPiece = 131072;
+
+bool OpenForReading(TFile& File, const std::string& Name) {
+  return File.Open(Name, fmReadOnly, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+// The rest of an open file from its position, in pieces.
+bool ReadRest(TFile& File, std::string& Data) {
+  Data.assign(static_cast<std::size_t>(std::max<std::int64_t>(File.GetFileSize() - File.GetPos(), 0)), '\0');
+  for (std::size_t Done = 0; Done < Data.size();) {
+    const std::size_t Part = std::min(kPiece, Data.size() - Done);
+    if (!File.BlockRead(Data.data() + Done, static_cast<std::uint32_t>(Part))) return false;
+    Done += Part;
+  }
+  return true;
+}
+
+// The content after the mark, and the charset the mark names.
+bool ReadWholeFile(const std::string& Name, std::string& Data, std::uint8_t& Charset) {
+  Data.clear();
+  TFile File;
+  if (!OpenForReading(File, Name)) return false;
+  Charset = File.Charset;
+  const bool Done = ReadRest(File, Data);
+  File.Close();
+  if (!Done) Data.clear();
+  return Done;
+}
+
+std::u16string Utf16FromBytes(const std::string& Bytes) {
+  std::u16string Units(Bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < Units.size(); ++i)
+    Units[i] = char16_t(std::uint8_t(Bytes[2 * i]) | std::uint8_t(Bytes[2 * i + 1]) << 8);
+  return Units;
+}
+
+constexpr std::uint8_t kUtf8 = 1;
+constexpr std::uint8_t kUtf16 = 3;
+
+std::string LowerCase(std::string Text) {
+  for (char& c : Text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return Text;
+}
+
+bool ExtensionWanted(const std::string& Name, const std::vector<std::string>& Exts) {
+  if (Exts.empty()) return true;
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot == std::string::npos) return false;
+  const std::string Ext = LowerCase(Name.substr(Dot));
+  return std::any_of(Exts.begin(), Exts.end(), [&](const std::string& E) { return Ext == "." + LowerCase(E); });
+}
+
+struct TReadDirRequest {
+  std::string Root;
+  bool SubDirs, Dirs, Files;
+  std::vector<std::string> Exts;
+  std::vector<std::string> Names;
+};
+
+bool ListEntries(const std::string& Folder, std::vector<os::TFolderEntry>& Entries) {
+  if (os::ListFolder(Folder, Entries)) return true;
+  ReportIOError(Folder, os::LastError());
+  return false;
+}
+
+void EmitEntry(TReadDirRequest& Request, const std::string& Relative, const os::TFolderEntry& Entry);
+
+// Relative: the folder's name below the root, with its "/" (empty for the root).
+void ReadFolderUnsorted(TReadDirRequest& Request, const std::string& Relative) {
+  std::vector<os::TFolderEntry> Entries;
+  ListEntries(Request.Root + Relative, Entries);
+  for (const os::TFolderEntry& Entry : Entries) EmitEntry(Request, Relative, Entry);
+}
+
+void EmitEntry(TReadDirRequest& Request, const std::string& Relative, const os::TFolderEntry& Entry) {
+  const std::string Name = Relative + Entry.Name;
+  if (!Entry.Folder) {
+    if (Request.Files && ExtensionWanted(Entry.Name, Request.Exts)) Request.Names.push_back(Name);
+    return;
+  }
+  if (Request.Dirs) Request.Names.push_back(Name + "/");
+  if (Request.SubDirs) ReadFolderUnsorted(Request, Name + "/");
+}
+
+}  // namespace
+
+std::string ShortDir(const std::string& Name) {
+  InitializeFiles();
+  std::string Result = Name;
+  if (!WorkDir.empty() && Result.compare(0, WorkDir.size(), WorkDir) == 0) Result.erase(0, WorkDir.size());
+  for (const TStringPair& Entry : Environment) {
+    if (!StorableFolderVariable(Entry)) continue;
+    const std::size_t At = Result.find(Entry.second);
+    // Only a whole folder name: /home/ann must not shorten /home/anna.
+    const std::size_t End = At + Entry.second.size();
+    if (At == std::string::npos || (End < Result.size() && Result[End] != '/' && Entry.second.back() != '/'))
+      continue;
+    Result.replace(At, Entry.second.size(), "%" + Entry.first + "%");
+  }
+  return Result;
+}
+
+std::string DelFileExt(const std::string& Name) {
+  const std::size_t Slash = Name.rfind('/');
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return Name;
+  return Name.substr(0, Dot);
+}
+
+bool ParentDir(std::string& Dir) {
+  std::size_t End = Dir.size();
+  while (End > 0 && Dir[End - 1] == '/') --End;
+  if (End == 0) return false;
+  const std::size_t Slash = Dir.rfind('/', End - 1);
+  if (Slash == std::string::npos) return false;
+  Dir.erase(Slash + 1);
+  return true;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& Text, std::size_t Count) {
+  std::vector<std::string> Tokens;
+  std::size_t At = 0;
+  while (Tokens.size() < Count) {
+    At = Text.find_first_not_of(' ', At);
+    if (At == std::string::npos) break;
+    const bool Quoted = Text[At] == '"';
+    const std::size_t Start = At + (Quoted ? 1 : 0);
+    std::size_t End = Text.find(Quoted ? '"' : ' ', Start);
+    if (End == std::string::npos) End = Text.size();
+    Tokens.push_back(Text.substr(Start, End - Start));
+    At = End + 1;
+  }
+  return Tokens;
+}
+
+std::string LongFileName(const std::string& Name) {
+  std::string Real = os::RealPath(Name);
+  return Real.empty() ? Name : Real;
+}
+
+bool SameFileName(const std::string& A, const std::string& B) { return LongFileName(A) == LongFileName(B); }
+
+bool RenameFileEx(const std::string& Source, const std::string& Dest) {
+  LogAdd("Rename file " + Quoted(Source) + " to " + Quoted(Dest), mlDebug);
+  os::MakeWritable(Dest);
+  while (!os::RenameFile(Source, Dest))
+    if (!ErrorRetry(ErrorCodeToStr(os::LastError()) + "\n" + Source + "\n" + Dest)) return false;
+  return true;
+}
+
+bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite) {
+  if (os::GetFileTimes(ExpandDir(Name), Changed, LastAccess, LastWrite)) return true;
+  Changed = LastAccess = LastWrite = 0;
+  ReportIOError(Name, os::LastError());
+  return false;
+}
+
+bool GetFileModified(const std::string& Name, TFileTime& LastWrite) {
+  TFileTime Changed, LastAccess;
+  return GetFileTimes(Name, Changed, LastAccess, LastWrite);
+}
+
+double FileTimeToDateTime(TFileTime Time) { return os::FileTimeToLocalDateTime(Time); }
+
+bool ReadBlockFromFile(const std::string& Name, std::string& Data) {
+  std::uint8_t Charset = 0;
+  return ReadWholeFile(Name, Data, Charset);
+}
+
+bool WriteBlockToFile(const std::string& Name, const void* Data, std::size_t Size) {
+  TFile File;
+  File.Charset = 0;
+  if (!File.Open(Name, fmRewrite, FILE_FLAG_SEQUENTIAL_SCAN)) return false;
+  const auto* Bytes = static_cast<const std::uint8_t*>(Data);
+  for (std::size_t Done = 0; Done < Size; Done += kPiece)
+    File.Write(Bytes + Done, static_cast<std::uint32_t>(std::min(kPiece, Size - Done)));
+  File.Truncate();
+  return File.Close();
+}
+
+bool ReadStringFromFile(const std::string& Name, std::string& Text) {
+  std::uint8_t Charset = 0;
+  if (!ReadWholeFile(Name, Text, Charset)) return false;
+  if (Charset == kUtf8) Text = os::Utf8ToAnsi(Text);
+  if (Charset == kUtf16) Text = os::Utf16ToAnsi(Utf16FromBytes(Text));
+  return true;
+}
+
+bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text) {
+  std::string Data;
+  std::uint8_t Charset = 0;
+  Text.clear();
+  if (!ReadWholeFile(Name, Data, Charset)) return false;
+  Text = Charset == kUtf8 ? os::Utf8ToUtf16(Data) : Charset == kUtf16 ? Utf16FromBytes(Data) : os::AnsiToUtf16(Data);
+  return true;
+}
+
+bool SameFileContent(const std::string& Name, const std::string& Text) {
+  if (!os::FileExists(ExpandDir(Name))) return false;
+  TFile File;
+  if (!OpenForReading(File, Name)) return false;
+  bool Same = File.GetFileSize() == std::int64_t(Text.size());
+  std::string Piece(kPiece, '\0');
+  for (std::size_t Done = 0; Same && Done < Text.size(); Done += kPiece) {
+    const std::size_t Part = std::min(kPiece, Text.size() - Done);
+    Same = File.BlockRead(Piece.data(), static_cast<std::uint32_t>(Part)) &&
+           std::memcmp(Piece.data(), Text.data() + Done, Part) == 0;
+  }
+  File.Close();
+  return Same;
+}
+
+bool WriteStringToFile(const std::string& Name, const std::string& Text, bool Append, std::uint8_t Charset) {
+  std::string Converted;
+  if (Charset == 0)
+    Converted = Text;
+  else if (Charset == kUtf8)
+    Converted = os::AnsiToUtf8(Text);
+  else
+    Warning("Unsupported charset.");
+  if (!Append && SameFileContent(Name, Converted)) return true;
+  TFile File;
+  File.Charset = Charset;
+  if (!File.Open(Name, Append ? fmAppend : fmRewrite, FILE_FLAG_SEQUENTIAL_SCAN)) return false;
+  File.WriteRaw(Converted);
+  // A rewrite that could not be completed or committed is a failure, not a success.
+  return File.Close();
+}
+
+std::vector<std::string> ReadDir(const std::string& Dir, bool Sorted, bool SubDirs, bool Dirs, bool Files,
+                                 const std::vector<std::string>& Exts) {
+  TReadDirRequest Request{ExpandDir(Dir), SubDirs, Dirs, Files, Exts, {}};
+  CorrectDir(Request.Root);
+  if (!Sorted) {
+    ReadFolderUnsorted(Request, "");
+  } else {
+    std::vector<os::TFolderEntry> Entries;
+    ListEntries(Request.Root, Entries);
+    std::sort(Entries.begin(), Entries.end(), [](const os::TFolderEntry& A, const os::TFolderEntry& B) {
+      return std::strcoll(A.Name.c_str(), B.Name.c_str()) < 0;
+    });
+    for (const os::TFolderEntry& Entry : Entries) EmitEntry(Request, "", Entry);
+  }
+  if (LogLevelEnabled(mlDebug))
+    LogAdd(FormatNumber(std::int64_t(Request.Names.size()), nsLocale) + " files found in folder " + Request.Root + ".",
+           mlDebug);
+  return std::move(Request.Names);
+}
+
+std::string FilterEntry(const std::string& Description, const std::vector<std::string>& Exts) {
+  std::string Patterns;
+  for (const std::string& Ext : Exts)
+    Patterns += (Patterns.empty() ? "" : ";") + (Ext.find('.') == std::string::npos ? "*." + Ext : Ext);
+  return Description + " (" + Patterns + ")|" + Patterns;
+}
+
+std::string AllFilesFilter() { return FilterEntry("All Files", {"*"}); }
+
+std::string WaveFilesFilter() { return FilterEntry("Sound Wave", {"wav"}); }
+
+std::string MakeFilter(const std::vector<std::string>& Exts, const std::vector<std::string>& Descriptions) {
+  std::string Result;
+  if (Exts.size() > 1) {
+    std::string Names, Patterns;
+    for (const std::string& Ext : Exts) {
+      Names += (Names.empty() ? "" : ", ") + Ext;
+      Patterns += (Patterns.empty() ? "*." : ";*.") + Ext;
+    }
+    Result = "Any (" + Names + ")|" + Patterns + "|";
+  }
+  for (std::size_t i = 0; i < Exts.size(); ++i)
+    Result += (i < Descriptions.size() ? Descriptions[i] : Exts[i]) + " (*." + Exts[i] + ")|*." + Exts[i] + "|";
+  return Result;
+}
+
+std::string MakeFilterWithAllFiles(const std::vector<std::string>& Exts, const std::vector<std::string>& Descriptions) {
+  return MakeFilter(Exts, Descriptions) + AllFilesFilter();
 }

@@ -51,3 +51,58 @@ bool FileExistsEx(const std::string& Name);
 bool DirectoryExistsEx(const std::string& Name);
 // Size of an open file; -1 after Ignore.
 std::int64_t GetFileSize64(int Handle);
+
+// The inverse of ExpandDir for storage: relative to WorkDir when inside it,
+// then the first occurrence of each folder named by an environment variable
+// (HOME, TMPDIR, ...; not PWD or OLDPWD) written as %NAME%.
+std::string ShortDir(const std::string& Name);
+// Name without the extension of its file part.
+std::string DelFileExt(const std::string& Name);
+// Cuts Dir back to its parent folder, keeping the "/"; false when it has none.
+bool ParentDir(std::string& Dir);
+// The first Count tokens: blanks separate them; a token beginning with a double
+// quote runs to the next one, quotes excluded.
+std::vector<std::string> SplitCommandLine(const std::string& Text, std::size_t Count);
+// The canonical absolute name of an existing file; other names unchanged.
+std::string LongFileName(const std::string& Name);
+bool SameFileName(const std::string& A, const std::string& B);
+// Replaces an existing Dest; Retry/Ignore on failure.
+bool RenameFileEx(const std::string& Source, const std::string& Dest);
+
+// A file time: nanoseconds since 1970 UTC; 0 = none.
+using TFileTime = std::int64_t;
+// Status change, last access and last write; all 0 after a failure, which is reported.
+bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite);
+bool GetFileModified(const std::string& Name, TFileTime& LastWrite);
+// A file time as a local date-time.
+double FileTimeToDateTime(TFileTime Time);
+
+// Whole files through TFile. Reads leave out the byte-order mark.
+bool ReadBlockFromFile(const std::string& Name, std::string& Data);
+// Without a byte-order mark, replacing the file.
+bool WriteBlockToFile(const std::string& Name, const void* Data, std::size_t Size);
+// UTF-8 and UTF-16 text (by its mark) converted to the locale's codeset.
+bool ReadStringFromFile(const std::string& Name, std::string& Text);
+bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text);
+// The file exists and holds exactly Text after its byte-order mark.
+bool SameFileContent(const std::string& Name, const std::string& Text);
+// Charset 0 writes Text as it is, 1 converts it to UTF-8 behind the mark. A
+// rewrite with the file's present content writes nothing (file time untouched);
+// any other rewrite replaces the file in one step. False when the file could
+// not be written.
+bool WriteStringToFile(const std::string& Name, const std::string& Text, bool Append, std::uint8_t Charset);
+
+// Names below Dir (relative to it; folders end in "/"), hidden entries left
+// out. Exts ("txt", ...) limit the files; Sorted orders the entries of Dir
+// itself by the locale's collation (subfolders' contents follow unsorted).
+std::vector<std::string> ReadDir(const std::string& Dir, bool Sorted, bool SubDirs, bool Dirs, bool Files,
+                                 const std::vector<std::string>& Exts = {});
+
+// File-dialog filters: "Description (*.a;*.b)|*.a;*.b" entries joined by "|".
+std::string FilterEntry(const std::string& Description, const std::vector<std::string>& Exts);
+std::string AllFilesFilter();
+std::string WaveFilesFilter();
+// "Any (a, b)|*.a;*.b|" for several, then "Description (*.a)|*.a|" for each.
+std::string MakeFilter(const std::vector<std::string>& Exts, const std::vector<std::string>& Descriptions);
+// MakeFilter followed by AllFilesFilter.
+std::string MakeFilterWithAllFiles(const std::vector<std::string>& Exts, const std::vector<std::string>& Descriptions);

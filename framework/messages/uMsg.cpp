@@ -72,12 +72,24 @@ void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vect
   Present(Level, Text, Args, DlgButtonSet({dbOK}), false);
 }
 
+void Information(const std::string& Text) { ReportMessage(mlInformation, Text); }
+
 void Warning(const std::string& Text, const std::vector<std::string>& Args) {
   ReportMessage(mlWarning, Text, Args);
 }
 
 void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args) {
   ReportMessage(mlError, Text, Args);
+}
+
+void ReportOSError(int ErrorCode) {
+  if (ErrorCode != 0) ErrorMessage(ErrorCodeToStr(ErrorCode));
+}
+
+TDlgButton Confirmation(const std::string& Text, TDlgButtons Buttons) {
+  const TDlgButton Answer = Present(mlConfirmation, Text, {}, Buttons, false);
+  // Only a button that was offered is an answer.
+  return Buttons & TDlgButtons(1u << Answer) ? Answer : dbCancel;
 }
 
 bool ErrorRetry(const std::string& Text) {
@@ -101,4 +113,14 @@ bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorTe
 
 bool IOErrorRetry(const std::string& FileName, int ErrorCode) {
   return IOErrorMessageRetry(FileName, ErrorCodeToStr(ErrorCode));
+}
+
+void ReportException(const std::exception& E, const std::string& ClassName) noexcept {
+  try {
+    std::string Text = E.what();
+    if (!ClassName.empty()) Text = ReplaceParam(Text + " in class %1", {ClassName});
+    LogAdd(Text, mlFatalError);
+  } catch (...) {
+    // Reporting must never add a failure of its own to the one it reports.
+  }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,8 +67,13 @@ std::string ReplaceParam(const std::string& Text, const std::vector<std::string>
 std::string ErrorCodeToStr(int ErrorCode);
 
 void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args = {});
+void Information(const std::string& Text);
 void Warning(const std::string& Text, const std::vector<std::string>& Args = {});
 void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args = {});
+// Nothing for code 0; otherwise ErrorMessage of the code's text.
+void ReportOSError(int ErrorCode);
+// Not logged. The button chosen; dbCancel when none was, whatever the set.
+TDlgButton Confirmation(const std::string& Text, TDlgButtons Buttons);
 // True when the user chose Retry.
 bool ErrorRetry(const std::string& Text);
 void ReportIOError(const std::string& FileName, int ErrorCode);
@@ -75,3 +81,6 @@ void IOErrorMessage(const std::string& FileName, const std::string& ErrorText);
 // True when the user chose Retry; the file layer then repeats the failed call.
 bool IOErrorRetry(const std::string& FileName, int ErrorCode);
 bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText);
+// Logs the exception's text at mlFatalError, with " in class 'Name'" when a class
+// is named; shows nothing and never throws.
+void ReportException(const std::exception& E, const std::string& ClassName = {}) noexcept;

@@ -1,0 +1,48 @@
+#include "platform/uOsFolder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace os {
+
+namespace {
+
+TFileTime FileTimeOf(const struct timespec& Time) {
+  return TFileTime(Time.tv_sec) * 1000000000 + TFileTime(Time.tv_nsec);
+}
+
+bool IsFolder(const std::string& Dir, const struct dirent& Entry) {
+  if (Entry.d_type != DT_UNKNOWN && Entry.d_type != DT_LNK) return Entry.d_type == DT_DIR;
+  // Some file systems leave the type open; a link counts as what it points to.
+  struct stat Status {};
+  return stat((Dir + "/" + Entry.d_name).c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& Dir, std::vector<TFolderEntry>& Entries) {
+  DIR* Folder = opendir(Dir.c_str());
+  if (!Folder) return false;
+  errno = 0;
+  while (const struct dirent* Entry = readdir(Folder)) {
+    if (Entry->d_name[0] != '.') Entries.push_back({Entry->d_name, IsFolder(Dir, *Entry)});
+    errno = 0;
+  }
+  const int Code = errno;
+  closedir(Folder);
+  errno = Code;
+  return Code == 0;
+}
+
+bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite) {
+  struct stat Status {};
+  if (stat(Name.c_str(), &Status) != 0) return false;
+  Changed = FileTimeOf(Status.st_ctim);
+  LastAccess = FileTimeOf(Status.st_atim);
+  LastWrite = FileTimeOf(Status.st_mtim);
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,17 @@
+// The wall clock and file times in local time, as date-time values: days since
+// 30 December 1899, the fraction the time of day.
+#pragma once
+
+#include <cstdint>
+
+namespace os {
+
+// A file time: nanoseconds since 1 January 1970 UTC; 0 = none.
+using TFileTime = std::int64_t;
+
+// The current local date and time, to the millisecond or better.
+double LocalDateTimeNow();
+// A file time in local time; 0 for 0.
+double FileTimeToLocalDateTime(TFileTime Time);
+
+}  // namespace os
