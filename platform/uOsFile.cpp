@@ -58,13 +58,14 @@ bool CopyUnsupported(int Code) {
 bool CopyByReadWrite(int In, int Out) {
   constexpr std::size_t kSize = 256 * 1024;
   std::unique_ptr<char[]> Buffer(new char[kSize]);
-  for (;;) {
-    std::int64_t Got = ReadFile(In, Buffer.get(), kSize);
+  for (std::int64_t Offset = 0;;) {
+    std::int64_t Got = ReadFileAt(In, Buffer.get(), kSize, Offset);
     if (Got <= 0) return Got == 0;
-    if (WriteFile(Out, Buffer.get(), static_cast<std::size_t>(Got)) != Got) {
+    if (WriteFileAt(Out, Buffer.get(), static_cast<std::size_t>(Got), Offset) != Got) {
       if (errno == 0) errno = ENOSPC;
       return false;
     }
+    Offset += Got;
   }
 }
 
@@ -117,21 +118,22 @@ int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::u
   return Handle;
 }
 
-std::int64_t ReadFile(int Handle, void* Buffer, std::size_t Count) {
+std::int64_t ReadFileAt(int Handle, void* Buffer, std::size_t Count, std::int64_t Offset) {
   auto* Bytes = static_cast<char*>(Buffer);
-  return TransferAll(Count, [&](std::size_t Done, std::size_t Left) { return ::read(Handle, Bytes + Done, Left); });
+  return TransferAll(Count, [&](std::size_t Done, std::size_t Left) {
+    return ::pread(Handle, Bytes + Done, Left, off_t(Offset + std::int64_t(Done)));
+  });
 }
 
-std::int64_t WriteFile(int Handle, const void* Buffer, std::size_t Count) {
+std::int64_t WriteFileAt(int Handle, const void* Buffer, std::size_t Count, std::int64_t Offset) {
   const auto* Bytes = static_cast<const char*>(Buffer);
-  return TransferAll(Count, [&](std::size_t Done, std::size_t Left) { return ::write(Handle, Bytes + Done, Left); });
+  return TransferAll(Count, [&](std::size_t Done, std::size_t Left) {
+    return ::pwrite(Handle, Bytes + Done, Left, off_t(Offset + std::int64_t(Done)));
+  });
 }
 
-std::int64_t SeekFile(int Handle, std::int64_t Offset) { return ::lseek(Handle, Offset, SEEK_SET); }
-
-bool TruncateFile(int Handle) {
-  off_t At = ::lseek(Handle, 0, SEEK_CUR);
-  return At >= 0 && RetryInterrupted([&] { return ::ftruncate(Handle, At); }) == 0;
+bool TruncateFile(int Handle, std::int64_t Offset) {
+  return RetryInterrupted([&] { return ::ftruncate(Handle, off_t(Offset)); }) == 0;
 }
 
 bool FlushFile(int Handle) { return RetryInterrupted([&] { return ::fsync(Handle); }) == 0; }

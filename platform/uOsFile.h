@@ -17,14 +17,13 @@ enum TFileAccess : std::uint8_t { faRead, faWrite, faReadWrite };
 // become access-pattern advice; other bits have no effect. CreateNew fails
 // when the file exists. The handle is not inherited by child programs.
 int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::uint32_t Flags);
-// Transfers until Count bytes, the end of the file or an error, repeating
-// interrupted calls; a failure after some bytes returns those bytes.
-std::int64_t ReadFile(int Handle, void* Buffer, std::size_t Count);
-std::int64_t WriteFile(int Handle, const void* Buffer, std::size_t Count);
-// Moves to Offset from the start; the new offset.
-std::int64_t SeekFile(int Handle, std::int64_t Offset);
-// Ends the file at the handle's current offset.
-bool TruncateFile(int Handle);
+// Transfers at Offset from the start until Count bytes, the end of the file or
+// an error, repeating interrupted calls; a failure after some bytes returns
+// those bytes. One system call per transfer: the caller keeps the position.
+std::int64_t ReadFileAt(int Handle, void* Buffer, std::size_t Count, std::int64_t Offset);
+std::int64_t WriteFileAt(int Handle, const void* Buffer, std::size_t Count, std::int64_t Offset);
+// Ends the file at Offset.
+bool TruncateFile(int Handle, std::int64_t Offset);
 bool FlushFile(int Handle);
 // The descriptor is released even when this fails.
 bool CloseFile(int Handle);

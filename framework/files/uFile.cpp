@@ -163,7 +163,8 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
   switch (Mode) {
     case fmRewrite:
       // The mark then lies before Pos with PrefixSize 0: positions count from the file's first byte.
-      Truncate();
+      // An empty file is not truncated: on ext4 that would make its close write back every dirty page.
+      if (FileSize > 0) Truncate();
       if (!NoPrefix) WritePrefix();
       break;
     case fmAppend:
@@ -225,13 +226,15 @@ bool TFile::Commit() {
   return Done;
 }
 
+// Transfers name their position (pread/pwrite), so a seek only checks and
+// records it: one system call per block, as the benchmark needs.
 bool TFile::Seek(std::int64_t Position) {
   for (;;) {
-    if (os::SeekFile(Handle, Position + PrefixSize) >= 0) {
+    if (Position + PrefixSize >= 0) {
       Pos = Position;
       return true;
     }
-    if (!IOErrorRetry(TempFileName, os::LastError())) return false;
+    if (!IOErrorRetry(TempFileName, EINVAL)) return false;
   }
 }
 
@@ -249,7 +252,9 @@ bool TFile::BlockWrite(const void* Data, std::uint32_t Count) {
 // line only when the log takes debug lines.
 bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
   for (;;) {
-    const std::int64_t Done = Writing ? os::WriteFile(Handle, Data, Count) : os::ReadFile(Handle, Data, Count);
+    const std::int64_t At = Pos + PrefixSize;
+    const std::int64_t Done =
+        Writing ? os::WriteFileAt(Handle, Data, Count, At) : os::ReadFileAt(Handle, Data, Count, At);
     if (Done >= 0) {
       if (Writing) {
         ++WriteCount;
@@ -272,9 +277,7 @@ bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
       WriteFailed = WriteFailed || Writing;
       return Writing;
     }
-    const bool Retry = IOErrorRetry(TempFileName, os::LastError());
-    Seek(Pos);
-    if (!Retry) {
+    if (!IOErrorRetry(TempFileName, os::LastError())) {
       WriteFailed = WriteFailed || Writing;
       return false;
     }
@@ -435,7 +438,7 @@ void TFile::WritePrefix() {
 bool TFile::Truncate() {
   if (!FlushBuffer()) return false;
   for (;;) {
-    if (os::TruncateFile(Handle)) {
+    if (os::TruncateFile(Handle, Pos + PrefixSize)) {
       FileSize = Pos;
       return true;
     }

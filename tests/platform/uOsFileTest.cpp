@@ -52,23 +52,24 @@ TEST(OsFile, CreateNewFailsForAnExistingFile) {
   EXPECT_EQ(os::LastError(), ENOENT);
 }
 
-TEST(OsFile, TransfersSeekAndTruncate) {
+TEST(OsFile, PositionalTransfersAndTruncate) {
   TTempFolder Folder;
   const int Handle = os::OpenFile(Folder / "data.bin", os::faReadWrite, true, 0);
   ASSERT_GE(Handle, 0);
-  EXPECT_EQ(os::WriteFile(Handle, "0123456789", 10), 10);
-  EXPECT_EQ(os::FileSize(Handle), 10);
-  EXPECT_EQ(os::SeekFile(Handle, 6), 6);
-  EXPECT_TRUE(os::TruncateFile(Handle));
+  EXPECT_EQ(os::WriteFileAt(Handle, "0123456789", 10, 0), 10);
+  EXPECT_EQ(os::WriteFileAt(Handle, "ab", 2, 12), 2) << "writing past the end leaves a hole";
+  EXPECT_EQ(os::FileSize(Handle), 14);
+  EXPECT_TRUE(os::TruncateFile(Handle, 6));
   EXPECT_EQ(os::FileSize(Handle), 6);
-  EXPECT_EQ(os::SeekFile(Handle, 2), 2);
   char Buffer[8] = {};
-  EXPECT_EQ(os::ReadFile(Handle, Buffer, sizeof Buffer), 4);
+  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, sizeof Buffer, 2), 4);
   EXPECT_EQ(std::string(Buffer, 4), "2345");
-  EXPECT_EQ(os::ReadFile(Handle, Buffer, sizeof Buffer), 0);
+  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, sizeof Buffer, 6), 0);
+  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, 1, -1), -1);
+  EXPECT_EQ(os::LastError(), EINVAL);
   EXPECT_TRUE(os::FlushFile(Handle));
   EXPECT_TRUE(os::CloseFile(Handle));
-  EXPECT_EQ(os::ReadFile(Handle, Buffer, 1), -1);
+  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, 1, 0), -1);
   EXPECT_EQ(os::LastError(), EBADF);
 }
 
