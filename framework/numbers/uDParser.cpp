@@ -125,6 +125,20 @@ std::string Substitute(std::string_view Text, std::initializer_list<std::string_
   return Result;
 }
 
+constexpr std::array<std::uint8_t, 256> MakeSymbolKinds() {
+  std::array<std::uint8_t, 256> Kinds{};
+  for (auto& Kind : Kinds) Kind = tkOther;
+  constexpr std::string_view Symbols = "+-*/^()[]{}<>=,;.:!\"%";
+  constexpr TTokenKind SymbolKind[] = {tkPlus,        tkMinus,      tkMul,        tkDiv,        tkPower,     tkLeftParen,
+                                       tkRightParen,  tkLeftBracket, tkRightBracket, tkLeftBrace, tkRightBrace, tkLess,
+                                       tkGreater,     tkEqual,      tkComma,      tkSemicolon,  tkDot,       tkColon,
+                                       tkExclamation, tkQuote,      tkPercent};
+  for (std::size_t i = 0; i < Symbols.size(); ++i) Kinds[static_cast<unsigned char>(Symbols[i])] = SymbolKind[i];
+  Kinds[172] = tkNot;
+  return Kinds;
+}
+constexpr std::array<std::uint8_t, 256> SymbolKinds = MakeSymbolKinds();
+
 std::string UpperCase(std::string Text) {
   for (char& c : Text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -256,6 +270,7 @@ void TDParser::NextToken() {
       LineStart = ++Pos;
       if (CommentState == 2) CommentState = 0;
     } else if (CommentsEnabled && SkipCommentMarker()) {
+      continue;
     } else if (CommentState != 0) {
       ++Pos;
     } else {
@@ -283,46 +298,14 @@ void TDParser::NextToken() {
 
 void TDParser::ReadSymbol() {
   const unsigned char c = static_cast<unsigned char>(Text[Pos++]);
-  const bool HasNext = Pos < Size;
-  const char Next = HasNext ? Text[Pos] : '\0';
-  switch (c) {
-    case '+': Token.Kind = tkPlus; break;
-    case '-': Token.Kind = tkMinus; break;
-    case '*':
-      Token.Kind = Next == '*' && HasNext ? tkPower2 : tkMul;
-      if (Token.Kind == tkPower2) ++Pos;
-      break;
-    case '/': Token.Kind = tkDiv; break;
-    case '^': Token.Kind = tkPower; break;
-    case '(': Token.Kind = tkLeftParen; break;
-    case ')': Token.Kind = tkRightParen; break;
-    case '[': Token.Kind = tkLeftBracket; break;
-    case ']': Token.Kind = tkRightBracket; break;
-    case '{': Token.Kind = tkLeftBrace; break;
-    case '}': Token.Kind = tkRightBrace; break;
-    case '<': Token.Kind = tkLess; break;
-    case '>': Token.Kind = tkGreater; break;
-    case '=': Token.Kind = tkEqual; break;
-    case ',': Token.Kind = tkComma; break;
-    case ';': Token.Kind = tkSemicolon; break;
-    case '.': Token.Kind = tkDot; break;
-    case ':':
-      Token.Kind = Next == '=' && HasNext ? tkAssign : tkColon;
-      if (Token.Kind == tkAssign) ++Pos;
-      break;
-    case '!': Token.Kind = tkExclamation; break;
-    case '"': Token.Kind = tkQuote; break;
-    case '%': Token.Kind = tkPercent; break;
-    case 172: Token.Kind = tkNot; break;
-    case 0xC2:
-      // "¬" in UTF-8, the code set of Linux locales.
-      if (HasNext && static_cast<unsigned char>(Next) == 0xAC) {
-        Token.Kind = tkNot;
-        ++Pos;
-      }
-      break;
-    default: break;
-  }
+  const char Next = Pos < Size ? Text[Pos] : '\0';
+  Token.Kind = static_cast<TTokenKind>(SymbolKinds[c]);
+  // The pairs "**" and ":=", and "¬" in UTF-8, the code set of Linux locales.
+  const bool Pair = (c == '*' && Next == '*') || (c == ':' && Next == '=') ||
+                    (c == 0xC2 && static_cast<unsigned char>(Next) == 0xAC);
+  if (!Pair) return;
+  Token.Kind = c == '*' ? tkPower2 : c == ':' ? tkAssign : tkNot;
+  ++Pos;
 }
 
 std::size_t TDParser::GroupingSeparatorAt() const {
