@@ -216,6 +216,19 @@ bool SetFilePermissions(const std::string& Name, int Permissions) {
 
 bool CreateFolder(const std::string& Dir) { return ::mkdir(Dir.c_str(), 0777) == 0; }
 
+bool CreatePrivateFolder(const std::string& Dir) {
+  if (::mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat Status;
+  if (::lstat(Dir.c_str(), &Status) != 0) return false;
+  if (!S_ISDIR(Status.st_mode) || Status.st_uid != ::geteuid()) {
+    errno = EACCES;
+    return false;
+  }
+  return (Status.st_mode & 0777) == 0700 || ::chmod(Dir.c_str(), 0700) == 0;
+}
+
+unsigned UserId() { return ::geteuid(); }
+
 bool FileExists(const std::string& Name) {
   struct stat Status;
   return ::stat(Name.c_str(), &Status) == 0 && !S_ISDIR(Status.st_mode);

@@ -44,6 +44,12 @@ bool SyncPath(const std::string& Name);
 int FilePermissions(const std::string& Name);
 bool SetFilePermissions(const std::string& Name, int Permissions);
 bool CreateFolder(const std::string& Dir);
+// A folder only this user may enter: created with mode 0700 when missing; an
+// existing one must be a real folder (no link) owned by this user, and is set
+// to 0700. False with EACCES when someone else's folder or a link is in the way.
+bool CreatePrivateFolder(const std::string& Dir);
+// The effective user's number, to tell one user's folders from another's.
+unsigned UserId();
 bool FileExists(const std::string& Name);
 bool DirectoryExists(const std::string& Name);
 // The canonical absolute name of an existing file; empty otherwise.

@@ -63,8 +63,10 @@ void ComputeFolders() {
   WinDir = "/";
   TempDir = FolderFromEnvironment("TMPDIR", WinDir + "tmp/");
   const std::string InternalName = GetProjectInfo(piInternalName);
-  AppTempDir = TempDir + "_" + InternalName + "/";
-  CreateDir(AppTempDir);
+  // Per user and private: a shared temporary folder would let another user
+  // read the copies of files being edited or plant links in their place.
+  AppTempDir = TempDir + "_" + InternalName + "-" + std::to_string(os::UserId()) + "/";
+  if (!os::CreatePrivateFolder(AppTempDir)) ReportIOError(AppTempDir, os::LastError());
   AppDataDir = FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + ".config/");
   UserDataDir = AppDataDir + GetProjectInfo(piCompanyName) + "/" + InternalName + "/";
   UserDataDirExisted = os::DirectoryExists(UserDataDir);

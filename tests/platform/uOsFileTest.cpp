@@ -133,6 +133,28 @@ TEST(OsFile, RenameReplacesAndPathsAreTested) {
   EXPECT_EQ(os::LastError(), ENOENT);
 }
 
+TEST(OsFile, PrivateFolderRefusesWhatAnotherUserCouldReach) {
+  TTempFolder Folder;
+  const std::string Private = Folder / "private";
+  ASSERT_EQ(::mkdir(Private.c_str(), 0777), 0);
+  EXPECT_TRUE(os::CreatePrivateFolder(Private)) << "an existing folder of ours is narrowed";
+  struct stat Status;
+  ASSERT_EQ(::stat(Private.c_str(), &Status), 0);
+  EXPECT_EQ(Status.st_mode & 0777, 0700u);
+  EXPECT_TRUE(os::CreatePrivateFolder(Folder / "new"));
+
+  const std::string Link = Folder / "link";
+  ASSERT_EQ(::symlink(Private.c_str(), Link.c_str()), 0);
+  EXPECT_FALSE(os::CreatePrivateFolder(Link));
+  EXPECT_EQ(os::LastError(), EACCES);
+  if (::geteuid() == 0) {
+    const std::string Foreign = Folder / "foreign";
+    ASSERT_EQ(::mkdir(Foreign.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(Foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(os::CreatePrivateFolder(Foreign));
+  }
+}
+
 TEST(OsText, Utf8AndUtf16) {
   const std::string Text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
   const std::u16string Units = u"a\u00E9\u20AC\U0001D11E";

@@ -47,8 +47,10 @@ TEST(Files, FoldersOfThePrivateEnvironment) {
   EXPECT_EQ(WinDir, "/");
   EXPECT_EQ(StartDir, std::filesystem::current_path().string() + "/");
   EXPECT_EQ(TempDir, Root);
-  EXPECT_EQ(AppTempDir, Root + "_" + Internal + "/");
+  EXPECT_EQ(AppTempDir, Root + "_" + Internal + "-" + std::to_string(geteuid()) + "/");
   EXPECT_TRUE(std::filesystem::is_directory(AppTempDir));
+  EXPECT_EQ(std::filesystem::status(AppTempDir).permissions(), std::filesystem::perms::owner_all)
+      << "copies of files being edited are for this user's eyes only";
   EXPECT_EQ(AppDataDir, Root + "config/");
   EXPECT_EQ(UserDataDir, AppDataDir + GetProjectInfo(piCompanyName) + "/" + Internal + "/");
   EXPECT_TRUE(std::filesystem::is_directory(UserDataDir));
