@@ -15,6 +15,7 @@
 #include "app/uTestFiles.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
+#include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -288,5 +289,8 @@ int main(int Argc, char** Argv) {
     std::cout << HelpText;
     return ExitOk;
   }
-  return Run(Options);
+  InitializeLog();
+  const int ExitCode = Run(Options);
+  FinalizeLog();
+  return ExitCode;
 }

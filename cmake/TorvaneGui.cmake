@@ -11,7 +11,9 @@ add_library(torvane_gui STATIC
   ${PROJECT_SOURCE_DIR}/app/uMsgBox.cpp
   ${PROJECT_SOURCE_DIR}/app/uGauge.cpp
   ${PROJECT_SOURCE_DIR}/app/uMain.cpp
-  ${PROJECT_SOURCE_DIR}/app/uAutoRun.cpp)
+  ${PROJECT_SOURCE_DIR}/app/uAutoRun.cpp
+  ${PROJECT_SOURCE_DIR}/app/uIniControls.cpp
+  ${PROJECT_SOURCE_DIR}/app/uFileDialogs.cpp)
 target_include_directories(torvane_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(torvane_gui PUBLIC torvane_core Qt6::Widgets PRIVATE torvane_warnings)
 
