@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "framework/files/PrivateFolders.h"
+#include "framework/files/uFiles.h"
+#include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
 
 namespace {
@@ -62,6 +68,66 @@ TEST(Msg, MessageLevelStr) {
                                              "Error",        "Fatal Error", "None"};
   for (int Level = mlConfirmation; Level <= mlNone; ++Level)
     EXPECT_EQ(MessageLevelStr(TMessageLevel(Level)), Expected[std::size_t(Level)]);
+}
+
+// What the routines wrote to a log of their own, as the lines after the header.
+class TCapturedLog {
+ public:
+  TCapturedLog() : Name(Folder / "test.log"), Log(Name, mlInformation, true), Previous(std::exchange(MainLog, &Log)) {}
+  ~TCapturedLog() { MainLog = Previous; }
+  std::vector<std::string> Entries() {
+    std::string Text;
+    ReadStringFromFile(Name, Text);
+    std::vector<std::string> Result;
+    for (std::size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+      Result.push_back(Text.substr(Start, End - Start));
+    // The header and the "Started" line are the log's own.
+    Result.erase(Result.begin(), Result.begin() + std::min<std::size_t>(2, Result.size()));
+    // Only the level letter and the text: the time stamp changes.
+    for (std::string& Line : Result) Line = Line.substr(Line.find('\t') + 1);
+    return Result;
+  }
+
+ private:
+  TTempFolder Folder;
+  std::string Name;
+  TLog Log;
+  TLog* Previous;
+};
+
+TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
+  const TDlgButtons YesNo = DlgButtonSet({dbYes, dbNo});
+  const struct {
+    const char* Name;
+    std::vector<TDlgButton> Answers;
+    TDlgButton Expected;
+  } Cases[] = {{"Yes", {dbYes}, dbYes}, {"No", {dbNo}, dbNo}, {"Closed", {}, dbCancel}, {"NotOffered", {dbOK}, dbCancel}};
+  TCapturedLog Log;
+  for (const auto& Case : Cases) {
+    TScriptedAnswers Script(dbCancel);
+    Script.Answers.assign(Case.Answers.begin(), Case.Answers.end());
+    EXPECT_EQ(Confirmation("Reload %1?", YesNo), Case.Expected) << Case.Name;
+    ASSERT_EQ(Script.Requests.size(), 1u);
+    EXPECT_EQ(Script.Requests[0].Level, mlConfirmation);
+    EXPECT_EQ(Script.Requests[0].Buttons, YesNo);
+  }
+  EXPECT_TRUE(Log.Entries().empty());
+}
+
+TEST(Msg, RoutinesLogWhatTheyShow) {
+  TCapturedLog Log;
+  TScriptedAnswers Script;
+  Information("Done.");
+  ReportOSError(0);
+  ReportOSError(ENOENT);
+  ReportIOError("/x/a.txt", EACCES);
+  ReportException(std::runtime_error("Out of range"), "TDImage");
+  EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"I\tDone.", "E\tError Code 2 - No such file or directory",
+                                                     "E\tError Code 13 - Permission denied: /x/a.txt",
+                                                     "F\tOut of range in class 'TDImage'"}));
+  // Code 0 shows nothing, and an exception is only logged.
+  EXPECT_EQ(Script.Texts(), (std::vector<std::string>{"Done.", "Error Code 2 - No such file or directory",
+                                                      "Error Code 13 - Permission denied\n'/x/a.txt'"}));
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+#include "framework/messages/uLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "framework/files/PrivateFolders.h"
+#include "framework/files/uFiles.h"
+#include "framework/files/uProjectInfo.h"
+#include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsTime.h"
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kHeader = ";Local Date Time\tType\tMessage";
+
+std::string FileBytes(const std::string& Name) {
+  std::ifstream In(Name, std::ios::binary);
+  std::ostringstream Content;
+  Content << In.rdbuf();
+  return Content.str();
+}
+
+void WriteBytes(const std::string& Name, const std::string& Bytes) {
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+// The lines of a log file without its mark; every line must end in CR LF.
+std::vector<std::string> LogLines(const std::string& Name) {
+  std::string Text = FileBytes(Name);
+  if (Text.compare(0, kBom.size(), kBom) == 0) Text.erase(0, kBom.size());
+  std::vector<std::string> Lines;
+  std::size_t Start = 0;
+  for (std::size_t End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+    Lines.push_back(Text.substr(Start, End - Start));
+  EXPECT_EQ(Start, Text.size()) << "an unterminated line in " << Name;
+  return Lines;
+}
+
+// Type and message of an entry, after checking the time stamp's layout.
+std::string Entry(const std::string& Line) {
+  static const std::regex Layout(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\t[CDIWEFN]\t.*)");
+  EXPECT_TRUE(std::regex_match(Line, Layout)) << Line;
+  return Line.size() > 24 ? Line.substr(24) : Line;
+}
+
+const std::string Started = "I\tStarted Version " + GetProjectInfo(piFileVersion);
+
+TEST(Log, FirstRunWritesMarkHeaderAndStartSecondRunAppends) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  {
+    TLog Log(Name, mlInformation, true);
+    EXPECT_TRUE(Log.Opened());
+  }
+  { TLog Log(Name, mlInformation, true); }
+  EXPECT_EQ(FileBytes(Name).compare(0, 3, kBom), 0);
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_EQ(Lines[0], kHeader);
+  EXPECT_EQ(Entry(Lines[1]), Started);
+  EXPECT_EQ(Entry(Lines[2]), "I\tFinished");
+  EXPECT_EQ(Entry(Lines[3]), Started);
+  EXPECT_EQ(Entry(Lines[4]), "I\tFinished");
+}
+
+TEST(Log, ThresholdDropsLowerLevelsAndTheFinishedLine) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  {
+    TLog Log(Name, mlInformation, true);
+    Log.LoggingLevel = mlWarning;
+    Log.Add("hidden", mlInformation);
+    Log.Add("shown", mlWarning);
+  }
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 3u);
+  EXPECT_EQ(Entry(Lines[2]), "W\tshown");
+}
+
+TEST(Log, EveryMessageStaysOneLine) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  const std::string Zero(1, '\0');
+  const std::string Umlauts = "Gr\xC3\xB6\xC3\x9F" "e";
+  const std::string Nasty = "a\tb\nc\rd\\e\a\b\v\f\x1b|\x01\x7f" + Zero + Umlauts;
+  {
+    TLog Log(Name, mlDebug, true);
+    Log.Add(Nasty, mlError);
+    Log.Add(45356.29732690972, "timed", mlDebug);
+  }
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 5u);
+  EXPECT_EQ(Entry(Lines[2]), "E\ta\\tb\\nc\\rd\\\\e\\a\\b\\v\\f\\e|\x01\x7f" + Zero + Umlauts);
+  EXPECT_EQ(Lines[3], "2024-03-05 07:08:09.045\tD\ttimed");
+}
+
+TEST(Log, BuffersUntilFlushInBufferedMode) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  TLog Log(Name, mlInformation, false);
+  Log.Add("held", mlInformation);
+  EXPECT_TRUE(FileBytes(Name).find("held") == std::string::npos);
+  Log.Flush();
+  EXPECT_EQ(Entry(LogLines(Name).back()), "I\theld");
+}
+
+TEST(Log, RotatesOnlyAboveFourMebibytes) {
+  const struct {
+    const char* Name;
+    std::size_t Size;
+    bool Rotated;
+  } Cases[] = {{"AtTheLimit", 4194304, false}, {"OneByteMore", 4194305, true}};
+  for (const auto& Case : Cases) {
+    TTempFolder Folder;
+    const std::string Name = Folder / "a.log";
+    WriteBytes(Name, std::string(Case.Size, 'x'));
+    { TLog Log(Name, mlInformation, true); }
+    const std::string Dated = Folder / ("a_" + FormatDate(os::LocalDateTimeNow(), nsPlain) + ".log");
+    EXPECT_EQ(std::filesystem::exists(Dated), Case.Rotated) << Case.Name;
+    if (Case.Rotated) {
+      EXPECT_EQ(std::filesystem::file_size(Dated), Case.Size) << Case.Name;
+      EXPECT_EQ(LogLines(Name).front(), kHeader) << Case.Name;
+    } else {
+      EXPECT_EQ(FileBytes(Name).compare(0, Case.Size, std::string(Case.Size, 'x')), 0) << Case.Name;
+      EXPECT_EQ(FileBytes(Name).find(kHeader), std::string::npos) << Case.Name;
+    }
+  }
+}
+
+TEST(Log, RotationKeepsAnExistingDatedFile) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  const std::string Dated = Folder / ("a_" + FormatDate(os::LocalDateTimeNow(), nsPlain) + ".log");
+  WriteBytes(Name, std::string(4194305, 'x'));
+  WriteBytes(Dated, "earlier");
+  { TLog Log(Name, mlInformation, true); }
+  EXPECT_EQ(FileBytes(Dated), "earlier");
+  EXPECT_GT(std::filesystem::file_size(Name), 4194305u);
+}
+
+TEST(Log, TriesNineNamesThenRunsWithoutFile) {
+  const std::vector<std::string> Names = {"X.log",     "X1.log",     "X12.log",     "X123.log",     "X1234.log",
+                                          "X12345.log", "X123456.log", "X1234567.log", "X12345678.log"};
+  for (std::size_t Blocked : {std::size_t(3), Names.size()}) {
+    TTempFolder Folder;
+    // A folder of the name cannot be opened as a file, not even by root.
+    for (std::size_t i = 0; i < Blocked; ++i) std::filesystem::create_directory(Folder / Names[i]);
+    TScriptedAnswers Answers(dbIgnore);
+    TLog Log(Folder / "X.log", mlInformation, true);
+    Log.Add("after", mlError);
+    EXPECT_EQ(Answers.Requests.size(), Blocked);
+    if (Blocked < Names.size()) {
+      EXPECT_EQ(Log.GetFileName(), Folder / Names[Blocked]);
+      EXPECT_EQ(Entry(LogLines(Log.GetFileName()).back()), "E\tafter");
+    } else {
+      EXPECT_FALSE(Log.Opened());
+      EXPECT_EQ(Log.GetFileName(), Folder / Names.back());
+    }
+  }
+}
+
+// The file layer logs its own work; the log must not re-enter itself while it writes.
+TEST(Log, FileLayerLinesDoNotReenterTheLog) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  TLog Log(Name, mlDebug, true);
+  TLog* const Previous = std::exchange(MainLog, &Log);
+  LogAdd("one", mlDebug);
+  LogAdd("two", mlInformation);
+  EXPECT_EQ(MainLog, &Log);
+  MainLog = Previous;
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Entry(Lines[2]), "D\tone");
+  EXPECT_EQ(Entry(Lines[3]), "I\ttwo");
+}
+
+TEST(Log, StrToMessageLevel) {
+  const struct {
+    const char* Text;
+    TMessageLevel Expected;
+  } Cases[] = {{"", mlInformation},      {"Debug", mlDebug},         {"debug", mlDebug},   {"DEBUG", mlDebug},
+               {"0", mlNone},            {"0x", mlNone},             {"x", mlInformation}, {"Fatal Error", mlInformation},
+               {"warning", mlWarning},   {"none", mlNone},           {"Confirmation", mlConfirmation}};
+  for (const auto& Case : Cases) EXPECT_EQ(StrToMessageLevel(Case.Text), Case.Expected) << Case.Text;
+  EXPECT_EQ(MessageLevelNames(), "Confirmation|Debug|Information|Warning|Error|Fatal Error|None");
+}
+
+TEST(Log, LogAddAndLevelTestWithoutLog) {
+  ASSERT_EQ(MainLog, nullptr);
+  LogAdd("nowhere", mlFatalError);
+  EXPECT_FALSE(LogLevelEnabled(mlFatalError));
+}
+
+// One test: both cases use the old log beside the program.
+TEST(Log, InitializeLogMigratesTheOldLayout) {
+  InitializeFiles();
+  const std::string OldName = WorkDir + GetProjectInfo(piInternalName) + ".log";
+  ASSERT_FALSE(std::filesystem::exists(OldName));
+
+  WriteBytes(OldName, "S\t2024-03-05 07:08:09\r\n\nF\t2024-03-05 07:09:00\n");
+  InitializeLog();
+  ASSERT_NE(MainLog, nullptr);
+  FinalizeLog();
+  EXPECT_FALSE(std::filesystem::exists(OldName));
+  std::vector<std::string> Lines = LogLines(LogFile);
+  ASSERT_GE(Lines.size(), 5u);
+  EXPECT_EQ(Lines[0], kHeader);
+  EXPECT_EQ(Lines[1], "2024-03-05 07:08:09\tI\tStarted");
+  EXPECT_EQ(Lines[2], "2024-03-05 07:09:00\tI\tFinished");
+  EXPECT_EQ(Entry(Lines[3]), Started);
+
+  // An old file already in the present layout is moved as it is.
+  WriteBytes(OldName, kHeader + "\r\n2024-03-05 07:08:09.000\tI\tkept\r\n");
+  InitializeLog();
+  FinalizeLog();
+  EXPECT_FALSE(std::filesystem::exists(OldName));
+  Lines = LogLines(LogFile);
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[1], "2024-03-05 07:08:09.000\tI\tkept");
+  EXPECT_EQ(MainLog, nullptr);
+}
+
+}  // namespace
