@@ -402,13 +402,12 @@ bool SameFileContent(const std::string& Name, const std::string& Text) {
 }
 
 bool WriteStringToFile(const std::string& Name, const std::string& Text, bool Append, std::uint8_t Charset) {
-  std::string Converted;
-  if (Charset == 0)
-    Converted = Text;
-  else if (Charset == kUtf8)
-    Converted = os::AnsiToUtf8(Text);
-  else
+  if (Charset != 0 && Charset != kUtf8) {
+    // Writing only the charset's mark would destroy the file for nothing.
     Warning("Unsupported charset.");
+    return false;
+  }
+  const std::string Converted = Charset == 0 ? Text : os::AnsiToUtf8(Text);
   if (!Append && SameFileContent(Name, Converted)) return true;
   TFile File;
   File.Charset = Charset;

@@ -86,10 +86,10 @@ bool ReadStringFromFile(const std::string& Name, std::string& Text);
 bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text);
 // The file exists and holds exactly Text after its byte-order mark.
 bool SameFileContent(const std::string& Name, const std::string& Text);
-// Charset 0 writes Text as it is, 1 converts it to UTF-8 behind the mark. A
-// rewrite with the file's present content writes nothing (file time untouched);
-// any other rewrite replaces the file in one step. False when the file could
-// not be written.
+// Charset 0 writes Text as it is, 1 converts it to UTF-8 behind the mark; any
+// other is refused with a warning, the file untouched. A rewrite with the
+// file's present content writes nothing (file time untouched); any other
+// rewrite replaces the file in one step. False when the file was not written.
 bool WriteStringToFile(const std::string& Name, const std::string& Text, bool Append, std::uint8_t Charset);
 
 // Names below Dir (relative to it; folders end in "/"), hidden entries left

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "FileContent.h"
 #include "TestSupport.h"
 #include "framework/files/uProjectInfo.h"
+#include "platform/uOsTime.h"
 
 namespace {
 
@@ -200,6 +202,148 @@ TEST(Files, GetFileSize64) {
   EXPECT_EQ(GetFileSize64(-1), -1);
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_EQ(Answers.Requests[0].Text, ErrorCodeToStr(EBADF));
+}
+
+TEST(Files, ShortDirIsUndoneByExpandDir) {
+  InitializeFiles();
+  TScopedEnv Home("TORVANE_TEST_HOME", "/srv/ann");
+  const std::vector<std::string> Names = {WorkDir + "data/a.txt", "/srv/ann/notes.txt", "/srv/anna/notes.txt",
+                                          "/elsewhere/x"};
+  const std::vector<std::string> Short = {"data/a.txt", "%TORVANE_TEST_HOME%/notes.txt", "/srv/anna/notes.txt",
+                                          "/elsewhere/x"};
+  // The snapshot was taken at start-up; this variable joins it for the test only.
+  Environment.emplace_back("TORVANE_TEST_HOME", "/srv/ann");
+  for (std::size_t i = 0; i < Names.size(); ++i) {
+    EXPECT_EQ(ShortDir(Names[i]), Short[i]);
+    EXPECT_EQ(ExpandDir(ShortDir(Names[i])), Names[i]);
+  }
+  Environment.pop_back();
+}
+
+TEST(Files, NameOperations) {
+  EXPECT_EQ(DelFileExt("/a.b/c.tar.gz"), "/a.b/c.tar");
+  EXPECT_EQ(DelFileExt("/a.b/c"), "/a.b/c");
+  const struct {
+    std::string Dir;
+    bool Result;
+    std::string Parent;
+  } Parents[] = {{"/a/b/", true, "/a/"}, {"/a/b", true, "/a/"}, {"/a/", true, "/"}, {"/", false, "/"},
+                 {"a/b/", true, "a/"},   {"a", false, "a"}};
+  for (const auto& Case : Parents) {
+    std::string Dir = Case.Dir;
+    EXPECT_EQ(ParentDir(Dir), Case.Result) << Case.Dir;
+    EXPECT_EQ(Dir, Case.Parent) << Case.Dir;
+  }
+  EXPECT_EQ(SplitCommandLine("  \"/opt/my app/torvane\" -Log=Debug  x", 5),
+            (std::vector<std::string>{"/opt/my app/torvane", "-Log=Debug", "x"}));
+  EXPECT_EQ(SplitCommandLine("a b c", 2), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitCommandLine("\"open", 1), (std::vector<std::string>{"open"}));
+}
+
+TEST(Files, LongFileNameAndSameFileName) {
+  TTempFolder Folder;
+  WriteFileBytes(Folder / "a.txt", "a");
+  const std::string Real = std::filesystem::canonical(Folder / "a.txt").string();
+  EXPECT_EQ(LongFileName(Folder.Path + "/./a.txt"), Real);
+  EXPECT_EQ(LongFileName("/no/such/file"), "/no/such/file");
+  EXPECT_TRUE(SameFileName(Folder.Path + "//a.txt", Folder / "a.txt"));
+  EXPECT_FALSE(SameFileName(Folder / "a.txt", Folder / "b.txt"));
+}
+
+TEST(Files, WriteStringToFileLeavesAnUnchangedFileUntouched) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.txt";
+  ASSERT_TRUE(WriteStringToFile(Name, "same", false, 1));
+  EXPECT_EQ(ReadFileBytes(Name), "\xEF\xBB\xBFsame");
+  const auto Old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(Name, Old);
+  EXPECT_TRUE(WriteStringToFile(Name, "same", false, 1));
+  EXPECT_EQ(std::filesystem::last_write_time(Name), Old);
+  EXPECT_TRUE(WriteStringToFile(Name, "+", true, 1));
+  EXPECT_EQ(ReadFileBytes(Name), "\xEF\xBB\xBFsame+");
+  std::string Text;
+  ASSERT_TRUE(ReadStringFromFile(Name, Text));
+  EXPECT_EQ(Text, "same+");
+  TScriptedAnswers Answers;
+  EXPECT_FALSE(WriteStringToFile(Name, "x", false, 7));
+  EXPECT_EQ(Answers.Texts(), std::vector<std::string>{"Unsupported charset."});
+  EXPECT_EQ(ReadFileBytes(Name), "\xEF\xBB\xBFsame+");
+}
+
+TEST(Files, WholeFileReadsAndWrites) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.bin";
+  const std::string Data = std::string(300000, 'd') + std::string(1, '\0');
+  ASSERT_TRUE(WriteBlockToFile(Name, Data.data(), Data.size()));
+  std::string Read;
+  ASSERT_TRUE(ReadBlockFromFile(Name, Read));
+  EXPECT_EQ(Read, Data);
+  EXPECT_TRUE(SameFileContent(Name, Data));
+  EXPECT_FALSE(SameFileContent(Name, Data + "x"));
+  EXPECT_FALSE(SameFileContent(Folder / "none", ""));
+  WriteFileBytes(Name, std::string("\xFF\xFEh\0i\0", 6));
+  std::u16string Wide;
+  ASSERT_TRUE(ReadWideStringFromFile(Name, Wide));
+  EXPECT_EQ(Wide, u"hi");
+}
+
+TEST(Files, RenameFileExReplacesAndAsksOnFailure) {
+  TTempFolder Folder;
+  WriteFileBytes(Folder / "a", "new");
+  WriteFileBytes(Folder / "b", "old");
+  ASSERT_TRUE(RenameFileEx(Folder / "a", Folder / "b"));
+  EXPECT_EQ(ReadFileBytes(Folder / "b"), "new");
+  TScriptedAnswers Answers(dbIgnore);
+  EXPECT_FALSE(RenameFileEx(Folder / "a", Folder / "c"));
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(Answers.Requests[0].Buttons, DlgButtonSet({dbRetry, dbIgnore}));
+}
+
+TEST(Files, FileTimes) {
+  TTempFolder Folder;
+  WriteFileBytes(Folder / "a", "a");
+  const auto Then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(Folder / "a", Then);
+  TFileTime LastWrite = 0;
+  ASSERT_TRUE(GetFileModified(Folder / "a", LastWrite));
+  EXPECT_NEAR(FileTimeToDateTime(LastWrite), os::LocalDateTimeNow() - 2, 0.01);
+  TScriptedAnswers Answers;
+  EXPECT_FALSE(GetFileModified(Folder / "none", LastWrite));
+  EXPECT_EQ(LastWrite, 0);
+  EXPECT_EQ(Answers.Requests.size(), 1u);
+}
+
+TEST(Files, ReadDir) {
+  TTempFolder Folder;
+  std::filesystem::create_directories(Folder / "b/inner");
+  for (const char* Name : {"c.TXT", "a.txt", "d.log", ".hidden", "b/x.txt", "b/inner/y.txt"})
+    WriteFileBytes(Folder / Name, "");
+  std::vector<std::string> Deep = ReadDir(Folder.Path, true, true, true, true, {"txt"});
+  ASSERT_EQ(Deep.size(), 6u);
+  // The entries of the folder itself in order; a subfolder's content right after it, unsorted.
+  EXPECT_EQ(Deep[0], "a.txt");
+  EXPECT_EQ(Deep[1], "b/");
+  EXPECT_EQ(Deep[5], "c.TXT");
+  std::sort(Deep.begin() + 2, Deep.begin() + 5);
+  EXPECT_EQ(std::vector<std::string>(Deep.begin() + 2, Deep.begin() + 5),
+            (std::vector<std::string>{"b/inner/", "b/inner/y.txt", "b/x.txt"}));
+  const std::vector<std::string> Sorted = ReadDir(Folder.Path, true, false, true, true);
+  EXPECT_EQ(Sorted, (std::vector<std::string>{"a.txt", "b/", "c.TXT", "d.log"}));
+  std::vector<std::string> Unsorted = ReadDir(Folder.Path, false, true, false, true, {"txt"});
+  std::sort(Unsorted.begin(), Unsorted.end());
+  EXPECT_EQ(Unsorted, (std::vector<std::string>{"a.txt", "b/inner/y.txt", "b/x.txt", "c.TXT"}));
+  TScriptedAnswers Answers;
+  EXPECT_TRUE(ReadDir(Folder / "none", true, false, true, true).empty());
+  EXPECT_EQ(Answers.Requests.size(), 1u);
+}
+
+TEST(Files, Filters) {
+  EXPECT_EQ(AllFilesFilter(), "All Files (*.*)|*.*");
+  EXPECT_EQ(WaveFilesFilter(), "Sound Wave (*.wav)|*.wav");
+  EXPECT_EQ(FilterEntry("Pictures", {"png", "*.jpg"}), "Pictures (*.png;*.jpg)|*.png;*.jpg");
+  EXPECT_EQ(MakeFilter({"csv", "txt"}, {"Table", "Text"}),
+            "Any (csv, txt)|*.csv;*.txt|Table (*.csv)|*.csv|Text (*.txt)|*.txt|");
+  EXPECT_EQ(MakeFilterWithAllFiles({"csv"}, {"Table"}), "Table (*.csv)|*.csv|All Files (*.*)|*.*");
 }
 
 }  // namespace

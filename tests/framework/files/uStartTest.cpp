@@ -1,0 +1,89 @@
+#include "framework/files/uStart.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PrivateFolders.h"
+#include "TestSupport.h"
+#include "framework/files/uDIniFile.h"
+#include "framework/files/uFile.h"
+#include "framework/files/uProjectInfo.h"
+
+namespace {
+
+void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
+  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
+const std::string kStored =
+    "[Statistics]\r\nVersion=0.9\r\nRunCount=5\r\nRunTime=1000\r\nReadCount=7\r\nReadBytes=70\r\n"
+    "WriteCount=9\r\nWriteBytes=90\r\n";
+
+TEST(Start, StatisticsCountTheRunAndTheBenchmarkWrites) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.ini";
+  WriteFileBytes(Name, kStored);
+  TDIniFile Ini(Name);
+  RWStatistics(&Ini, false);
+  EXPECT_EQ(GetRunCount(), 6u);
+  EXPECT_EQ(GetRunTime(), 1000);
+  EXPECT_EQ(WriteCount, 9u);
+  EXPECT_EQ(ReadBytes, 70);
+
+  TFile File;
+  ASSERT_TRUE(File.Open(Folder / "Test.tmp", fmRewrite, FILE_FLAG_NO_PREFIX));
+  std::vector<char> Block(32768, 'b');
+  for (int i = 0; i < 1024; ++i) ASSERT_TRUE(File.BlockWrite(Block.data(), std::uint32_t(Block.size())));
+  const std::uint32_t Count = WriteCount;
+  const std::int64_t Bytes = WriteBytes;
+  File.Close();
+
+  RWStatistics(&Ini, true);
+  EXPECT_EQ(Count, 9u + 1024u);
+  EXPECT_EQ(Bytes, 90 + 33554432);
+  EXPECT_EQ(Ini.ReadInt64("Statistics", "WriteBytes", 0), WriteBytes);
+  EXPECT_EQ(Ini.ReadInt64("Statistics", "WriteCount", 0), WriteCount);
+  EXPECT_EQ(Ini.ReadString("Statistics", "Version", ""), GetProjectInfo(piProductVersion));
+  EXPECT_EQ(Ini.ReadInt64("Statistics", "RunCount", 0), 6);
+  EXPECT_GE(Ini.ReadInt64("Statistics", "RunTime", 0), 1000);
+}
+
+TEST(Start, ReloadAfterAnOutsideChangeCountsTheRunTwice) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.ini";
+  WriteFileBytes(Name, kStored);
+  TDIniFile Ini(Name);
+  const TRWOptions Statistics{&Ini, [&](bool Save) { RWStatistics(&Ini, Save); }};
+  Ini.RegisterRW(Statistics);
+  EXPECT_EQ(GetRunCount(), 6u);
+  Ini.TimerTick();
+  const std::int64_t WrittenTime = GetRunTime();
+
+  std::filesystem::last_write_time(Name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  TScriptedAnswers Answers;
+  Answers.Answers.push_back(dbYes);
+  CheckWatchedFiles();
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(GetRunCount(), 7u);
+  // The time up to the last write is counted again from here on.
+  EXPECT_EQ(GetRunTime(), WrittenTime);
+  Ini.UnregisterRW(Statistics);
+  EXPECT_EQ(Ini.ReadInt64("Statistics", "RunCount", 0), 7);
+  EXPECT_GE(Ini.ReadInt64("Statistics", "RunTime", 0), 2 * WrittenTime - 1000);
+}
+
+TEST(Start, FirstStartWithoutSettingsCountsOne) {
+  TTempFolder Folder;
+  TDIniFile Ini(Folder / "none.ini");
+  const std::uint32_t Before = GetRunCount();
+  RWStatistics(&Ini, false);
+  // Missing keys leave the values as they are; a fresh program starts from 0.
+  EXPECT_EQ(GetRunCount(), Before + 1);
+}
+
+}  // namespace
