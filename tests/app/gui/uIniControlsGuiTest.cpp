@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+#include "app/uCommon.h"
+#include "app/uIniControls.h"
+#include "app/uMain.h"
+#include "framework/files/uDIniFile.h"
+#include "framework/files/uFiles.h"
+
+namespace {
+
+// Settings and temporary files of this program stay in a folder of its own.
+TTempFolder& PrivateRoot() {
+  static TTempFolder Root;
+  return Root;
+}
+
+std::unique_ptr<QWidget> NewForm(bool Resizable) {
+  auto Form = std::make_unique<QWidget>();
+  Form->setObjectName("fTest");
+  if (!Resizable) Form->setFixedSize(300, 200);
+  Form->setGeometry(40, 50, 300, 200);
+  return Form;
+}
+
+TEST(IniControls, MaximizedWindowKeepsItsLastNormalPlacement) {
+  TTempFolder Folder;
+  TDIniFile Ini(Folder / "a.ini");
+  auto Form = NewForm(true);
+  RWFormPos(Ini, Form.get(), true);
+  EXPECT_EQ(Ini.ReadString("fTest", "WindowState", ""), "wsNormal");
+  EXPECT_EQ(Ini.ReadInteger("fTest", "Left", 0), 40);
+  EXPECT_EQ(Ini.ReadInteger("fTest", "Width", 0), 300);
+  Form->setGeometry(10, 10, 500, 400);
+  Form->setWindowState(Qt::WindowMaximized);
+  RWFormPos(Ini, Form.get(), true);
+  EXPECT_EQ(Ini.ReadString("fTest", "WindowState", ""), "wsMaximized");
+  EXPECT_EQ(Ini.ReadInteger("fTest", "Left", 0), 40);
+  EXPECT_EQ(Ini.ReadInteger("fTest", "Width", 0), 300);
+
+  auto Restored = NewForm(true);
+  Restored->setGeometry(0, 0, 100, 100);
+  RWFormPos(Ini, Restored.get(), false);
+  EXPECT_TRUE(Restored->windowState() & Qt::WindowMaximized);
+  Restored->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(Restored->geometry(), QRect(40, 50, 300, 200));
+}
+
+TEST(IniControls, FixedSizeWindowKeepsOnlyItsPosition) {
+  TTempFolder Folder;
+  TDIniFile Ini(Folder / "a.ini");
+  auto Form = NewForm(false);
+  RWFormPos(Ini, Form.get(), true);
+  EXPECT_FALSE(Ini.ValueExists("fTest", "WindowState"));
+  EXPECT_FALSE(Ini.ValueExists("fTest", "Width"));
+  EXPECT_EQ(Ini.ReadInteger("fTest", "Top", 0), 50);
+}
+
+TEST(IniControls, ComboBoxesAndButtonsWithoutChangeSignals) {
+  TTempFolder Folder;
+  TDIniFile Ini(Folder / "a.ini");
+  QComboBox List, Editable;
+  List.setObjectName("ComboBoxXB");
+  List.addItems({"bytes", "KiB", "MiB"});
+  List.setCurrentIndex(2);
+  Editable.setObjectName("ComboBoxFileSize");
+  Editable.setEditable(true);
+  Editable.addItems({"1", "2"});
+  Editable.setEditText("2*16");
+  QPushButton Button;
+  Button.setObjectName("ButtonRandom");
+  Button.setCheckable(true);
+  Button.setChecked(true);
+  RWComboBox(Ini, "Options", &List, true);
+  RWComboBox(Ini, "Options", &Editable, true);
+  RWButton(Ini, "Options", &Button, true);
+  EXPECT_EQ(Ini.ReadString("Options", "XB", ""), "2");
+  EXPECT_EQ(Ini.ReadString("Options", "FileSize", ""), "2*16");
+  EXPECT_EQ(Ini.ReadString("Options", "Random", ""), "1");
+
+  int Changes = 0;
+  QObject::connect(&List, &QComboBox::currentIndexChanged, [&] { ++Changes; });
+  List.blockSignals(true);
+  List.setCurrentIndex(0);
+  List.blockSignals(false);
+  Editable.setEditText("");
+  Button.setChecked(false);
+  Ini.WriteString("Options", "XB", "7");  // out of range: the control keeps its state
+  RWComboBox(Ini, "Options", &List, false);
+  EXPECT_EQ(List.currentIndex(), 0);
+  Ini.WriteString("Options", "XB", "1");
+  RWComboBox(Ini, "Options", &List, false);
+  RWComboBox(Ini, "Options", &Editable, false);
+  RWButton(Ini, "Options", &Button, false);
+  EXPECT_EQ(List.currentIndex(), 1);
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(Editable.currentText().toStdString(), "2*16");
+  EXPECT_TRUE(Button.isChecked());
+}
+
+TEST(IniControls, MainWindowKeepsItsChoicesInTheSettingsFile) {
+  InitializeFramework(true);
+  auto* Form = new TfMain;
+  AttachMainForm(Form);
+  Form->ComboBoxXB->setCurrentIndex(3);
+  Form->ButtonRandom->setChecked(true);
+  Form->close();
+  ASSERT_NE(MainIni, nullptr);
+  EXPECT_EQ(MainIni->ReadString("Options", "XB", ""), "3");
+  EXPECT_EQ(MainIni->ReadString("Options", "Random", ""), "1");
+  EXPECT_TRUE(MainIni->ValueExists("fMain", "Width"));
+  FinalizeFramework();
+  EXPECT_EQ(MainIni, nullptr);
+
+  TDIniFile Saved(IniFile);
+  EXPECT_EQ(Saved.ReadString("Options", "XB", ""), "3");
+  EXPECT_EQ(Saved.ReadString("Statistics", "RunCount", ""), "1");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  QApplication Application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
