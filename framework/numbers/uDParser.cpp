@@ -129,10 +129,10 @@ constexpr std::array<std::uint8_t, 256> MakeSymbolKinds() {
   std::array<std::uint8_t, 256> Kinds{};
   for (auto& Kind : Kinds) Kind = tkOther;
   constexpr std::string_view Symbols = "+-*/^()[]{}<>=,;.:!\"%";
-  constexpr TTokenKind SymbolKind[] = {tkPlus,        tkMinus,      tkMul,        tkDiv,        tkPower,     tkLeftParen,
-                                       tkRightParen,  tkLeftBracket, tkRightBracket, tkLeftBrace, tkRightBrace, tkLess,
-                                       tkGreater,     tkEqual,      tkComma,      tkSemicolon,  tkDot,       tkColon,
-                                       tkExclamation, tkQuote,      tkPercent};
+  constexpr TTokenKind SymbolKind[] = {
+      tkPlus,        tkMinus,        tkMul,       tkDiv,        tkPower,       tkLeftParen, tkRightParen,
+      tkLeftBracket, tkRightBracket, tkLeftBrace, tkRightBrace, tkLess,        tkGreater,   tkEqual,
+      tkComma,       tkSemicolon,    tkDot,       tkColon,      tkExclamation, tkQuote,     tkPercent};
   for (std::size_t i = 0; i < Symbols.size(); ++i) Kinds[static_cast<unsigned char>(Symbols[i])] = SymbolKind[i];
   Kinds[172] = tkNot;
   return Kinds;
@@ -170,9 +170,7 @@ bool IsClosingBracket(TTokenKind Kind) {
   return Kind == tkRightParen || Kind == tkRightBracket || Kind == tkRightBrace;
 }
 
-bool IsOpeningBracket(TTokenKind Kind) {
-  return Kind == tkLeftParen || Kind == tkLeftBracket || Kind == tkLeftBrace;
-}
+bool IsOpeningBracket(TTokenKind Kind) { return Kind == tkLeftParen || Kind == tkLeftBracket || Kind == tkLeftBrace; }
 
 bool StartsOperand(TTokenKind Kind) {
   return Kind == tkIdentifier || Kind == tkNumber || Kind == tkReal || IsOpeningBracket(Kind) || Kind == tkNot;
@@ -180,11 +178,16 @@ bool StartsOperand(TTokenKind Kind) {
 
 std::string_view OperatorName(TTokenKind Kind, bool OrEqual) {
   switch (Kind) {
-    case tkPlus: return "Plus";
-    case tkMinus: return "Minus";
-    case tkLess: return OrEqual ? "LessOrEqual" : "Less";
-    case tkGreater: return OrEqual ? "GreaterOrEqual" : "Greater";
-    default: return "Equal";
+    case tkPlus:
+      return "Plus";
+    case tkMinus:
+      return "Minus";
+    case tkLess:
+      return OrEqual ? "LessOrEqual" : "Less";
+    case tkGreater:
+      return OrEqual ? "GreaterOrEqual" : "Greater";
+    default:
+      return "Equal";
   }
 }
 
@@ -248,12 +251,18 @@ bool TDParser::SkipCommentMarker() {
     CommentState = 0;
     Pos += std::int32_t(Marker.size());
   };
-  if (StartsAt(BlockStart1)) Start(BlockStart1, 3);
-  else if (StartsAt(BlockStart2)) Start(BlockStart2, 4);
-  else if (CommentState == 3 && StartsAt(BlockEnd1)) End(BlockEnd1);
-  else if (CommentState == 4 && StartsAt(BlockEnd2)) End(BlockEnd2);
-  else if (StartsAt(LineComment)) Start(LineComment, 2);
-  else return false;
+  if (StartsAt(BlockStart1))
+    Start(BlockStart1, 3);
+  else if (StartsAt(BlockStart2))
+    Start(BlockStart2, 4);
+  else if (CommentState == 3 && StartsAt(BlockEnd1))
+    End(BlockEnd1);
+  else if (CommentState == 4 && StartsAt(BlockEnd2))
+    End(BlockEnd2);
+  else if (StartsAt(LineComment))
+    Start(LineComment, 2);
+  else
+    return false;
   return true;
 }
 
@@ -301,8 +310,8 @@ void TDParser::ReadSymbol() {
   const char Next = Pos < Size ? Text[Pos] : '\0';
   Token.Kind = static_cast<TTokenKind>(SymbolKinds[c]);
   // The pairs "**" and ":=", and "¬" in UTF-8, the code set of Linux locales.
-  const bool Pair = (c == '*' && Next == '*') || (c == ':' && Next == '=') ||
-                    (c == 0xC2 && static_cast<unsigned char>(Next) == 0xAC);
+  const bool Pair =
+      (c == '*' && Next == '*') || (c == ':' && Next == '=') || (c == 0xC2 && static_cast<unsigned char>(Next) == 0xAC);
   if (!Pair) return;
   Token.Kind = c == '*' ? tkPower2 : c == ':' ? tkAssign : tkNot;
   ++Pos;
@@ -369,7 +378,8 @@ long double TDParser::ApplyExponent(long double Mantissa, long double Exponent) 
   }
   if (Mantissa == 0) return Mantissa;
   const long double Power = std::pow(10.0L, Exponent);
-  if (Power <= 1 || (Mantissa > 1 && Power < LargestValue / Mantissa) || (Mantissa <= 1 && Mantissa * Power < LargestValue))
+  if (Power <= 1 || (Mantissa > 1 && Power < LargestValue / Mantissa) ||
+      (Mantissa <= 1 && Mantissa * Power < LargestValue))
     return Mantissa * Power;
   PendingNumberMessages.push_back("Value out of range.");
   return Mantissa;
@@ -408,8 +418,8 @@ void TDParser::AddMessage(std::int32_t Code, std::initializer_list<std::string_v
   if (!Messages || Unwinding) return;
   const std::int32_t Column = Pos - LineStart;
   const std::int32_t First = std::max(0, Column - std::int32_t(Token.Text.size()));
-  Messages->Add(0, LineNumber, First, std::max(0, Column), Substitute(Translate(std::string(ParserMessageText(Code))), Args),
-                mlError);
+  Messages->Add(0, LineNumber, First, std::max(0, Column),
+                Substitute(Translate(std::string(ParserMessageText(Code))), Args), mlError);
   if (Messages->Count() >= MessageLimit && !TooMany) {
     TooMany = true;
     Messages->Add(0, LineNumber, First, std::max(0, Column), Translate(std::string(ParserMessageText(mcTooManyErrors))),
@@ -419,7 +429,7 @@ void TDParser::AddMessage(std::int32_t Code, std::initializer_list<std::string_v
 
 void TDParser::AddRangeMessage(long double Value, long double Minimum, long double Maximum) {
   AddMessage(mcOutOfRange, {"Value " + GeneralFormat(Value) + " out of range " + GeneralFormat(Minimum) + ".." +
-                                GeneralFormat(Maximum)});
+                            GeneralFormat(Maximum)});
 }
 
 // ---- Grammar

@@ -87,12 +87,12 @@ TDateFields SplitDate(const std::string& Text) {
   const std::string_view Digits = Text;
   if (Text.size() == 6) {
     const std::int32_t Year = LenientInteger(Digits.substr(0, 2));
-    return {Year < 30 ? 2000 + Year : 1900 + Year, LenientInteger(Digits.substr(2, 2)), LenientInteger(Digits.substr(4, 2)),
-            true};
+    return {Year < 30 ? 2000 + Year : 1900 + Year, LenientInteger(Digits.substr(2, 2)),
+            LenientInteger(Digits.substr(4, 2)), true};
   }
   if (Text.size() == 8)
-    return {LenientInteger(Digits.substr(0, 4)), LenientInteger(Digits.substr(4, 2)), LenientInteger(Digits.substr(6, 2)),
-            true};
+    return {LenientInteger(Digits.substr(0, 4)), LenientInteger(Digits.substr(4, 2)),
+            LenientInteger(Digits.substr(6, 2)), true};
   return {};
 }
 

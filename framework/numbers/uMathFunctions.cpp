@@ -1,9 +1,9 @@
 #include "framework/numbers/uMathFunctions.h"
 
+#include <specialfunctions.h>
+
 #include <cmath>
 #include <limits>
-
-#include <specialfunctions.h>
 
 #include "framework/numbers/uNamespace.h"
 

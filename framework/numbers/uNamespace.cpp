@@ -67,12 +67,23 @@ TVector CallFunction(std::string_view Name, std::span<const TVector> Args) {
   const TFunction* Function = FindFunction(Name, std::int32_t(Args.size()));
   if (!Function || std::holds_alternative<std::monostate>(Function->Routine)) return Result;
   switch (Function->ArgCount) {
-    case 0: ShapeOf<TFunction0>(*Function)(Result); break;
-    case 1: ShapeOf<TFunction1>(*Function)(Args[0], Result); break;
-    case 2: ShapeOf<TFunction2>(*Function)(Args[0], Args[1], Result); break;
-    case 3: ShapeOf<TFunction3>(*Function)(Args[0], Args[1], Args[2], Result); break;
-    case AnyArgCount: ShapeOf<TFunctionN>(*Function)(Args, Result); break;
-    default: throw EFunctionError("Invalid number of function arguments.");
+    case 0:
+      ShapeOf<TFunction0> (*Function)(Result);
+      break;
+    case 1:
+      ShapeOf<TFunction1> (*Function)(Args[0], Result);
+      break;
+    case 2:
+      ShapeOf<TFunction2> (*Function)(Args[0], Args[1], Result);
+      break;
+    case 3:
+      ShapeOf<TFunction3> (*Function)(Args[0], Args[1], Args[2], Result);
+      break;
+    case AnyArgCount:
+      ShapeOf<TFunctionN> (*Function)(Args, Result);
+      break;
+    default:
+      throw EFunctionError("Invalid number of function arguments.");
   }
   return Result;
 }
@@ -84,6 +95,4 @@ void AddLibrary(const std::string& GroupName, std::span<const TLibraryFunction> 
     AddFunction(GroupName, Function.Name, Function.Routine, Function.Description, Function.ArgCount);
 }
 
-std::string ReferenceLink(std::string_view Article) {
-  return "https://en.wikipedia.org/wiki/" + std::string(Article);
-}
+std::string ReferenceLink(std::string_view Article) { return "https://en.wikipedia.org/wiki/" + std::string(Article); }

@@ -82,4 +82,3 @@ template <TVector (*F)(const TVector&, const TVector&)>
 void OfVectors(const TVector& A, const TVector& B, TVector& Result) {
   Result = F(A, B);
 }
-

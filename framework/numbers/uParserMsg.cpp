@@ -2,8 +2,8 @@
 
 #include "framework/numbers/uOutputFormat.h"
 
-void TParserMessages::Add(std::int32_t Reserved, std::int32_t Line, std::int32_t FirstColumn,
-                          std::int32_t LastColumn, const std::string& Text, TMessageLevel Level) {
+void TParserMessages::Add(std::int32_t Reserved, std::int32_t Line, std::int32_t FirstColumn, std::int32_t LastColumn,
+                          const std::string& Text, TMessageLevel Level) {
   Messages.push_back({Reserved, Line, FirstColumn, LastColumn, Text, Level});
 }
 

@@ -14,8 +14,7 @@
 // Sets the separators of NumberLocale for the test's lifetime.
 class TTestLocale {
  public:
-  explicit TTestLocale(const std::string& Decimal = ".", const std::string& Grouping = ",")
-      : Saved(NumberLocale) {
+  explicit TTestLocale(const std::string& Decimal = ".", const std::string& Grouping = ",") : Saved(NumberLocale) {
     NumberLocale.DecimalSeparator = Decimal;
     NumberLocale.ThousandSeparator = Grouping;
   }

@@ -1,13 +1,12 @@
 // The expression parser: numbers in every notation, the grammar and its
 // quirks, messages with their positions, and texts no one types.
-#include "framework/numbers/uDParser.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uDParser.h"
 
 namespace {
 
@@ -20,18 +19,17 @@ void ExpectValues(const std::vector<TValueCase>& Cases) {
   TTestLocale Locale;
   for (const TValueCase& Case : Cases) {
     const TReading Reading = ReadExpression(Case.Text);
-    EXPECT_NEAR(double(Reading.Value), double(Case.Value), 1e-12 * std::fabs(double(Case.Value)) + 1e-15)
-        << Case.Text;
+    EXPECT_NEAR(double(Reading.Value), double(Case.Value), 1e-12 * std::fabs(double(Case.Value)) + 1e-15) << Case.Text;
     EXPECT_EQ(Reading.Messages, "") << Case.Text;
   }
 }
 
 TEST(ParserNumbers, EveryNotation) {
-  ExpectValues({{"$FF", 255},        {"$ff", 255},       {"0x1F", 31},     {"0X1f", 31},        {"#101", 5},
-                {"#12", 4},          {"0o17", 15},       {"0O17", 15},     {"007", 7},          {"1e3", 1000},
-                {"1E3", 1000},       {"1e+2", 100},      {"2.5e-1", 0.25}, {"1:30", 90},        {"1:02:03", 3723},
-                {"1:30.5", 90.5},    {"10%", 0.1},       {"0.5", 0.5},     {"1,000.5", 1000.5}, {"1,5", 15},
-                {"1.2.3", 1.23L},    {"$1E", 30},        {"1e5", 1e5},     {"0x", 0},           {"32768", 32768}});
+  ExpectValues({{"$FF", 255},     {"$ff", 255},  {"0x1F", 31},     {"0X1f", 31},        {"#101", 5},
+                {"#12", 4},       {"0o17", 15},  {"0O17", 15},     {"007", 7},          {"1e3", 1000},
+                {"1E3", 1000},    {"1e+2", 100}, {"2.5e-1", 0.25}, {"1:30", 90},        {"1:02:03", 3723},
+                {"1:30.5", 90.5}, {"10%", 0.1},  {"0.5", 0.5},     {"1,000.5", 1000.5}, {"1,5", 15},
+                {"1.2.3", 1.23L}, {"$1E", 30},   {"1e5", 1e5},     {"0x", 0},           {"32768", 32768}});
 }
 
 // A sign belongs to a number only in its exponent: after a leading "0" it is an operator.
@@ -57,9 +55,14 @@ TEST(ParserNumbers, LocaleSeparators) {
     long double Value;
   };
   const TCase Cases[] = {
-      {",", ".", "1.000,5", 1000.5},       {",", ".", "1,5", 1.5},
-      {",", " ", "1 000,5", 1000.5},       {",", " ", "1.5", 1.5},  // the dot is a decimal point too
-      {",", "\xE2\x80\xAF", "1\xE2\x80\xAF" "000", 1000},
+      {",", ".", "1.000,5", 1000.5},
+      {",", ".", "1,5", 1.5},
+      {",", " ", "1 000,5", 1000.5},
+      {",", " ", "1.5", 1.5},  // the dot is a decimal point too
+      {",", "\xE2\x80\xAF",
+       "1\xE2\x80\xAF"
+       "000",
+       1000},
       {",", "\xE2\x80\xAF", "1 000", 1000},  // a space stands for a no-break grouping space
       {".", "", "1,5", 1},                   // no grouping: the comma ends the number
   };
@@ -88,10 +91,10 @@ TEST(ParserNumbers, TokenIntegerRoundsToEvenAndSaturates) {
 TEST(ParserTokens, KindsOfSymbols) {
   TDParser Parser("+ - * / ^ ** ( ) [ ] { } < > = , ; . : ! \" := % @ \xAC \xC2\xAC abc_1 12");
   const std::vector<TTokenKind> Expected = {
-      tkPlus,  tkMinus,        tkMul,       tkDiv,         tkPower,      tkPower2, tkLeftParen,
-      tkRightParen, tkLeftBracket, tkRightBracket, tkLeftBrace, tkRightBrace, tkLess, tkGreater,
-      tkEqual, tkComma,        tkSemicolon, tkDot,         tkColon,      tkExclamation, tkQuote,
-      tkAssign, tkPercent,     tkOther,     tkNot,         tkNot,        tkIdentifier, tkNumber, tkEnd};
+      tkPlus,        tkMinus,        tkMul,        tkDiv,         tkPower, tkPower2,  tkLeftParen, tkRightParen,
+      tkLeftBracket, tkRightBracket, tkLeftBrace,  tkRightBrace,  tkLess,  tkGreater, tkEqual,     tkComma,
+      tkSemicolon,   tkDot,          tkColon,      tkExclamation, tkQuote, tkAssign,  tkPercent,   tkOther,
+      tkNot,         tkNot,          tkIdentifier, tkNumber,      tkEnd};
   for (TTokenKind Kind : Expected) {
     Parser.NextToken();
     EXPECT_EQ(Parser.TokenKind(), Kind) << "at " << Parser.Position() << " '" << Parser.TokenText() << "'";
@@ -138,8 +141,12 @@ TEST(ParserGrammar, PrecedenceAndQuirks) {
                 {"mod(-7;3)", 2},
                 {"2 shl 3", 16},
                 {"3!", 6},
-                {"\xC2\xAC" "0", -1},
-                {"\xAC" "1", -2},
+                {"\xC2\xAC"
+                 "0",
+                 -1},
+                {"\xAC"
+                 "1",
+                 -2},
                 {"2<3", 1},
                 {"3<=3", 1},
                 {"3>=4", 0},
@@ -258,11 +265,12 @@ TEST(ParserRobustness, DeepTextsGiveAMessage) {
       std::string(100000, '('),
       std::string(100000, '(') + "1" + std::string(100000, ')'),
       std::string(50000, '-') + "1",
-      "1" + [] {
-        std::string Sum;
-        for (int i = 0; i < 20000; ++i) Sum += "+1";
-        return Sum;
-      }(),
+      "1" +
+          [] {
+            std::string Sum;
+            for (int i = 0; i < 20000; ++i) Sum += "+1";
+            return Sum;
+          }(),
       [] {
         std::string Nots;
         for (int i = 0; i < 50000; ++i) Nots += "\xC2\xAC";
@@ -299,8 +307,9 @@ TEST(ParserTime, MillisecondsOfATimeText) {
       {"", 0, 86400000, 0, ""},
       {"", 1000, 5000, 1000, "[Error] (1, 1..1): Value 0 out of range 1000..5000"},
       {"10", 1000, 5000, 5000, "[Error] (1, 3..3): Value 10000 out of range 1000..5000"},
-      {"-5", 0, 10000, 0, "[Error] (1, 1..2): Expression expected but '' found\r\n"
-                          "[Error] (1, 1..2): Line too long, unused chars"},
+      {"-5", 0, 10000, 0,
+       "[Error] (1, 1..2): Expression expected but '' found\r\n"
+       "[Error] (1, 1..2): Line too long, unused chars"},
       {"5 x", 0, 10000, 5000, "[Error] (1, 3..4): Line too long, unused chars"},
   };
   TTestLocale Locale;

@@ -1,18 +1,17 @@
 // The chess library against hand-computed ratings.
-#include "framework/numbers/uEloFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uEloFunctions.h"
 
 namespace {
 
 TEST(EloFunctions, DifferenceForAScore) {
-  const std::vector<std::pair<long double, long double>> Cases = {
-      {1, 765},     {1.5L, 765},   {0.99L, 677}, {0.75L, 193}, {0.5L, 0},  {0.49L, -7},
-      {0.25L, -193}, {0.01L, -677}, {0, -765},    {-2, -765},   {0.6L, 72}, {0.4L, -72}};
+  const std::vector<std::pair<long double, long double>> Cases = {{1, 765},  {1.5L, 765}, {0.99L, 677},  {0.75L, 193},
+                                                                  {0.5L, 0}, {0.49L, -7}, {0.25L, -193}, {0.01L, -677},
+                                                                  {0, -765}, {-2, -765},  {0.6L, 72},    {0.4L, -72}};
   for (const auto& [Score, Difference] : Cases) EXPECT_EQ(EloDifference(Score), Difference) << double(Score);
   EXPECT_TRUE(std::isnan(EloDifference(NAN)));
 }

@@ -1,9 +1,9 @@
 // The hash table of names: case-insensitive keys, one entry per slot.
-#include "framework/numbers/uHashTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "framework/numbers/uHashTable.h"
 
 namespace {
 

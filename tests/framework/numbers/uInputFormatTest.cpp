@@ -1,7 +1,5 @@
 // Value input: bounds, defaults and the conversion error of the number
 // readers, durations, and dates and times in every layout.
-#include "framework/numbers/uInputFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "NumbersTestSupport.h"
 #include "TestSupport.h"
+#include "framework/numbers/uInputFormat.h"
 
 namespace {
 
@@ -104,16 +103,24 @@ TEST(ParseDuration, TimeTexts) {
 constexpr TDateTime March7th2026 = 46088;
 
 TEST(ParseDate, EveryLayout) {
-  const std::vector<std::pair<const char*, TDateTime>> Cases = {
-      {"07.03.2026", March7th2026}, {"3/7/2026", March7th2026}, {"2026-03-07", March7th2026},
-      {"2026:3:7", March7th2026},   {"260307", March7th2026},   {"20260307", March7th2026},
-      {"070326", 39167},            {"2026-53-07", March7th2026}, {" 2026 - 03 - 07", March7th2026},
-      {"2024-02-29", 45351},        {"0001-01-01", -693593},    {"9999-12-31", 2958465},
-      {"", 0},                      {"12345", 0},               {"1234567", 0}};
+  const std::vector<std::pair<const char*, TDateTime>> Cases = {{"07.03.2026", March7th2026},
+                                                                {"3/7/2026", March7th2026},
+                                                                {"2026-03-07", March7th2026},
+                                                                {"2026:3:7", March7th2026},
+                                                                {"260307", March7th2026},
+                                                                {"20260307", March7th2026},
+                                                                {"070326", 39167},
+                                                                {"2026-53-07", March7th2026},
+                                                                {" 2026 - 03 - 07", March7th2026},
+                                                                {"2024-02-29", 45351},
+                                                                {"0001-01-01", -693593},
+                                                                {"9999-12-31", 2958465},
+                                                                {"", 0},
+                                                                {"12345", 0},
+                                                                {"1234567", 0}};
   for (const auto& [Text, Date] : Cases) {
     std::vector<std::string> Warnings;
-    EXPECT_EQ(ParseDate(Text, 0, [&](const std::string& Message, TMessageLevel) { Warnings.push_back(Message); }),
-              Date)
+    EXPECT_EQ(ParseDate(Text, 0, [&](const std::string& Message, TMessageLevel) { Warnings.push_back(Message); }), Date)
         << Text;
     EXPECT_TRUE(Warnings.empty()) << Text;
   }
@@ -122,9 +129,11 @@ TEST(ParseDate, EveryLayout) {
 TEST(ParseDate, InvalidDatesWarn) {
   for (const char* Text : {"2026-02-30", "2100-02-29", "2026-13-01", "10000-01-01", "0-1-1", "--2026-03-07"}) {
     std::vector<std::pair<std::string, TMessageLevel>> Warnings;
-    EXPECT_EQ(ParseDate(Text, 0, [&](const std::string& Message, TMessageLevel Level) {
-      Warnings.emplace_back(Message, Level);
-    }), 0) << Text;
+    EXPECT_EQ(
+        ParseDate(Text, 0,
+                  [&](const std::string& Message, TMessageLevel Level) { Warnings.emplace_back(Message, Level); }),
+        0)
+        << Text;
     ASSERT_EQ(Warnings.size(), 1u) << Text;
     EXPECT_EQ(Warnings[0].first, "Invalid date '" + std::string(Text) + "'.");
     EXPECT_EQ(Warnings[0].second, mlWarning);
@@ -136,8 +145,8 @@ TEST(ParseDate, InvalidDatesWarn) {
 
 TEST(ParseTime, TimeOfDayAndDateAndTime) {
   const std::vector<std::pair<const char*, std::int64_t>> Times = {
-      {"12:34", 754000}, {"08:05:09.25", 29109250}, {"08:05:09,25", 29109250}, {"1:00:00:00", 86400000},
-      {"", 0},           {"12.", 12000},             {"0.1239", 123},           {"9:99", 639000}};
+      {"12:34", 754000}, {"08:05:09.25", 29109250}, {"08:05:09,25", 29109250}, {"1:00:00:00", 86400000}, {"", 0},
+      {"12.", 12000},    {"0.1239", 123},           {"9:99", 639000}};
   for (const auto& [Text, Ms] : Times) EXPECT_DOUBLE_EQ(ParseTimeOfDay(Text, 0), Ms / 86400000.0) << Text;
   EXPECT_DOUBLE_EQ(ParseDateAndTime("2026-03-07 08:05:09.25", 0), March7th2026 + 29109250 / 86400000.0);
   EXPECT_DOUBLE_EQ(ParseDateAndTime("2026-03-07 12:00:00\r\nrest", 0), March7th2026 + 0.5);

@@ -1,10 +1,9 @@
 // The logic library: shifts at and beyond 64 bits, the bitwise combinations
 // over any number of arguments.
-#include "framework/numbers/uLogicFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uLogicFunctions.h"
 
 namespace {
 

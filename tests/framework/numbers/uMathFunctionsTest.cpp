@@ -1,13 +1,12 @@
 // The arithmetic library: comparisons, the operators' special values, the
 // integer functions at their ranges, factorial and gamma.
-#include "framework/numbers/uMathFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uMathFunctions.h"
 
 namespace {
 
@@ -25,10 +24,18 @@ void ExpectCalls(const std::vector<TCase>& Cases) {
 }
 
 TEST(MathFunctions, ComparisonsIncludingNaN) {
-  ExpectCalls({{"Equal", {{1}, {1}}, {1}},         {"Equal", {{1}, {2}}, {0}},          {"Equal", {{NaN}, {1}}, {1}},
-               {"Greater", {{2}, {1}}, {1}},       {"Greater", {{NaN}, {1}}, {0}},      {"Less", {{1}, {2}}, {1}},
-               {"Less", {{NaN}, {1}}, {1}},        {"GreaterOrEqual", {{1}, {1}}, {1}}, {"LessOrEqual", {{2}, {1}}, {0}},
-               {"LessOrEqual", {{NaN}, {1}}, {1}}, {"IfElse", {{0}, {1, 2}, {3}}, {3}}, {"IfElse", {{5}, {1, 2}, {3}}, {1, 2}}});
+  ExpectCalls({{"Equal", {{1}, {1}}, {1}},
+               {"Equal", {{1}, {2}}, {0}},
+               {"Equal", {{NaN}, {1}}, {1}},
+               {"Greater", {{2}, {1}}, {1}},
+               {"Greater", {{NaN}, {1}}, {0}},
+               {"Less", {{1}, {2}}, {1}},
+               {"Less", {{NaN}, {1}}, {1}},
+               {"GreaterOrEqual", {{1}, {1}}, {1}},
+               {"LessOrEqual", {{2}, {1}}, {0}},
+               {"LessOrEqual", {{NaN}, {1}}, {1}},
+               {"IfElse", {{0}, {1, 2}, {3}}, {3}},
+               {"IfElse", {{5}, {1, 2}, {3}}, {1, 2}}});
 }
 
 TEST(MathFunctions, OperatorsAndTheirSpecialValues) {

@@ -1,6 +1,4 @@
 // The namespace of functions: registration, look-up by name and count, calls.
-#include "framework/numbers/uNamespace.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 
 #include "NumbersTestSupport.h"
 #include "framework/numbers/uHashTable.h"
+#include "framework/numbers/uNamespace.h"
 
 namespace {
 
@@ -19,19 +18,19 @@ struct TEntry {
 // Every name the libraries register, with its group and argument count.
 const std::map<std::string, TEntry>& LibraryNames() {
   static const std::map<std::string, TEntry> Names = [] {
-    std::map<std::string, TEntry> Result = {{"x", {"Variable", 0}}, {"IfElse", {"Conditional Tests", 3}},
-                                            {"E", {"Arithmetic", 0}}, {"C", {"Physics", 0}},
+    std::map<std::string, TEntry> Result = {{"x", {"Variable", 0}},       {"IfElse", {"Conditional Tests", 3}},
+                                            {"E", {"Arithmetic", 0}},     {"C", {"Physics", 0}},
                                             {"Gravity", {"Physics", -1}}, {"false", {"Logic", 0}},
-                                            {"true", {"Logic", 0}},     {"PI", {"Goniometic", 0}}};
-    for (const char* Name : {"Equal", "Greater", "Less", "GreaterOrEqual", "LessOrEqual", "plus", "minus", "mul",
-                             "div", "mod", "power", "log"})
+                                            {"true", {"Logic", 0}},       {"PI", {"Goniometic", 0}}};
+    for (const char* Name : {"Equal", "Greater", "Less", "GreaterOrEqual", "LessOrEqual", "plus", "minus", "mul", "div",
+                             "mod", "power", "log"})
       Result[Name] = {"Arithmetic", 2};
-    for (const char* Name : {"neg", "inv", "ln", "sqr", "sqrt", "trunc", "floor", "round", "ceil", "frac", "abs",
-                             "not", "inc", "dec", "exp", "fact", "gamma"})
+    for (const char* Name : {"neg", "inv", "ln", "sqr", "sqrt", "trunc", "floor", "round", "ceil", "frac", "abs", "not",
+                             "inc", "dec", "exp", "fact", "gamma"})
       Result[Name] = {"Arithmetic", 1};
     for (const char* Name : {"shl", "shr", "and", "or", "xor", "nor", "xnor"}) Result[Name] = {"Logic", -1};
-    for (const char* Name : {"Sin", "Cos", "Tan", "ArcSin", "ArcCos", "Sinh", "Cosh", "Tanh", "ArcSinh", "ArcCosh",
-                             "ArcTanh"})
+    for (const char* Name :
+         {"Sin", "Cos", "Tan", "ArcSin", "ArcCos", "Sinh", "Cosh", "Tanh", "ArcSinh", "ArcCosh", "ArcTanh"})
       Result[Name] = {"Goniometic", 1};
     for (const char* Name : {"Count", "Sum", "Avg", "AvgG", "AvgH", "Min", "Max", "dx", "Variance0", "ex",
                              "VarianceCoef", "Skew", "Random"})

@@ -1,9 +1,8 @@
 // The message list: line layout with the locale's numbers, and its text forms.
-#include "framework/numbers/uParserMsg.h"
-
 #include <gtest/gtest.h>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uParserMsg.h"
 
 namespace {
 

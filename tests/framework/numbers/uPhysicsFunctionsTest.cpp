@@ -1,9 +1,8 @@
 // The physics library: the pull of the earth falls with the square of the distance.
-#include "framework/numbers/uPhysicsFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include "NumbersTestSupport.h"
+#include "framework/numbers/uPhysicsFunctions.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The statistics library over any number of arguments, with the counts at
 // which a spread is undefined.
-#include "framework/numbers/uStatisticsFunctions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "NumbersTestSupport.h"
 #include "app/uClock.h"
+#include "framework/numbers/uStatisticsFunctions.h"
 
 namespace {
 

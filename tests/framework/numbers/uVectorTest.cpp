@@ -1,9 +1,9 @@
 // Vector arithmetic: lengths, absent operands and division by a zero sum.
-#include "framework/numbers/uVector.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "framework/numbers/uVector.h"
 
 namespace {
 
