@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +44,23 @@ std::vector<std::string> LogLines(const std::string& Name) {
   return Lines;
 }
 
+// The layout "9999-99-99 99:99:99.999\tL\t": digits where the pattern has 9, a level letter at L.
+bool StampedLayout(const std::string& Line) {
+  const std::string Pattern = "9999-99-99 99:99:99.999\tL\t";
+  if (Line.size() < Pattern.size()) return false;
+  for (std::size_t i = 0; i < Pattern.size(); ++i) {
+    const char c = Line[i];
+    if (Pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(c))
+        : Pattern[i] == 'L' ? std::string("CDIWEFN").find(c) == std::string::npos
+                            : c != Pattern[i])
+      return false;
+  }
+  return true;
+}
+
 // Type and message of an entry, after checking the time stamp's layout.
 std::string Entry(const std::string& Line) {
-  static const std::regex Layout(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\t[CDIWEFN]\t.*)");
-  EXPECT_TRUE(std::regex_match(Line, Layout)) << Line;
+  EXPECT_TRUE(StampedLayout(Line)) << Line;
   return Line.size() > 24 ? Line.substr(24) : Line;
 }
 
