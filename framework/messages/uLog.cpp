@@ -27,16 +27,35 @@ std::string Escaped(const std::string& Line) {
   for (char c : Line) {
     const char* Code = nullptr;
     switch (c) {
-      case '\a': Code = "\\a"; break;
-      case '\b': Code = "\\b"; break;
-      case '\t': Code = "\\t"; break;
-      case '\n': Code = "\\n"; break;
-      case '\v': Code = "\\v"; break;
-      case '\f': Code = "\\f"; break;
-      case '\r': Code = "\\r"; break;
-      case '\x1b': Code = "\\e"; break;
-      case '\\': Code = "\\\\"; break;
-      default: break;
+      case '\a':
+        Code = "\\a";
+        break;
+      case '\b':
+        Code = "\\b";
+        break;
+      case '\t':
+        Code = "\\t";
+        break;
+      case '\n':
+        Code = "\\n";
+        break;
+      case '\v':
+        Code = "\\v";
+        break;
+      case '\f':
+        Code = "\\f";
+        break;
+      case '\r':
+        Code = "\\r";
+        break;
+      case '\x1b':
+        Code = "\\e";
+        break;
+      case '\\':
+        Code = "\\\\";
+        break;
+      default:
+        break;
     }
     if (Code)
       Result += Code;
@@ -144,8 +163,8 @@ void TLog::Add(const std::string& Line, TMessageLevel Level) {
 
 void TLog::Add(double Time, const std::string& Line, TMessageLevel Level) {
   if (Level < LoggingLevel) return;
-  WriteLine(FormatDateAndTime(Time, 3, nsPlain) + "\t" + MessageLevelStr(Level).substr(0, 1) + "\t" +
-            Escaped(Line) + "\r\n");
+  WriteLine(FormatDateAndTime(Time, 3, nsPlain) + "\t" + MessageLevelStr(Level).substr(0, 1) + "\t" + Escaped(Line) +
+            "\r\n");
 }
 
 void TLog::WriteLine(const std::string& Line) {

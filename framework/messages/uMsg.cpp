@@ -33,17 +33,17 @@ std::string DisplayName(const std::string& Identifier) {
 }  // namespace
 
 const std::string& MessageLevelStr(TMessageLevel Level) {
-  static const std::array<std::string, 7> Names = {
-      DisplayName("mlConfirmation"), DisplayName("mlDebug"),      DisplayName("mlInformation"),
-      DisplayName("mlWarning"),      DisplayName("mlError"),      DisplayName("mlFatalError"),
-      DisplayName("mlNone")};
+  static const std::array<std::string, 7> Names = {DisplayName("mlConfirmation"), DisplayName("mlDebug"),
+                                                   DisplayName("mlInformation"),  DisplayName("mlWarning"),
+                                                   DisplayName("mlError"),        DisplayName("mlFatalError"),
+                                                   DisplayName("mlNone")};
   return Names[Level <= mlNone ? Level : mlNone];
 }
 
 const std::string& DlgButtonCaption(TDlgButton Button) {
-  static const std::array<std::string, 11> Captions = {"OK",         "&Yes",    "Yes to &All", "&Retry",
-                                                       "&Ignore",    "&Abort",  "&Delete",     "Delete All",
-                                                       "&No",        "N&o to All", "Cancel"};
+  static const std::array<std::string, 11> Captions = {"OK",      "&Yes",       "Yes to &All", "&Retry",
+                                                       "&Ignore", "&Abort",     "&Delete",     "Delete All",
+                                                       "&No",     "N&o to All", "Cancel"};
   return Captions[Button <= dbCancel ? Button : dbCancel];
 }
 
@@ -74,13 +74,9 @@ void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vect
 
 void Information(const std::string& Text) { ReportMessage(mlInformation, Text); }
 
-void Warning(const std::string& Text, const std::vector<std::string>& Args) {
-  ReportMessage(mlWarning, Text, Args);
-}
+void Warning(const std::string& Text, const std::vector<std::string>& Args) { ReportMessage(mlWarning, Text, Args); }
 
-void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args) {
-  ReportMessage(mlError, Text, Args);
-}
+void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args) { ReportMessage(mlError, Text, Args); }
 
 void ReportOSError(int ErrorCode) {
   if (ErrorCode != 0) ErrorMessage(ErrorCodeToStr(ErrorCode));
@@ -102,9 +98,7 @@ void IOErrorMessage(const std::string& FileName, const std::string& ErrorText) {
   Present(mlError, ErrorText + "\n%1", {FileName}, DlgButtonSet({dbOK}), false);
 }
 
-void ReportIOError(const std::string& FileName, int ErrorCode) {
-  IOErrorMessage(FileName, ErrorCodeToStr(ErrorCode));
-}
+void ReportIOError(const std::string& FileName, int ErrorCode) { IOErrorMessage(FileName, ErrorCodeToStr(ErrorCode)); }
 
 bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText) {
   LogAdd(ErrorText + ": " + FileName, mlError);

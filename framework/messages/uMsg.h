@@ -9,15 +9,7 @@
 #include <string>
 #include <vector>
 
-enum TMessageLevel : std::uint8_t {
-  mlConfirmation,
-  mlDebug,
-  mlInformation,
-  mlWarning,
-  mlError,
-  mlFatalError,
-  mlNone
-};
+enum TMessageLevel : std::uint8_t { mlConfirmation, mlDebug, mlInformation, mlWarning, mlError, mlFatalError, mlNone };
 
 // Display names: "Confirmation", "Debug", ..., "Fatal Error", "None".
 const std::string& MessageLevelStr(TMessageLevel Level);

@@ -1,5 +1,3 @@
-#include "framework/files/uDIniFile.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -17,6 +15,7 @@
 
 #include "PrivateFolders.h"
 #include "TestSupport.h"
+#include "framework/files/uDIniFile.h"
 #include "framework/numbers/uInputFormat.h"
 
 namespace {
@@ -70,10 +69,10 @@ TEST(DIniFile, NumbersBooleansAndDefaults) {
     std::int32_t Integer;
     std::int64_t Int64;
     bool Boolean;
-  } Cases[] = {{"yes", 0, 0, false},          {"empty", 7, 7, true},      {"missing", 7, 7, true},
-               {"grouped", 1024, 1024, true}, {"abc", 0, 0, false},       {"signs", 5, 5, true},
-               {"neg", -12, -12, true},       {"wrap", 1, 4294967297, true}, {"big", 0, INT64_MIN, true},
-               {"one", 1, 1, true}};
+  } Cases[] = {
+      {"yes", 0, 0, false},        {"empty", 7, 7, true}, {"missing", 7, 7, true}, {"grouped", 1024, 1024, true},
+      {"abc", 0, 0, false},        {"signs", 5, 5, true}, {"neg", -12, -12, true}, {"wrap", 1, 4294967297, true},
+      {"big", 0, INT64_MIN, true}, {"one", 1, 1, true}};
   for (const auto& Case : Cases) {
     EXPECT_EQ(Ini.ReadInteger("S", Case.Key, 7), Case.Integer) << Case.Key;
     EXPECT_EQ(Ini.ReadInt64("S", Case.Key, 7), Case.Int64) << Case.Key;
@@ -104,15 +103,16 @@ TEST(DIniFile, TypedValuesRoundTrip) {
   Ini.RWDateTime("S", "NoTime", true, NoTime);
   Ini.RWEscapedString("S", "Escaped", true, Escaped);
   Ini.RWEnum("S", "WindowState", States, true, Enum);
-  const std::vector<TStringPair> Expected = {{"Flag", "1"},
-                                             {"ByteFlag", "1"},
-                                             {"Cardinal", "4294967295"},
-                                             {"Big", "-9007199254740993"},
-                                             {"Real", "1.5"},
-                                             {"Time", "2024-03-05 07:08:09.045"},
-                                             {"NoTime", ""},
-                                             {"Escaped", std::string("a\\tb\\\\c\\e\\n") + std::string(1, '\0') + "\xff"},
-                                             {"WindowState", "wsMaximized"}};
+  const std::vector<TStringPair> Expected = {
+      {"Flag", "1"},
+      {"ByteFlag", "1"},
+      {"Cardinal", "4294967295"},
+      {"Big", "-9007199254740993"},
+      {"Real", "1.5"},
+      {"Time", "2024-03-05 07:08:09.045"},
+      {"NoTime", ""},
+      {"Escaped", std::string("a\\tb\\\\c\\e\\n") + std::string(1, '\0') + "\xff"},
+      {"WindowState", "wsMaximized"}};
   ASSERT_EQ(Ini.GetSections().size(), 1u);
   EXPECT_EQ(Ini.GetSections()[0].Keys, Expected);
 
@@ -152,8 +152,9 @@ TEST(DIniFile, EnumerationsAndEscapesRead) {
   }
   const struct {
     std::string Text, Expected;
-  } Escapes[] = {{"\\x41\\x4a2", "AJ2"}, {"\\101\\0", std::string("A") + '\0'}, {"\\u0141", "A"},
-                 {"\\q\\'\\\"\\?", "q'\"?"}, {"\\E\\e", "\x1b\x1b"}, {"end\\", "end\\"}};
+  } Escapes[] = {{"\\x41\\x4a2", "AJ2"}, {"\\101\\0", std::string("A") + '\0'},
+                 {"\\u0141", "A"},       {"\\q\\'\\\"\\?", "q'\"?"},
+                 {"\\E\\e", "\x1b\x1b"}, {"end\\", "end\\"}};
   for (const auto& Case : Escapes) EXPECT_EQ(UnescapeString(Case.Text), Case.Expected) << Case.Text;
 }
 
@@ -161,9 +162,15 @@ TEST(DIniFile, ControlKeys) {
   const struct {
     const char* Name;
     const char* Key;
-  } Cases[] = {{"ComboBoxFileName", "FileName"}, {"ButtonWriteThrough", "WriteThrough"}, {"CheckBox1", "CheckBox"},
-               {"DButtonSound", "Sound"},        {"comboboxXB", "XB"},                   {"Edit_2", "_2"},
-               {"Track_12", "Track"},            {"Memo", ""},                           {"Gauge", "Gauge"}};
+  } Cases[] = {{"ComboBoxFileName", "FileName"},
+               {"ButtonWriteThrough", "WriteThrough"},
+               {"CheckBox1", "CheckBox"},
+               {"DButtonSound", "Sound"},
+               {"comboboxXB", "XB"},
+               {"Edit_2", "_2"},
+               {"Track_12", "Track"},
+               {"Memo", ""},
+               {"Gauge", "Gauge"}};
   for (const auto& Case : Cases) EXPECT_EQ(ControlKey(Case.Name), Case.Key) << Case.Name;
 }
 

@@ -1,5 +1,3 @@
-#include "framework/files/uStart.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/files/uStart.h"
 
 namespace {
 

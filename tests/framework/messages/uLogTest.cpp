@@ -1,5 +1,3 @@
-#include "framework/messages/uLog.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +11,7 @@
 #include "framework/files/PrivateFolders.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/messages/uLog.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsTime.h"
 
@@ -50,7 +49,7 @@ bool StampedLayout(const std::string& Line) {
   if (Line.size() < Pattern.size()) return false;
   for (std::size_t i = 0; i < Pattern.size(); ++i) {
     const char c = Line[i];
-    if (Pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(c))
+    if (Pattern[i] == '9'   ? !std::isdigit(static_cast<unsigned char>(c))
         : Pattern[i] == 'L' ? std::string("CDIWEFN").find(c) == std::string::npos
                             : c != Pattern[i])
       return false;
@@ -102,7 +101,9 @@ TEST(Log, EveryMessageStaysOneLine) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.log";
   const std::string Zero(1, '\0');
-  const std::string Umlauts = "Gr\xC3\xB6\xC3\x9F" "e";
+  const std::string Umlauts =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
   const std::string Nasty = "a\tb\nc\rd\\e\a\b\v\f\x1b|\x01\x7f" + Zero + Umlauts;
   {
     TLog Log(Name, mlDebug, true);
@@ -160,7 +161,7 @@ TEST(Log, RotationKeepsAnExistingDatedFile) {
 }
 
 TEST(Log, TriesNineNamesThenRunsWithoutFile) {
-  const std::vector<std::string> Names = {"X.log",     "X1.log",     "X12.log",     "X123.log",     "X1234.log",
+  const std::vector<std::string> Names = {"X.log",      "X1.log",      "X12.log",      "X123.log",     "X1234.log",
                                           "X12345.log", "X123456.log", "X1234567.log", "X12345678.log"};
   for (std::size_t Blocked : {std::size_t(3), Names.size()}) {
     TTempFolder Folder;
@@ -200,9 +201,17 @@ TEST(Log, StrToMessageLevel) {
   const struct {
     const char* Text;
     TMessageLevel Expected;
-  } Cases[] = {{"", mlInformation},      {"Debug", mlDebug},         {"debug", mlDebug},   {"DEBUG", mlDebug},
-               {"0", mlNone},            {"0x", mlNone},             {"x", mlInformation}, {"Fatal Error", mlInformation},
-               {"warning", mlWarning},   {"none", mlNone},           {"Confirmation", mlConfirmation}};
+  } Cases[] = {{"", mlInformation},
+               {"Debug", mlDebug},
+               {"debug", mlDebug},
+               {"DEBUG", mlDebug},
+               {"0", mlNone},
+               {"0x", mlNone},
+               {"x", mlInformation},
+               {"Fatal Error", mlInformation},
+               {"warning", mlWarning},
+               {"none", mlNone},
+               {"Confirmation", mlConfirmation}};
   for (const auto& Case : Cases) EXPECT_EQ(StrToMessageLevel(Case.Text), Case.Expected) << Case.Text;
   EXPECT_EQ(MessageLevelNames(), "Confirmation|Debug|Information|Warning|Error|Fatal Error|None");
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -101,7 +101,8 @@ TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
     const char* Name;
     std::vector<TDlgButton> Answers;
     TDlgButton Expected;
-  } Cases[] = {{"Yes", {dbYes}, dbYes}, {"No", {dbNo}, dbNo}, {"Closed", {}, dbCancel}, {"NotOffered", {dbOK}, dbCancel}};
+  } Cases[] = {
+      {"Yes", {dbYes}, dbYes}, {"No", {dbNo}, dbNo}, {"Closed", {}, dbCancel}, {"NotOffered", {dbOK}, dbCancel}};
   TCapturedLog Log;
   for (const auto& Case : Cases) {
     TScriptedAnswers Script(dbCancel);
