@@ -52,8 +52,12 @@ std::string ReadAll(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(Stream), {});
 }
 
+// The program's settings and log go to the test's folder, not the user's.
 class CliTest : public testing::Test {
  protected:
+  CliTest() { setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1); }
+  ~CliTest() override { unsetenv("XDG_CONFIG_HOME"); }
+
   TTempFolder Folder;
   std::string File = Folder / "Test.tmp";
   std::string Errors = Folder / "stderr.txt";
@@ -76,6 +80,8 @@ TEST_F(CliTest, WriteWithKeepThenReadBack) {
 TEST_F(CliTest, WriteDeletesItsFileAtExit) {
   EXPECT_EQ(RunCli("write --file '" + File + "' --size 64 --unit KiB --buffered").ExitCode, 0);
   EXPECT_FALSE(fs::exists(File));
+  EXPECT_NE(ReadAll(Folder / "config/Merrowit/Torvane/Log/Torvane.log").find("Started Version 1.2.47.23"),
+            std::string::npos);
 }
 
 TEST_F(CliTest, MemoryAndJson) {
