@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PrivateFolders.h"
+#include "FileContent.h"
 #include "TestSupport.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uInputFormat.h"
@@ -21,17 +22,6 @@
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
-
-std::string FileBytes(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream Content;
-  Content << In.rdbuf();
-  return Content.str();
-}
-
-void WriteBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
 
 // Moves the file's time into the past, so that any later write shows.
 void AgeFile(const std::string& Name) {
@@ -41,7 +31,7 @@ void AgeFile(const std::string& Name) {
 TEST(DIniFile, FileFormatKeepsWhatItDoesNotUnderstand) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
-  WriteBytes(Name,
+  WriteFileBytes(Name,
              "k=before any section\r\n[Options\r\na = b\r\n; comment\r\nnovalue\r\n\r\n[Options]\r\nsecond=2\r\n"
              "[Other]\rcr=1\nlf=2\r\nlf=3");
   TDIniFile Ini(Name);
@@ -52,7 +42,7 @@ TEST(DIniFile, FileFormatKeepsWhatItDoesNotUnderstand) {
   EXPECT_EQ(Ini.ReadString("Options", "second", "?"), "?");
   EXPECT_EQ(Ini.ReadString("Other", "lf", "?"), "2");
   ASSERT_TRUE(Ini.Save());
-  EXPECT_EQ(FileBytes(Name), kBom +
+  EXPECT_EQ(ReadFileBytes(Name), kBom +
                                  "\r\n[Options]\r\na = b\r\n; comment=\r\nnovalue=\r\n\r\n[Options]\r\nsecond=2\r\n"
                                  "\r\n[Other]\r\ncr=1\r\nlf=2\r\nlf=3\r\n");
 }
@@ -60,7 +50,7 @@ TEST(DIniFile, FileFormatKeepsWhatItDoesNotUnderstand) {
 TEST(DIniFile, NumbersBooleansAndDefaults) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
-  WriteBytes(Name,
+  WriteFileBytes(Name,
              "[S]\nyes=yes\nempty=\ngrouped=1,024\nabc=abc\nsigns= \t-+-5x\nneg=-12\nwrap=4294967297\n"
              "big=9223372036854775808\none=1\n");
   TDIniFile Ini(Name);
@@ -138,7 +128,7 @@ TEST(DIniFile, TypedValuesRoundTrip) {
 TEST(DIniFile, EnumerationsAndEscapesRead) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
-  WriteBytes(Name, "[S]\nnumber=1\ngrouped=1,0\nunknown=wsHuge\n");
+  WriteFileBytes(Name, "[S]\nnumber=1\ngrouped=1,0\nunknown=wsHuge\n");
   TDIniFile Ini(Name);
   const std::vector<std::string> States = {"wsNormal", "wsMinimized", "wsMaximized"};
   const struct {
@@ -177,7 +167,7 @@ TEST(DIniFile, ControlKeys) {
 TEST(DIniFile, HandlersReadWhenRegisteredWriteWhenUnregistered) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
-  WriteBytes(Name, "[Options]\nLevel=3\n");
+  WriteFileBytes(Name, "[Options]\nLevel=3\n");
   TDIniFile Ini(Name);
   std::int32_t Level = 0;
   std::vector<bool> Calls;
@@ -206,14 +196,14 @@ TEST(DIniFile, UnchangedPeriodicSaveWritesNothing) {
   std::string Choice = "x";
   Ini.RegisterRW({&Choice, [&](bool Save) { Ini.RWString("Options", "Choice", Save, Choice); }});
   Ini.TimerTick();
-  EXPECT_EQ(FileBytes(Name), kBom + "\r\n[Options]\r\nChoice=x\r\n");
+  EXPECT_EQ(ReadFileBytes(Name), kBom + "\r\n[Options]\r\nChoice=x\r\n");
   AgeFile(Name);
   const auto Before = std::filesystem::last_write_time(Name);
   Ini.TimerTick();
   EXPECT_EQ(std::filesystem::last_write_time(Name), Before);
   Choice = "y";
   Ini.TimerTick();
-  EXPECT_EQ(FileBytes(Name), kBom + "\r\n[Options]\r\nChoice=y\r\n");
+  EXPECT_EQ(ReadFileBytes(Name), kBom + "\r\n[Options]\r\nChoice=y\r\n");
 }
 
 TEST(DIniFile, OutsideChangeAsksOnceToReload) {
@@ -233,7 +223,7 @@ TEST(DIniFile, OutsideChangeAsksOnceToReload) {
     CheckWatchedFiles();
     EXPECT_TRUE(Answers.Requests.empty()) << Case.Name;
     AgeFile(Name);
-    WriteBytes(Name, "[Options]\r\nChoice=outside\r\n");
+    WriteFileBytes(Name, "[Options]\r\nChoice=outside\r\n");
     Answers.Answers.push_back(Case.Answer);
     CheckWatchedFiles();
     CheckWatchedFiles();
@@ -258,7 +248,7 @@ TEST(DIniFile, BadContentLoadsWithoutReportAndIsKept) {
   for (const auto& Case : Cases) {
     TTempFolder Folder;
     const std::string Name = Folder / "a.ini";
-    WriteBytes(Name, Case.Content);
+    WriteFileBytes(Name, Case.Content);
     TScriptedAnswers Answers;
     {
       TDIniFile Ini(Name);
@@ -269,7 +259,7 @@ TEST(DIniFile, BadContentLoadsWithoutReportAndIsKept) {
     EXPECT_EQ(Again.ReadString("Mine", "Key", ""), "kept") << Case.Name;
     EXPECT_TRUE(Answers.Requests.empty()) << Case.Name;
     if (std::string(Case.Name) == "Nul") {
-      EXPECT_NE(FileBytes(Name).find(std::string("a=1") + '\0' + "2"), std::string::npos) << Case.Name;
+      EXPECT_NE(ReadFileBytes(Name).find(std::string("a=1") + '\0' + "2"), std::string::npos) << Case.Name;
     }
   }
 }
@@ -313,7 +303,7 @@ TEST(DIniFile, FullOrReadOnlyFileSystemKeepsTheOldFile) {
     if (!Small.Mounted) GTEST_SKIP() << "needs root to mount a small file system";
     const std::string Name = Small.Dir + "/a.ini";
     const std::string Old = kBom + "\r\n[Options]\r\nChoice=old\r\n";
-    WriteBytes(Name, Old);
+    WriteFileBytes(Name, Old);
     if (Full) {
       std::ofstream Filler(Small.Dir + "/filler", std::ios::binary);
       const std::string Block(4096, 'f');
@@ -330,7 +320,7 @@ TEST(DIniFile, FullOrReadOnlyFileSystemKeepsTheOldFile) {
       EXPECT_EQ(Ini.ReadString("Options", "Choice", "").size(), 100000u);
     }
     EXPECT_FALSE(Answers.Requests.empty());
-    EXPECT_EQ(FileBytes(Name), Old) << (Full ? "full" : "read-only");
+    EXPECT_EQ(ReadFileBytes(Name), Old) << (Full ? "full" : "read-only");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileContent.h"
 #include "TestSupport.h"
 #include "framework/files/PrivateFolders.h"
 #include "framework/files/uFiles.h"
@@ -20,20 +21,9 @@ namespace {
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kHeader = ";Local Date Time\tType\tMessage";
 
-std::string FileBytes(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream Content;
-  Content << In.rdbuf();
-  return Content.str();
-}
-
-void WriteBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
 // The lines of a log file without its mark; every line must end in CR LF.
 std::vector<std::string> LogLines(const std::string& Name) {
-  std::string Text = FileBytes(Name);
+  std::string Text = ReadFileBytes(Name);
   if (Text.compare(0, kBom.size(), kBom) == 0) Text.erase(0, kBom.size());
   std::vector<std::string> Lines;
   std::size_t Start = 0;
@@ -73,7 +63,7 @@ TEST(Log, FirstRunWritesMarkHeaderAndStartSecondRunAppends) {
     EXPECT_TRUE(Log.Opened());
   }
   { TLog Log(Name, mlInformation, true); }
-  EXPECT_EQ(FileBytes(Name).compare(0, 3, kBom), 0);
+  EXPECT_EQ(ReadFileBytes(Name).compare(0, 3, kBom), 0);
   const std::vector<std::string> Lines = LogLines(Name);
   ASSERT_EQ(Lines.size(), 5u);
   EXPECT_EQ(Lines[0], kHeader);
@@ -121,7 +111,7 @@ TEST(Log, BuffersUntilFlushInBufferedMode) {
   const std::string Name = Folder / "a.log";
   TLog Log(Name, mlInformation, false);
   Log.Add("held", mlInformation);
-  EXPECT_TRUE(FileBytes(Name).find("held") == std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(Name).find("held") == std::string::npos);
   Log.Flush();
   EXPECT_EQ(Entry(LogLines(Name).back()), "I\theld");
 }
@@ -135,7 +125,7 @@ TEST(Log, RotatesOnlyAboveFourMebibytes) {
   for (const auto& Case : Cases) {
     TTempFolder Folder;
     const std::string Name = Folder / "a.log";
-    WriteBytes(Name, std::string(Case.Size, 'x'));
+    WriteFileBytes(Name, std::string(Case.Size, 'x'));
     { TLog Log(Name, mlInformation, true); }
     const std::string Dated = Folder / ("a_" + FormatDate(os::LocalDateTimeNow(), nsPlain) + ".log");
     EXPECT_EQ(std::filesystem::exists(Dated), Case.Rotated) << Case.Name;
@@ -143,8 +133,8 @@ TEST(Log, RotatesOnlyAboveFourMebibytes) {
       EXPECT_EQ(std::filesystem::file_size(Dated), Case.Size) << Case.Name;
       EXPECT_EQ(LogLines(Name).front(), kHeader) << Case.Name;
     } else {
-      EXPECT_EQ(FileBytes(Name).compare(0, Case.Size, std::string(Case.Size, 'x')), 0) << Case.Name;
-      EXPECT_EQ(FileBytes(Name).find(kHeader), std::string::npos) << Case.Name;
+      EXPECT_EQ(ReadFileBytes(Name).compare(0, Case.Size, std::string(Case.Size, 'x')), 0) << Case.Name;
+      EXPECT_EQ(ReadFileBytes(Name).find(kHeader), std::string::npos) << Case.Name;
     }
   }
 }
@@ -153,10 +143,10 @@ TEST(Log, RotationKeepsAnExistingDatedFile) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.log";
   const std::string Dated = Folder / ("a_" + FormatDate(os::LocalDateTimeNow(), nsPlain) + ".log");
-  WriteBytes(Name, std::string(4194305, 'x'));
-  WriteBytes(Dated, "earlier");
+  WriteFileBytes(Name, std::string(4194305, 'x'));
+  WriteFileBytes(Dated, "earlier");
   { TLog Log(Name, mlInformation, true); }
-  EXPECT_EQ(FileBytes(Dated), "earlier");
+  EXPECT_EQ(ReadFileBytes(Dated), "earlier");
   EXPECT_GT(std::filesystem::file_size(Name), 4194305u);
 }
 
@@ -228,7 +218,7 @@ TEST(Log, InitializeLogMigratesTheOldLayout) {
   const std::string OldName = WorkDir + GetProjectInfo(piInternalName) + ".log";
   ASSERT_FALSE(std::filesystem::exists(OldName));
 
-  WriteBytes(OldName, "S\t2024-03-05 07:08:09\r\n\nF\t2024-03-05 07:09:00\n");
+  WriteFileBytes(OldName, "S\t2024-03-05 07:08:09\r\n\nF\t2024-03-05 07:09:00\n");
   InitializeLog();
   ASSERT_NE(MainLog, nullptr);
   FinalizeLog();
@@ -241,7 +231,7 @@ TEST(Log, InitializeLogMigratesTheOldLayout) {
   EXPECT_EQ(Entry(Lines[3]), Started);
 
   // An old file already in the present layout is moved as it is.
-  WriteBytes(OldName, kHeader + "\r\n2024-03-05 07:08:09.000\tI\tkept\r\n");
+  WriteFileBytes(OldName, kHeader + "\r\n2024-03-05 07:08:09.000\tI\tkept\r\n");
   InitializeLog();
   FinalizeLog();
   EXPECT_FALSE(std::filesystem::exists(OldName));
