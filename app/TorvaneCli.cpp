@@ -235,11 +235,6 @@ int DryRun(const TCliOptions& Options) {
   return ExitOk;
 }
 
-void DeleteTestFiles(const std::vector<std::string>& TestFiles) {
-  for (const std::string& Name : TestFiles)
-    if (FileExistsEx(Name)) DeleteFileEx(Name);
-}
-
 int Run(TCliOptions& Options) {
   if (Options.Settings.FileName.empty()) Options.Settings.FileName = TestFileProposals().front();
   if (Options.DryRun) return DryRun(Options);

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "app/uGauge.h"
@@ -44,13 +43,6 @@ TMainOptionsHook& OptionsHook() {
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
 std::string Str(const QString& Text) { return Text.toStdString(); }
-
-// An existing file, not a folder.
-bool FileExists(const std::string& Name) {
-  std::error_code Error;
-  const auto Status = std::filesystem::status(Name, Error);
-  return std::filesystem::exists(Status) && !std::filesystem::is_directory(Status);
-}
 
 QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QWidget* Buddy, QPoint At) {
   auto* Label = new QLabel(Caption, Parent);
@@ -191,7 +183,7 @@ void TfMain::FormCreate() {
 
 void TfMain::UpdateButtons() {
   const bool Busy = FProcess->IsBusy();
-  const bool Exists = FileExists(Str(ComboBoxFileName->currentText()));
+  const bool Exists = FileExistsEx(Str(ComboBoxFileName->currentText()));
   ButtonRead->setEnabled(!Busy && Exists);
   ButtonDelete->setEnabled(!Busy && Exists);
   ButtonWrite->setEnabled(!Busy);
@@ -204,10 +196,7 @@ void TfMain::RWOptions(bool Save) {
   if (OptionsHook()) OptionsHook()(*this, Save);
 }
 
-void TfMain::DeleteTestFiles() {
-  for (const std::string& Name : TestFiles)
-    if (FileExists(Name)) DeleteFileEx(Name);
-}
+void TfMain::DeleteTestFiles() { ::DeleteTestFiles(TestFiles); }
 
 void TfMain::SetCaption(const std::string& Caption) { setWindowTitle(QStr(Caption)); }
 

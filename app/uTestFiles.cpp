@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "framework/files/uFiles.h"
 #include "platform/uOsMounts.h"
 
 namespace {
@@ -56,6 +57,11 @@ std::vector<std::string> TestFileProposals() {
     if (std::find(Proposals.begin(), Proposals.end(), Name) == Proposals.end()) Proposals.push_back(std::move(Name));
   }
   return Proposals;
+}
+
+void DeleteTestFiles(const std::vector<std::string>& TestFiles) {
+  for (const std::string& Name : TestFiles)
+    if (FileExistsEx(Name)) DeleteFileEx(Name);
 }
 
 void MarkTestFile(const std::string& FileName) {

@@ -24,6 +24,9 @@ TDriveInfo GetDriveInfo(const std::string& MountPoint, const std::string& Type);
 // storage file system in mount-table order, without duplicates.
 std::vector<std::string> TestFileProposals();
 
+// Deletes, first to last, those of the files a write run used that exist.
+void DeleteTestFiles(const std::vector<std::string>& TestFiles);
+
 // Marks a file that a write run made or emptied.
 void MarkTestFile(const std::string& FileName);
 // The file exists, is not empty and carries no mark: emptying it could lose a user's data.
