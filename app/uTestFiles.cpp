@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/files/uFiles.h"
+#include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
 
 namespace {

@@ -142,6 +142,13 @@ bool FlushFile(int Handle) { return RetryInterrupted([&] { return ::fsync(Handle
 // call could close a descriptor another thread has just been given.
 bool CloseFile(int Handle) { return ::close(Handle) == 0 || errno == EINTR; }
 
+bool RegularFileSize(const std::string& Path, std::int64_t& Size) {
+  struct stat Status;
+  if (::stat(Path.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode)) return false;
+  Size = Status.st_size;
+  return true;
+}
+
 std::int64_t FileSize(int Handle) {
   struct stat Status;
   return ::fstat(Handle, &Status) == 0 ? Status.st_size : -1;

@@ -28,6 +28,8 @@ bool FlushFile(int Handle);
 // The descriptor is released even when this fails.
 bool CloseFile(int Handle);
 std::int64_t FileSize(int Handle);
+// Size of a regular file by name; false when Path names none.
+bool RegularFileSize(const std::string& Path, std::int64_t& Size);
 // Sets the last-write time to now, keeping the access time.
 bool TouchFile(int Handle);
 

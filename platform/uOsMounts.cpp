@@ -2,7 +2,6 @@
 
 #include <mntent.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -42,13 +41,6 @@ std::string HomeDir() {
   }
   while (Home.size() > 1 && Home.back() == '/') Home.pop_back();
   return Home;
-}
-
-bool RegularFileSize(const std::string& Path, std::int64_t& Size) {
-  struct stat Status;
-  if (stat(Path.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode)) return false;
-  Size = Status.st_size;
-  return true;
 }
 
 bool SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value) {

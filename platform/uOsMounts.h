@@ -29,9 +29,6 @@ bool IsWritableDir(const std::string& Dir);
 // $HOME, else the password database's entry; without a trailing "/".
 std::string HomeDir();
 
-// Size of a regular file; false when Path names none.
-bool RegularFileSize(const std::string& Path, std::int64_t& Size);
-
 // Extended attributes in the "user." namespace; false where the file system keeps none.
 bool SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value);
 bool HasUserAttribute(const std::string& Path, const std::string& Name);
