@@ -15,6 +15,7 @@ namespace os {
 
 namespace {
 
+constexpr std::uint32_t kRegularOnly = 0x00000010;
 constexpr std::uint32_t kSequentialScan = 0x08000000;
 constexpr std::uint32_t kRandomAccess = 0x10000000;
 constexpr std::uint32_t kNoBuffering = 0x20000000;
@@ -108,6 +109,8 @@ int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::u
   if (CreateNew) OpenFlags |= O_CREAT | O_EXCL;
   if (Flags & kNoBuffering) OpenFlags |= O_DIRECT;
   if (Flags & kWriteThrough) OpenFlags |= O_DSYNC;
+  // A FIFO or a device must not hold the open; regular files ignore the flag.
+  if (Flags & kRegularOnly) OpenFlags |= O_NONBLOCK;
   int Handle = RetryInterrupted([&] { return ::open(Name.c_str(), OpenFlags, 0666); });
   if (Handle < 0) return -1;
   // Advice only: a file system that ignores it changes nothing, so the result does not matter.

@@ -13,7 +13,7 @@ namespace os {
 enum TFileAccess : std::uint8_t { faRead, faWrite, faReadWrite };
 
 // Flags: NO_BUFFERING (0x20000000) opens with O_DIRECT, WRITE_THROUGH (0x80000000)
-// with O_DSYNC; RANDOM_ACCESS (0x10000000) and SEQUENTIAL_SCAN (0x08000000)
+// with O_DSYNC; REGULAR_ONLY (0x00000010) never waits on a FIFO or device (O_NONBLOCK); RANDOM_ACCESS (0x10000000) and SEQUENTIAL_SCAN (0x08000000)
 // become access-pattern advice; other bits have no effect. CreateNew fails
 // when the file exists. The handle is not inherited by child programs.
 int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::uint32_t Flags);
