@@ -32,5 +32,45 @@ std::string HomeDir();
 // Extended attributes in the "user." namespace; false where the file system keeps none.
 bool SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value);
 bool HasUserAttribute(const std::string& Path, const std::string& Name);
+// The same on an open file, so the file marked is the one the handle holds.
+bool SetHandleAttribute(int Handle, const std::string& Name, const std::string& Value);
+bool HandleHasAttribute(int Handle, const std::string& Name);
+
+enum TFileKind : std::uint8_t { fkMissing, fkRegular, fkDirectory, fkOther };
+
+// What a name or handle leads to. Device and Inode tell one file from another
+// for as long as it exists; Pseudo marks kernel file systems (proc, sysfs,
+// cgroup, debugfs, ...) whose files hold no data of a disk.
+struct TFileFacts {
+  TFileKind Kind = fkMissing;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  bool Pseudo = false;
+
+  bool SameFile(const TFileFacts& Other) const {
+    return Kind != fkMissing && Other.Kind != fkMissing && Device == Other.Device && Inode == Other.Inode;
+  }
+};
+
+// Follows symbolic links. A missing name gives true with Kind fkMissing; false
+// (code in LastError) when the name cannot be examined.
+bool PathFacts(const std::string& Path, TFileFacts& Facts);
+bool HandleFacts(int Handle, TFileFacts& Facts);
+
+// Where a file lies, as far as the system tells; unknown text fields stay
+// empty and unknown numbers -1.
+struct TDeviceFacts {
+  std::string MountPoint;
+  std::string FileSystemType;
+  std::string Device;  // the mounted source, such as /dev/nvme0n1p2
+  std::string Model;   // of the disk that holds it
+  std::int64_t LogicalBlockSize = -1;
+  std::int64_t PhysicalBlockSize = -1;
+  int Rotational = -1;  // 1 spinning disk, 0 solid state
+};
+
+// For an existing file or folder (a new file's folder).
+TDeviceFacts DeviceFacts(const std::string& Path);
 
 }  // namespace os
