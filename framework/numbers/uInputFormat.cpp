@@ -153,14 +153,16 @@ std::int64_t TimeMs(std::string_view Text) {
 long double ParseFloat(const std::string& Text, bool UseLocale, TParserMessages* Messages, long double Minimum,
                        long double Default, long double Maximum) {
   TParserMessages Private;
-  TDParser Parser(Text);
-  SetSeparators(Parser, UseLocale);
-  Parser.Messages = Messages ? Messages : &Private;
-  const long double Value = Parser.ReadBoundedReal(Minimum, Default, Maximum);
-  if (Messages) return Value;
-  // Text left after a complete expression is not reported in this form.
-  Parser.Messages = nullptr;
-  if (Private.Count() > 0) throw EConvertError(Private.AsText());
+  long double Value;
+  {
+    // Text left after a complete expression is reported as the parser is released:
+    // "5 MiB" must not quietly read as 5.
+    TDParser Parser(Text);
+    SetSeparators(Parser, UseLocale);
+    Parser.Messages = Messages ? Messages : &Private;
+    Value = Parser.ReadBoundedReal(Minimum, Default, Maximum);
+  }
+  if (!Messages && Private.Count() > 0) throw EConvertError(Private.AsText());
   return Value;
 }
 

@@ -22,8 +22,9 @@ class EConvertError : public std::runtime_error {
 using TMessageReceiver = std::function<void(const std::string& Text, TMessageLevel Level)>;
 
 // UseLocale: the locale's decimal and grouping separators, else "." and ",".
-// Without Messages every problem is raised at once as EConvertError, and text
-// after a complete expression is ignored; with Messages they are recorded there.
+// Text after a complete expression is a problem like any other ("5 MiB").
+// Without Messages every problem is raised at once as EConvertError; with
+// Messages they are recorded there.
 long double ParseFloat(const std::string& Text, bool UseLocale, TParserMessages* Messages, long double Minimum,
                        long double Default, long double Maximum);
 // The integer readers read Text / Denominator between the bounds divided by it,

@@ -47,13 +47,74 @@ TEST(ParseInteger, ConversionErrorCarriesEveryLine) {
   }
 }
 
-// Without a list, text after a complete expression is ignored; with one it is reported.
-TEST(ParseInteger, UnreadTextOnlyInTheListForm) {
+// A typed file size as the window and torvane-cli read it, with the value it
+// gives or the message it raises (and records, in the list form).
+struct TSizeCase {
+  const char* Text;
+  const char* Decimal;
+  const char* Grouping;
+  std::int64_t Value;
+  const char* Message;  // empty: none
+};
+
+TEST(ParseInt64, TextAfterAFormulaIsAnError) {
+  const char* Unread = "Line too long, unused chars";
+  const TSizeCase Cases[] = {
+      {"1k", ".", ",", 1, "[Error] (1, 2..3): %"},
+      {"5 MiB", ".", ",", 5, "[Error] (1, 3..6): %"},
+      {"5MiB", ".", ",", 5, "[Error] (1, 2..5): %"},
+      {"2^3^2", ".", ",", 8, "[Error] (1, 4..5): %"},
+      {"2**3**2", ".", ",", 8, "[Error] (1, 5..7): %"},
+      {"min(1;2)", ".", ",", 0, "[Error] (1, 4..5): %"},
+      {"32 768", ".", ",", 32, "[Error] (1, 4..7): %"},
+      {"1 2", ".", ",", 1, "[Error] (1, 3..4): %"},
+      {"", ".", ",", 0, ""},
+      {" 2 ^ 40 ", ".", ",", 1099511627776, ""},
+      {"(2^3)^2", ".", ",", 64, ""},
+      {"32 * 1024", ".", ",", 32768, ""},
+      {"Avg(1; 2; 3) * 1024", ".", ",", 2048, ""},
+      {"2*Max(1;5;3)", ".", ",", 10, ""},
+      {"7 mod 3", ".", ",", 1, ""},
+      {"0x10 + $10", ".", ",", 32, ""},
+      {"1e3", ".", ",", 1000, ""},
+      {"min", ".", ",", 0, ""},
+      {"MAX", ".", ",", INT64_MAX, ""},
+      {"32,768", ".", ",", 32768, ""},
+      {"32.768", ",", ".", 32768, ""},
+      {"32 768", ",", "\xC2\xA0", 32768, ""},
+      {"32 768", ",", "\xE2\x80\xAF", 32768, ""},
+  };
+  for (const TSizeCase& Case : Cases) {
+    TTestLocale Locale(Case.Decimal, Case.Grouping);
+    std::string Message = Case.Message;
+    if (const std::size_t At = Message.find('%'); At != std::string::npos) Message.replace(At, 1, Unread);
+    TParserMessages Messages;
+    EXPECT_EQ(ParseInt64(Case.Text, true, &Messages, 0, 0, INT64_MAX, 1), Case.Value) << Case.Text;
+    EXPECT_EQ(Messages.AsText(), Message) << Case.Text;
+    try {
+      EXPECT_EQ(ParseInt64(Case.Text, true, nullptr, 0, 0, INT64_MAX, 1), Case.Value) << Case.Text;
+      EXPECT_EQ(Message, "") << Case.Text << ": no conversion error";
+    } catch (const EConvertError& Error) {
+      EXPECT_EQ(Error.what(), Message) << Case.Text;
+    }
+  }
+}
+
+TEST(ParseInteger, BufferSizeWithAUnitIsRaised) {
   TTestLocale Locale;
-  EXPECT_EQ(ParseInteger("32 KiB", true, 1, 32768, MaxBuffer, 1, nullptr), 32u);
-  TParserMessages Messages;
-  EXPECT_EQ(ParseInteger("32 KiB", true, 1, 32768, MaxBuffer, 1, &Messages), 32u);
-  EXPECT_EQ(Messages.AsText(), "[Error] (1, 4..7): Line too long, unused chars");
+  EXPECT_THROW(ParseInteger("32 KiB", true, 1, 32768, MaxBuffer, 1, nullptr), EConvertError);
+  EXPECT_EQ(ParseInteger("32 * 1024", true, 1, 32768, MaxBuffer, 1, nullptr), 32768u);
+}
+
+// A size in a unit may have a fraction: 1.5 GiB.
+TEST(ParseFloat, FractionalSize) {
+  TTestLocale Locale(",", ".");
+  const long double MaxGiB = static_cast<long double>(INT64_MAX) / (1LL << 30);
+  EXPECT_EQ(ParseFloat("1,5", true, nullptr, 0, 0, MaxGiB), 1.5L);
+  EXPECT_EQ(ParseFloat("1.5", false, nullptr, 0, 0, MaxGiB), 1.5L);
+  EXPECT_EQ(ParseFloat("3/2", true, nullptr, 0, 0, MaxGiB), 1.5L);
+  EXPECT_THROW(ParseFloat("1,5 GiB", true, nullptr, 0, 0, MaxGiB), EConvertError);
+  EXPECT_THROW(ParseFloat("1e10", true, nullptr, 0, 0, MaxGiB), EConvertError);
 }
 
 TEST(ParseNumbers, FormulasWordsAndRounding) {
