@@ -1,5 +1,6 @@
 #include "framework/files/uDFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -14,6 +15,23 @@ namespace {
 TWindowTimerFactory& TimerFactory() {
   static TWindowTimerFactory Factory;
   return Factory;
+}
+
+// The holds of HoldSettingsSaves and what came due while they were in place.
+struct THold {
+  int Count = 0;
+  std::vector<TDFile*> DueSaves;
+  bool CheckDue = false;
+};
+
+THold& Holds() {
+  static THold Instance;
+  return Instance;
+}
+
+void NoteDueSave(TDFile* File) {
+  auto& Due = Holds().DueSaves;
+  if (std::find(Due.begin(), Due.end(), File) == Due.end()) Due.push_back(File);
 }
 
 std::vector<TWatchedFile>& WatchList() {
@@ -74,11 +92,17 @@ TDFile::TDFile() {
 }
 
 TDFile::~TDFile() {
+  auto& Due = Holds().DueSaves;
+  Due.erase(std::remove(Due.begin(), Due.end(), this), Due.end());
   Timer.reset();
   UnwatchFile(FileName);
 }
 
 void TDFile::TimerTick() {
+  if (Holds().Count > 0) {
+    NoteDueSave(this);
+    return;
+  }
   UnwatchFile(FileName);
   try {
     RW(true);
@@ -103,6 +127,10 @@ void UnwatchFile(const std::string& FileName) {
 }
 
 void CheckWatchedFiles() {
+  if (Holds().Count > 0) {
+    Holds().CheckDue = true;
+    return;
+  }
   static bool Running = false;
   static bool Queued = false;
   if (Running) {
@@ -115,4 +143,20 @@ void CheckWatchedFiles() {
     CheckPass();
   } while (Queued);
   Running = false;
+}
+
+void HoldSettingsSaves(bool Hold) {
+  THold& State = Holds();
+  if (Hold) {
+    ++State.Count;
+    return;
+  }
+  if (State.Count == 0 || --State.Count > 0) return;
+  // A save may free a file or start another hold; each is taken off the list before it runs.
+  while (State.Count == 0 && !State.DueSaves.empty()) {
+    TDFile* File = State.DueSaves.front();
+    State.DueSaves.erase(State.DueSaves.begin());
+    File->TimerTick();
+  }
+  if (State.Count == 0 && std::exchange(State.CheckDue, false)) CheckWatchedFiles();
 }

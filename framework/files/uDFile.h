@@ -57,3 +57,10 @@ void UnwatchFile(const std::string& FileName);
 // On the application's activation: every watched file that changed asks once
 // whether to reload it. A call while a question is open runs one more pass after it.
 void CheckWatchedFiles();
+
+// Holds (true) or releases (false) the periodic saves and the reload question,
+// counted so that holds nest: while any hold is in place, TimerTick and
+// CheckWatchedFiles do nothing but note that they came due. Releasing the last
+// hold runs each save that came due meanwhile once, then one check. A benchmark
+// run holds them, so that no save lands inside a measured span.
+void HoldSettingsSaves(bool Hold);

@@ -1,9 +1,11 @@
 #include "framework/messages/uMsg.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "framework/messages/uLog.h"
+#include "platform/uOsClock.h"
 #include "platform/uOsError.h"
 
 namespace {
@@ -13,9 +15,24 @@ TMessagePresenter& Presenter() {
   return Instance;
 }
 
+std::atomic<std::int64_t> DialogNanoseconds{0};
+
+// Adds the time between its creation and its end to DialogNanoseconds, also when the presenter throws.
+class TDialogSpan {
+ public:
+  TDialogSpan() : Start(os::MonotonicCounter()) {}
+  ~TDialogSpan() { DialogNanoseconds.fetch_add(os::MonotonicCounter() - Start, std::memory_order_relaxed); }
+  TDialogSpan(const TDialogSpan&) = delete;
+  TDialogSpan& operator=(const TDialogSpan&) = delete;
+
+ private:
+  std::int64_t Start;
+};
+
 TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args,
                    TDlgButtons Buttons, bool RetryQuestion) {
   if (!Presenter()) return dbCancel;
+  TDialogSpan Span;
   return Presenter()(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
 }
 
@@ -50,6 +67,8 @@ const std::string& DlgButtonCaption(TDlgButton Button) {
 TMessagePresenter SetMessagePresenter(TMessagePresenter NewPresenter) {
   return std::exchange(Presenter(), std::move(NewPresenter));
 }
+
+std::int64_t MessageDialogNanoseconds() { return DialogNanoseconds.load(std::memory_order_relaxed); }
 
 std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args) {
   std::string Result = Text;

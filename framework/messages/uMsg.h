@@ -54,6 +54,11 @@ using TMessagePresenter = std::function<TDlgButton(const TMessageRequest&)>;
 // every question gets the negative answer.
 TMessagePresenter SetMessagePresenter(TMessagePresenter Presenter);
 
+// Monotonic nanoseconds spent inside the presenter so far, over every routine
+// that shows a message or asks a question: a measurement leaves out the time a
+// dialog was open by taking the difference of two readings.
+std::int64_t MessageDialogNanoseconds();
+
 std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args);
 // "Error Code " + code + " - " + the system's text for the code.
 std::string ErrorCodeToStr(int ErrorCode);

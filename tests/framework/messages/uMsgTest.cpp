@@ -12,6 +12,7 @@
 #include "framework/files/uFiles.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
+#include "platform/uOsClock.h"
 
 namespace {
 
@@ -60,6 +61,34 @@ TEST(Msg, IOErrorRetry) {
   // Without any presenter nobody answers.
   const TMessagePresenter Previous = SetMessagePresenter(nullptr);
   EXPECT_FALSE(IOErrorRetry("/tmp/a.txt", ENOENT));
+  SetMessagePresenter(Previous);
+}
+
+// The presenter holds each message for at least Hold nanoseconds of the monotonic clock.
+TEST(Msg, MessageDialogNanosecondsCountsOnlyTheTimeInsideThePresenter) {
+  constexpr std::int64_t Hold = 2000000;
+  int Shown = 0;
+  const TMessagePresenter Previous = SetMessagePresenter([&](const TMessageRequest&) {
+    ++Shown;
+    for (const std::int64_t Start = os::MonotonicCounter(); os::MonotonicCounter() - Start < Hold;) {
+    }
+    return dbRetry;
+  });
+  const std::int64_t Before = MessageDialogNanoseconds();
+  const std::int64_t Start = os::MonotonicCounter();
+  ErrorMessage("shown");
+  EXPECT_TRUE(IOErrorRetry("/tmp/a.txt", ENOENT));
+  EXPECT_TRUE(ErrorRetry("again?"));
+  Confirmation("sure?", DlgButtonSet({dbYes, dbNo}));
+  const std::int64_t Outside = os::MonotonicCounter() - Start;
+  const std::int64_t Inside = MessageDialogNanoseconds() - Before;
+  EXPECT_EQ(Shown, 4);
+  EXPECT_GE(Inside, 4 * Hold);
+  EXPECT_LE(Inside, Outside);
+  // Without a presenter nothing is shown and no time is counted.
+  SetMessagePresenter(nullptr);
+  ErrorMessage("not shown");
+  EXPECT_EQ(MessageDialogNanoseconds() - Before, Inside);
   SetMessagePresenter(Previous);
 }
 
