@@ -1,11 +1,11 @@
 // torvane-cli: the benchmark for terminals, scripts and servers. Prints the
 // four result lines of the window's panel, or one JSON object.
-#include <unistd.h>
-
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,46 +13,36 @@
 #include "app/uClock.h"
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
-#include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
+#include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsConsole.h"
+#include "platform/uOsFile.h"
+#include "platform/uOsMounts.h"
+#include "platform/uOsSystem.h"
 
 namespace {
+
+using json = nlohmann::ordered_json;
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-const char* const HelpText =
-    "Usage: torvane-cli read|write|memory [options]\n"
-    "Measures how fast a storage device (or main memory) moves data.\n"
-    "\n"
-    "  read              read the test file block by block\n"
-    "  write             write the test file block by block\n"
-    "  memory            fill a memory buffer block by block\n"
-    "\n"
-    "Options:\n"
-    "  --file PATH       test file (default: the first proposal, ~/Test.tmp)\n"
-    "  --size TEXT       file size in units of --unit (default 32)\n"
-    "  --unit UNIT       bytes, KiB, MiB, GiB or TiB (default MiB)\n"
-    "  --buffer TEXT     block size in bytes, 1 to 1073741824 (default 32768)\n"
-    "  --random          random positions (always through the system's file cache)\n"
-    "  --buffered        go through the system's file cache (default: bypass it)\n"
-    "  --write-through   each write reaches the device before it completes\n"
-    "  --keep            keep the files a write used (default: delete them at exit)\n"
-    "  --force           overwrite an existing file that no Torvane write made\n"
-    "  --json            print one JSON object instead of the result lines\n"
-    "  --dry-run         read the settings as a run would, print the header line (with\n"
-    "                    --json the object without the measured fields) and stop:\n"
-    "                    nothing is allocated, opened or transferred\n"
-    "  --help            show this text\n"
-    "\n"
-    "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max.\n"
-    "The size is rounded to whole blocks. Ctrl+C aborts the run; its lines are still printed.\n"
-    "Exit status: 0 done, 1 I/O failure, 2 bad arguments or a file that must not be overwritten.\n";
+constexpr const char* Footer =
+    "The test file is ~/Test.tmp unless --file names one; a relative name is taken\n"
+    "from the current folder. Only a regular file (or a new name) can be a test file.\n"
+    "A write empties only files that a Torvane write made (they carry its mark);\n"
+    "any other file, and a write larger than the free space, needs --force.\n"
+    "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max;\n"
+    "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
+    "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
+    "file removed (unless --keep); a second one ends at once.\n"
+    "Exit status: 0 done, 1 failed, 2 bad arguments or a refused file,\n"
+    "130 after Ctrl+C, 143 after SIGTERM.";
 
 struct TCliOptions {
   TBenchmarkSettings Settings;
@@ -60,79 +50,68 @@ struct TCliOptions {
   bool Force = false;
   bool Json = false;
   bool DryRun = false;
-  bool Help = false;
 };
 
-const std::vector<std::string> UnitNames = {"bytes", "KiB", "MiB", "GiB", "TiB"};
-const std::vector<std::string> TestNames = {"read", "write", "memory"};
-constexpr std::int32_t TestTags[] = {btRead, btWrite, btMemory};
+std::string Lower(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return Text;
+}
 
-int IndexOf(const std::vector<std::string>& Names, const std::string& Name) {
-  for (std::size_t i = 0; i < Names.size(); ++i)
-    if (Names[i] == Name) return int(i);
+// Index of Name in Names, any letter case; -1 when missing.
+template <typename TNames>
+int IndexOf(const TNames& Names, const std::string& Name) {
+  for (std::size_t i = 0; i < std::size(Names); ++i)
+    if (Lower(std::string(Names[i])) == Lower(Name)) return int(i);
   return -1;
 }
 
-// The value of an option that takes one; empty Error when it is there.
-bool TakeValue(int Argc, char** Argv, int& At, std::string& Value, std::string& Error) {
-  if (At + 1 >= Argc) {
-    Error = std::string("option ") + Argv[At] + " needs a value";
-    return false;
-  }
-  Value = Argv[++At];
-  return true;
-}
+std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
 
-bool ParseOption(int Argc, char** Argv, int& At, TCliOptions& Options, std::string& Error) {
-  const std::string Option = Argv[At];
+// Fills Options from the command line; returns an exit code when the program
+// must end here (help, version, a bad argument), else -1.
+int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
+  static constexpr TBenchmarkTest Tests[] = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
+  CLI::App App{"Measures how fast a storage device (or main memory) moves data.", "torvane-cli"};
+  App.footer(Footer);
+  App.set_version_flag("--version", VersionText());
   TBenchmarkSettings& Settings = Options.Settings;
-  std::string Unit;
-  if (Option == "--file") return TakeValue(Argc, Argv, At, Settings.FileName, Error);
-  if (Option == "--size") return TakeValue(Argc, Argv, At, Settings.FileSizeText, Error);
-  if (Option == "--buffer") return TakeValue(Argc, Argv, At, Settings.BufferSizeText, Error);
-  if (Option == "--unit") {
-    if (!TakeValue(Argc, Argv, At, Unit, Error)) return false;
-    Settings.UnitIndex = IndexOf(UnitNames, Unit);
-    if (Settings.UnitIndex < 0) Error = "unknown unit '" + Unit + "' (bytes, KiB, MiB, GiB or TiB)";
-    return Settings.UnitIndex >= 0;
+  std::string Test, Unit = "MiB";
+  App.add_option("test", Test, "read, write or memory")
+      ->required()
+      ->check(CLI::IsMember({"read", "write", "memory"}, CLI::ignore_case));
+  App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
+  App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
+  App.add_option("--unit", Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")
+      ->check([](const std::string& Text) {
+        return IndexOf(SizeUnitNames, Text) < 0 ? "unknown unit '" + Text + "' (bytes, KiB, MiB, GiB or TiB)"
+                                                : std::string();
+      });
+  App.add_option("--buffer", Settings.BufferSizeText, "block size in bytes, 1 to 1073741824 (default 32768)");
+  App.add_flag("--random", Settings.Random, "random positions (always through the system's file cache)");
+  App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
+  App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
+  App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
+  App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
+  App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
+  App.add_flag("--dry-run", Options.DryRun,
+               "read the settings as a run would, print the header line (or the JSON object without the "
+               "measured fields) and stop: nothing is allocated, opened or transferred");
+  try {
+    App.parse(Argc, Argv);
+  } catch (const CLI::Success& Done) {
+    return App.exit(Done);
+  } catch (const CLI::ParseError& Error) {
+    std::cerr << "torvane-cli: " << Error.what() << "\nTry 'torvane-cli --help'.\n";
+    return ExitUsage;
   }
-  bool* Flag = Option == "--random"          ? &Settings.Random
-               : Option == "--buffered"      ? &Settings.Buffer
-               : Option == "--write-through" ? &Settings.WriteThrough
-               : Option == "--keep"          ? &Options.Keep
-               : Option == "--force"         ? &Options.Force
-               : Option == "--json"          ? &Options.Json
-               : Option == "--dry-run"       ? &Options.DryRun
-               : Option == "--help" || Option == "-h" ? &Options.Help
-                                                      : nullptr;
-  if (!Flag) Error = "unknown option " + Option;
-  if (Flag) *Flag = true;
-  return Flag != nullptr;
-}
-
-bool ParseArguments(int Argc, char** Argv, TCliOptions& Options, std::string& Error) {
-  int Test = -1;
-  for (int At = 1; At < Argc; ++At) {
-    const std::string Word = Argv[At];
-    if (Word.rfind("-", 0) == 0) {
-      if (!ParseOption(Argc, Argv, At, Options, Error)) return false;
-    } else if (Test < 0 && (Test = IndexOf(TestNames, Word)) >= 0) {
-      Options.Settings.Tag = TestTags[Test];
-    } else {
-      Error = "unexpected argument '" + Word + "'";
-      return false;
-    }
-  }
-  if (Test < 0 && !Options.Help) Error = "name a test: read, write or memory";
-  return Test >= 0 || Options.Help;
-}
-
-volatile std::sig_atomic_t InterruptRequested = 0;
-
-void OnInterrupt(int) {
-  // A second Ctrl+C ends the program at once.
-  if (InterruptRequested) std::_Exit(130);
-  InterruptRequested = 1;
+  Settings.Test = Tests[IndexOf(std::array{"read", "write", "memory"}, Test)];
+  Settings.UnitIndex = IndexOf(SizeUnitNames, Unit);
+  // A terminal user means the current folder; the engine gets an absolute name.
+  if (Settings.FileName.empty())
+    Settings.FileName = TestFileProposals().front();
+  else if (Settings.FileName.front() != '/')
+    Settings.FileName = os::CurrentDir() + "/" + Settings.FileName;
+  return -1;
 }
 
 // Messages go to stderr; questions get the negative answer.
@@ -140,84 +119,150 @@ class TCliPresenter {
  public:
   TDlgButton operator()(const TMessageRequest& Request) {
     std::string Text = ReplaceParam(Request.Text, Request.Args);
-    for (char& c : Text)
-      if (c == '\n') c = ' ';
+    std::replace(Text.begin(), Text.end(), '\n', ' ');
     std::cerr << "torvane-cli: " << MessageLevelStr(Request.Level) << ": " << Text << '\n';
-    if (Request.Level >= mlWarning && Request.Level <= mlFatalError) Failed = true;
     return Request.RetryQuestion ? dbIgnore : dbCancel;
   }
-  static inline bool Failed = false;
 };
 
-// Collects the panel's lines; draws a progress bar on a terminal.
+// Prints the lines as they come (the header when the run starts) and draws a
+// progress line with the speed so far and the time left on a terminal.
 class TCliView : public TBenchmarkView {
  public:
-  TCliView(bool AForce, bool AShowProgress) : Force(AForce), ShowProgress(AShowProgress) {}
+  TCliView(const TCliOptions& AOptions, bool AShowProgress) : Options(AOptions), ShowProgress(AShowProgress) {}
 
-  void ClearLines() override { Lines.clear(); }
-  void AddLine(const std::string& Line) override { Lines.push_back(Line); }
-  void SetGaugeMax(std::int64_t Max) override { GaugeMax = Max; }
-  void SetGaugePosition(std::int64_t Position) override {
-    if (!ShowProgress || GaugeMax <= 0) return;
-    constexpr int Width = 40;
-    const int Done = int(__int128(Position) * Width / GaugeMax);
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(std::size_t(Done), '#').c_str(),
-                 std::string(std::size_t(Width - Done), ' ').c_str(), int(__int128(Position) * 100 / GaugeMax));
-    std::fflush(stderr);
-    Drawn = true;
-  }
-  void TestFileUsed(const std::string& FileName) override { TestFiles.push_back(FileName); }
-  bool ConfirmOverwrite(const std::string&) override {
+  void ClearLines() override {}
+  void AddLine(const std::string& Line) override {
     ClearProgress();
-    return Force;
+    if (!Options.Json) std::cout << Line << std::endl;
+  }
+  void RunPlanned(const TBenchmarkPlan& Plan) override { BufferSize = Plan.BufferSize; }
+  void SetGaugeMax(std::int64_t Max) override {
+    GaugeMax = Max;
+    StartTick = PerformanceCounter();
+  }
+  void SetGaugePosition(std::int64_t Position) override {
+    if (ShowProgress && GaugeMax > 0) DrawProgress(Position);
+  }
+  void TestFileUsed(const TTestFile& File) override {
+    TestFiles.push_back(File);
+    if (!Options.Keep) os::SetLeftoverFile(File.Path, File.Facts.Device, File.Facts.Inode);
+  }
+  bool ConfirmOverwrite(const std::string& FileName) override {
+    if (!Options.Force) Refusal = FileName + " exists and was not made by a Torvane write; use --force to overwrite it";
+    return Options.Force;
+  }
+  bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override {
+    if (!Options.Force)
+      Refusal = "the write needs " + FormatByteSize(Needed, nsPlain) + " but only " + FormatByteSize(Free, nsPlain) +
+                " is free for " + FileName + "; use --force to write anyway";
+    return Options.Force;
   }
   void ClearProgress() {
-    if (Drawn) std::fprintf(stderr, "\r%*s\r", 47, "");
+    if (Drawn) std::fprintf(stderr, "\r%*s\r", DrawnWidth, "");
     Drawn = false;
   }
 
-  std::vector<std::string> Lines;
-  std::vector<std::string> TestFiles;
+  std::vector<TTestFile> TestFiles;
+  std::string Refusal;
 
  private:
-  bool Force;
+  void DrawProgress(std::int64_t Position);
+
+  const TCliOptions& Options;
   bool ShowProgress;
   bool Drawn = false;
+  int DrawnWidth = 0;
   std::int64_t GaugeMax = 0;
+  std::int64_t StartTick = 0;
+  std::int64_t BufferSize = 0;
 };
 
-std::string JsonString(const std::string& Text) {
-  std::string Result = "\"";
-  for (unsigned char c : Text) {
-    if (c == '"' || c == '\\') {
-      Result += '\\';
-      Result += char(c);
-    } else if (c < 0x20) {
-      char Escape[8];
-      std::snprintf(Escape, sizeof Escape, "\\u%04x", c);
-      Result += Escape;
-    } else {
-      Result += char(c);
-    }
+void TCliView::DrawProgress(std::int64_t Position) {
+  constexpr int Width = 30;
+  const int Done = int(__int128(Position) * Width / GaugeMax);
+  const std::int64_t Ns = TicksToNanoseconds(PerformanceCounter() - StartTick);
+  std::string Figures;
+  if (Ns > 0 && Position > 0) {
+    const std::int64_t Speed = std::int64_t(__int128(Position) * BufferSize * 1000000000 / Ns);
+    const std::int64_t LeftMs = std::int64_t(__int128(Ns) * (GaugeMax - Position) / Position / 1000000);
+    Figures = "  " + FormatByteSize(Speed, nsLocale) + "/s, " + FormatDuration(LeftMs, dfSeconds, 0, false, nsLocale) +
+              " s left";
   }
-  return Result + "\"";
+  const std::string Bar = "[" + std::string(std::size_t(Done), '#') + std::string(std::size_t(Width - Done), ' ') +
+                          "] " + std::to_string(int(__int128(Position) * 100 / GaugeMax)) + "%" + Figures;
+  ClearProgress();
+  std::fputs(("\r" + Bar).c_str(), stderr);
+  std::fflush(stderr);
+  Drawn = true;
+  DrawnWidth = int(Bar.size()) + 1;
 }
 
-// The fields a run reads from the settings, shared by a run's object and a dry run's.
-std::string JsonPlanFields(const TBenchmarkPlan& Plan) {
-  const int Test = Plan.Tag == btMemory ? 2 : Plan.Tag;
-  return "\"test\": " + JsonString(TestNames[std::size_t(Test)]) + ", \"file\": " +
-         (Plan.Tag == btMemory ? std::string("null") : JsonString(Plan.FileName)) +
-         ", \"file_size\": " + std::to_string(Plan.FileSize) + ", \"buffer_size\": " + std::to_string(Plan.BufferSize);
+json DeviceJson(const std::string& FileName) {
+  const std::size_t Slash = FileName.rfind('/');
+  const std::string Existing = os::FileExists(FileName) ? FileName : FileName.substr(0, Slash + 1);
+  const os::TDeviceFacts Facts = os::DeviceFacts(Existing);
+  auto Text = [](const std::string& Value) { return Value.empty() ? json() : json(Value); };
+  auto Number = [](std::int64_t Value) { return Value < 0 ? json() : json(Value); };
+  return {{"mount_point", Text(Facts.MountPoint)},
+          {"file_system", Text(Facts.FileSystemType)},
+          {"device", Text(Facts.Device)},
+          {"model", Text(Facts.Model)},
+          {"logical_block_size", Number(Facts.LogicalBlockSize)},
+          {"physical_block_size", Number(Facts.PhysicalBlockSize)},
+          {"rotational", Facts.Rotational < 0 ? json() : json(Facts.Rotational == 1)}};
 }
 
-std::string JsonReport(const TBenchmarkResult& Result) {
-  const TBenchmarkPlan& Plan = Result.Plan;
-  const std::int64_t ElapsedNs = std::int64_t(__int128(Result.ElapsedTicks) * 1000000000 / PerformanceFrequency);
-  return "{" + JsonPlanFields(Plan) + ", \"blocks\": " + std::to_string(Result.Blocks) +
-         ", \"bytes\": " + std::to_string(Result.Bytes) + ", \"elapsed_ns\": " + std::to_string(ElapsedNs) +
-         ", \"bytes_per_second\": " + std::to_string(Result.Speed) + ", \"open_flags\": " +
-         std::to_string(Plan.OpenFlags) + "}";
+// What the run was asked to do, shared by a run's object and a dry run's.
+json PlanJson(const TBenchmarkPlan& Plan) {
+  const bool Memory = Plan.Test == TBenchmarkTest::Memory;
+  json Settings = {{"test", TestName(Plan.Test)},
+                   {"file", Memory ? json() : json(Plan.FileName)},
+                   {"size", Plan.FileSize},
+                   {"buffer", Plan.BufferSize},
+                   {"blocks", Plan.BlockCount},
+                   {"random", Plan.Random},
+                   {"through_cache", Plan.ThroughCache},
+                   {"write_through", Plan.WriteThrough}};
+  return {{"version", GetProjectInfo(piFileVersion)},
+          {"timestamp", os::UtcTimestamp()},
+          {"host", os::HostName()},
+          {"kernel", os::KernelRelease()},
+          {"settings", Settings},
+          {"device", Memory ? json() : DeviceJson(Plan.FileName)}};
+}
+
+std::string_view OutcomeName(TRunOutcome Outcome) {
+  switch (Outcome) {
+    case TRunOutcome::Aborted:
+      return "aborted";
+    case TRunOutcome::Failed:
+      return "failed";
+    default:
+      return "done";
+  }
+}
+
+json ResultJson(const TBenchmarkResult& Result) {
+  json Object = PlanJson(Result.Plan);
+  Object["outcome"] = OutcomeName(Result.Outcome);
+  Object["error"] = Result.ErrorText.empty() ? json() : json(Result.ErrorText);
+  Object["blocks"] = Result.Blocks;
+  Object["bytes"] = Result.Bytes;
+  Object["elapsed_ns"] = Result.ElapsedNanoseconds;
+  Object["bytes_per_second"] = Result.Speed;
+  return Object;
+}
+
+// Invalid UTF-8 in a file name becomes U+FFFD, so the object is always valid.
+void PrintJson(const json& Object) {
+  std::cout << Object.dump(2, ' ', false, json::error_handler_t::replace) << std::endl;
+}
+
+// Bad output (a closed pipe, a full disk) is a failure too.
+int Printed(int Code) {
+  std::cout.flush();
+  return std::cout.good() && std::fflush(stdout) == 0 ? Code : ExitFailure;
 }
 
 // What a run would do, from the settings read exactly as the run reads them.
@@ -225,48 +270,52 @@ int DryRun(const TCliOptions& Options) {
   try {
     const TBenchmarkPlan Plan = PlanBenchmark(Options.Settings);
     if (Options.Json)
-      std::cout << "{" + JsonPlanFields(Plan) + ", \"open_flags\": " + std::to_string(Plan.OpenFlags) + "}\n";
+      PrintJson(PlanJson(Plan));
     else
       std::cout << HeaderLine(Plan) << '\n';
   } catch (const EConvertError& Error) {
     std::cerr << "torvane-cli: " << Error.what() << '\n';
     return ExitUsage;
   }
-  return ExitOk;
+  return Printed(ExitOk);
 }
 
-int Run(TCliOptions& Options) {
-  if (Options.Settings.FileName.empty()) Options.Settings.FileName = TestFileProposals().front();
+int ExitCodeOf(const TBenchmarkResult& Result) {
+  if (os::StopSignal() != 0) return 128 + os::StopSignal();
+  return Result.Outcome == TRunOutcome::Failed ? ExitFailure : ExitOk;
+}
+
+int Run(const TCliOptions& Options) {
   if (Options.DryRun) return DryRun(Options);
   TProcess Process;
-  SetLongOperationHooks({nullptr, [&Process] {
-                           if (InterruptRequested) Process.Abort();
+  // A stop signal aborts the run at its next progress update.
+  SetLongOperationHooks({nullptr,
+                         [&Process] {
+                           if (os::StopSignal() != 0) Process.Abort();
                          },
                          nullptr});
-  std::signal(SIGINT, OnInterrupt);
+  os::InstallStopSignals();
   SetMessagePresenter(TCliPresenter());
-  TCliView View(Options.Force, isatty(STDERR_FILENO) != 0);
+  TCliView View(Options, os::IsTerminal(2));
   TBenchmarkResult Result;
-  TRunOutcome Outcome;
+  TRunStart Start;
   try {
-    Outcome = RunBenchmark(Process, Options.Settings, View, Result);
+    Start = RunBenchmark(Process, Options.Settings, View, Result);
   } catch (const EConvertError& Error) {
     std::cerr << "torvane-cli: " << Error.what() << '\n';
     return ExitUsage;
   }
   View.ClearProgress();
   if (!Options.Keep) DeleteTestFiles(View.TestFiles);
-  if (Outcome == roCancelled) {
-    std::cerr << "torvane-cli: " << Options.Settings.FileName
-              << " exists and was not made by a Torvane write; use --force to overwrite it\n";
+  os::SetLeftoverFile({}, 0, 0);
+  if (Start == TRunStart::Refused) {
+    std::cerr << "torvane-cli: " << (Result.ErrorText.empty() ? View.Refusal : Result.ErrorText) << '\n';
     return ExitUsage;
   }
-  if (Options.Json) {
-    std::cout << JsonReport(Result) << '\n';
-  } else {
-    for (const std::string& Line : View.Lines) std::cout << Line << '\n';
-  }
-  return TCliPresenter::Failed ? ExitFailure : ExitOk;
+  if (Options.Json) PrintJson(ResultJson(Result));
+  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty())
+    std::cerr << "torvane-cli: " << Result.ErrorText << '\n';
+  return Printed(ExitCodeOf(Result));
 }
 
 }  // namespace
@@ -275,15 +324,7 @@ int main(int Argc, char** Argv) {
   std::setlocale(LC_ALL, "");
   LoadNumberLocale();
   TCliOptions Options;
-  std::string Error;
-  if (!ParseArguments(Argc, Argv, Options, Error)) {
-    std::cerr << "torvane-cli: " << Error << "\nTry 'torvane-cli --help'.\n";
-    return ExitUsage;
-  }
-  if (Options.Help) {
-    std::cout << HelpText;
-    return ExitOk;
-  }
+  if (const int Code = ParseArguments(Argc, Argv, Options); Code >= 0) return Code;
   InitializeLog();
   const int ExitCode = Run(Options);
   FinalizeLog();

@@ -1,46 +1,66 @@
 // The benchmark run: reads the settings, moves a file or a memory buffer block
-// by block, and reports progress and the four result lines. The window and
-// torvane-cli both drive it.
+// by block, and reports progress and what happened. The window and
+// torvane-cli both drive it and report the same result in their own ways.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "app/uTestFiles.h"
 
 class TProcess;
 
-// The Tag of the button that starts a test.
-enum TBenchmarkTest : std::int32_t { btRead = 0, btWrite = 1, btMemory = 4 };
+enum class TBenchmarkTest : std::uint8_t { Read, Write, Memory };
 
-// What the window's controls hold.
+// The units a size is typed in: index u means 1024^u bytes.
+inline constexpr std::array<std::string_view, 5> SizeUnitNames = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+
+// What the user chose.
 struct TBenchmarkSettings {
-  std::int32_t Tag = btRead;
+  TBenchmarkTest Test = TBenchmarkTest::Read;
+  // The test file as typed: an absolute name, or one relative to the current folder.
   std::string FileName;
   std::string FileSizeText = "32";
-  int UnitIndex = 2;  // 0 bytes, 1 KiB, 2 MiB, 3 GiB, 4 TiB
+  int UnitIndex = 2;  // into SizeUnitNames
   std::string BufferSizeText = "32768";
-  bool Random = false;        // ButtonRandom down
-  bool Buffer = false;        // ButtonBuffer down: through the system's file cache
-  bool WriteThrough = false;  // ButtonWriteThrough down
+  bool Random = false;
+  bool ThroughCache = false;  // else sequential transfers bypass the system's file cache
+  bool WriteThrough = false;  // each write reaches the device before it completes
 };
 
 // The settings read and rounded to whole blocks; what a run will do.
 struct TBenchmarkPlan {
-  std::int32_t Tag = btRead;
+  TBenchmarkTest Test = TBenchmarkTest::Read;
+  // The one absolute name that the checks, the open, the mark and the deletion use.
   std::string FileName;
   std::int64_t BufferSize = 0;
   std::int64_t FileSize = 0;
   std::int64_t BlockCount = 0;
+  bool Random = false;
+  bool ThroughCache = false;
+  bool WriteThrough = false;
   std::uint32_t OpenFlags = 0;  // 0 for the memory test
 };
 
-// What a run did.
+enum class TRunOutcome : std::uint8_t {
+  Done,     // every block moved
+  Aborted,  // the user (or a signal) stopped the run
+  Failed    // an error ended the transfer early
+};
+
+// What a run did. Bytes are the bytes that really moved: a short transfer
+// counts what reached the file, never a whole block.
 struct TBenchmarkResult {
   TBenchmarkPlan Plan;
-  std::int64_t Blocks = 0;        // i: blocks transferred and counted
-  std::int64_t Bytes = 0;         // BufferSize * Blocks
-  std::int64_t ElapsedTicks = 0;  // in units of PerformanceFrequency
-  std::int64_t Speed = 0;         // bytes per second (bytes moved when no tick elapsed)
+  TRunOutcome Outcome = TRunOutcome::Done;
+  std::string ErrorText;    // why a run failed
+  std::int64_t Blocks = 0;  // whole blocks transferred and counted
+  std::int64_t Bytes = 0;
+  std::int64_t ElapsedTicks = 0;  // in units of PerformanceFrequency, pauses and dialogs left out
+  std::int64_t ElapsedNanoseconds = 0;
+  std::int64_t Speed = 0;  // bytes per second (bytes moved when no tick elapsed)
   std::int64_t Milliseconds = 0;
 };
 
@@ -52,30 +72,37 @@ class TBenchmarkView {
   virtual void AddLine(const std::string& Line) = 0;
   virtual void SetGaugeMax(std::int64_t Max) = 0;
   virtual void SetGaugePosition(std::int64_t Position) = 0;
-  // A write run is about to use this file.
-  virtual void TestFileUsed(const std::string& FileName) = 0;
-  // Asked before a write empties an existing file that no Torvane write made;
+  // A write run created or emptied this file: it is the run's to delete.
+  virtual void TestFileUsed(const TTestFile& File) = 0;
+  // Asked before a write empties an existing file that carries no Torvane mark;
   // false ends the run before anything is opened.
   virtual bool ConfirmOverwrite(const std::string& FileName) = 0;
+  // Asked before a write that needs more than the free space of the file system.
+  virtual bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) = 0;
+  // The settings are read and the header line is out; the transfer follows.
+  virtual void RunPlanned(const TBenchmarkPlan&) {}
   // The run began or ended: busy-dependent controls follow the process status.
   virtual void RunStateChanged() {}
 };
 
-// Reads the sizes (raising EConvertError for a bad text) and rounds the file
-// size to whole blocks. Allocates, opens and transfers nothing.
+// Reads the sizes (raising EConvertError for a bad text), rounds the file size
+// to whole blocks and resolves the file name. Allocates, opens and transfers nothing.
 TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings);
 
-// "Reading: 32 MiB ..." and so on, in the locale style.
+std::string_view TestName(TBenchmarkTest Test);  // "read", "write", "memory"
+
+// "Writing: 32 MiB ..." and so on, in the locale style.
 std::string HeaderLine(const TBenchmarkPlan& Plan);
+// The outcome ("Success:", "Aborted:" or "Failed:" with the bytes moved), Time and Speed.
 std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result);
 
-enum TRunOutcome : std::uint8_t {
-  roNotStarted,  // a run was already under way (Start refused)
-  roCancelled,   // the user kept an existing file from being overwritten
-  roDone         // the lines were written (also after an abort or an I/O failure)
+enum class TRunStart : std::uint8_t {
+  NotStarted,  // a run was already under way (Start refused)
+  Refused,     // the file may not be used, or the user kept it; ErrorText says why when it is not the user's choice
+  Ran          // the lines were written
 };
 
 // One run from Start to Finish. A bad size text raises EConvertError after the
 // process has finished, with the panel cleared.
-TRunOutcome RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TBenchmarkView& View,
-                         TBenchmarkResult& Result);
+TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TBenchmarkView& View,
+                       TBenchmarkResult& Result);

@@ -27,8 +27,14 @@ void InitPerformanceCounter() {
   }
 }
 
-std::int64_t PerformanceCounter() {
-  return ClockSource == 1 ? os::MonotonicCounter() : std::int64_t(os::TickCount());
+std::int64_t PerformanceCounter() { return ClockSource == 1 ? os::MonotonicCounter() : std::int64_t(os::TickCount()); }
+
+std::int64_t TicksToNanoseconds(std::int64_t Ticks) {
+  return RoundDivS128(__int128(Ticks) * 1000000000, PerformanceFrequency);
+}
+
+std::int64_t NanosecondsToTicks(std::int64_t Nanoseconds) {
+  return RoundDivS128(__int128(Nanoseconds) * PerformanceFrequency, 1000000000);
 }
 
 std::uint64_t ReadTimeStampCounter() { return os::TimeStampCounter(); }
@@ -39,9 +45,7 @@ std::int32_t RoundDivS32(std::int32_t Dividend, std::int32_t Divisor) {
 
 std::int64_t RoundDiv(std::int64_t Dividend, std::int64_t Divisor) { return (Dividend + Divisor / 2) / Divisor; }
 
-std::int64_t RoundDivS64(std::int64_t Dividend, std::int64_t Divisor) {
-  return RoundDivS128(Dividend, Divisor);
-}
+std::int64_t RoundDivS64(std::int64_t Dividend, std::int64_t Divisor) { return RoundDivS128(Dividend, Divisor); }
 
 std::int64_t RoundDivS128(__int128 Dividend, std::int64_t Divisor) {
   const __int128 Half = Divisor / 2;

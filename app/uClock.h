@@ -15,6 +15,9 @@ extern std::uint32_t RandSeed;
 // Chooses the clock source. Runs at start-up; may be called again.
 void InitPerformanceCounter();
 std::int64_t PerformanceCounter();
+// Clock ticks as nanoseconds, and back, rounded to nearest; the one place the units meet.
+std::int64_t TicksToNanoseconds(std::int64_t Ticks);
+std::int64_t NanosecondsToTicks(std::int64_t Nanoseconds);
 std::uint64_t ReadTimeStampCounter();
 
 // Halves away from zero for a positive Divisor; Divisor 0 is the caller's to avoid.

@@ -34,6 +34,15 @@ constexpr int RightMargin = 8;
 constexpr int FileSizeItem = 5;    // "32"
 constexpr int UnitItem = 2;        // "MiB"
 constexpr int BufferSizeItem = 6;  // 32768
+// The Tags of the start buttons.
+constexpr int TagRead = 0;
+constexpr int TagWrite = 1;
+constexpr int TagMemory = 4;
+
+TBenchmarkTest TestOfTag(int Tag) {
+  if (Tag == TagMemory) return TBenchmarkTest::Memory;
+  return Tag % 2 != 0 ? TBenchmarkTest::Write : TBenchmarkTest::Read;
+}
 
 TMainOptionsHook& OptionsHook() {
   static TMainOptionsHook Hook;
@@ -123,12 +132,12 @@ void TfMain::CreateControls() {
   ButtonBuffer = NewButton(Client, "ButtonBuffer", "&Buffer", {96, 136, 81, 25}, true);
   ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "&Write Through", {101, 160, 81, 25}, true);
   ButtonRead = NewButton(Client, "ButtonRead", "&I/O Read ", {8, 136, 81, 25});
-  ButtonRead->setProperty("Tag", btRead);
+  ButtonRead->setProperty("Tag", TagRead);
   ButtonWrite = NewButton(Client, "ButtonWrite", "&I/O &Write", {8, 160, 81, 25});
-  ButtonWrite->setProperty("Tag", btWrite);
+  ButtonWrite->setProperty("Tag", TagWrite);
   ButtonDelete = NewButton(Client, "ButtonDelete", "&Delete", {8, 184, 81, 25});
   ButtonMemWrite = NewButton(Client, "ButtonMemWrite", "&Memory R/W", {96, 184, 81, 25});
-  ButtonMemWrite->setProperty("Tag", btMemory);
+  ButtonMemWrite->setProperty("Tag", TagMemory);
 
   Gauge = new TGauge(Client);
   Gauge->setObjectName("Gauge");
@@ -172,7 +181,8 @@ void TfMain::FormCreate() {
 
   for (int k = 0; k <= 9; ++k) ComboBoxFileSize->addItem(QStr(FormatNumber(std::int64_t{1} << k, nsLocale)));
   ComboBoxFileSize->setCurrentIndex(FileSizeItem);
-  ComboBoxXB->addItems({"bytes", "KiB", "MiB", "GiB", "TiB"});
+  for (std::string_view Unit : SizeUnitNames)
+    ComboBoxXB->addItem(QString::fromUtf8(Unit.data(), qsizetype(Unit.size())));
   ComboBoxXB->setCurrentIndex(UnitItem);
   for (int k = 9; k <= 25; ++k) ComboBoxBufferSize->addItem(QStr(FormatNumber(std::int64_t{1} << k, nsLocale)));
   ComboBoxBufferSize->setCurrentIndex(BufferSizeItem);
@@ -231,18 +241,20 @@ void TfMain::FormResize() {
 
 void TfMain::ButtonReadClick(QPushButton* Sender) {
   TBenchmarkSettings Settings;
-  Settings.Tag = Sender->property("Tag").toInt();
-  Settings.FileName = Str(ComboBoxFileName->currentText());
+  Settings.Test = TestOfTag(Sender->property("Tag").toInt());
+  Settings.FileName = ExpandDir(Str(ComboBoxFileName->currentText()));
   Settings.FileSizeText = Str(ComboBoxFileSize->currentText());
   Settings.UnitIndex = ComboBoxXB->currentIndex();
   Settings.BufferSizeText = Str(ComboBoxBufferSize->currentText());
   Settings.Random = ButtonRandom->isChecked();
-  Settings.Buffer = ButtonBuffer->isChecked();
+  Settings.ThroughCache = ButtonBuffer->isChecked();
   Settings.WriteThrough = ButtonWriteThrough->isChecked();
 
   TBenchmarkResult Result;
   try {
-    if (RunBenchmark(*FProcess, Settings, *this, Result) == roDone) FLastResult = Result;
+    const TRunStart Start = RunBenchmark(*FProcess, Settings, *this, Result);
+    if (Start == TRunStart::Ran) FLastResult = Result;
+    if (Start == TRunStart::Refused && !Result.ErrorText.empty()) ErrorMessage(Result.ErrorText);
   } catch (const std::exception& Error) {
     // The run has finished; the error ends only this click.
     ErrorMessage(Error.what());
@@ -274,18 +286,27 @@ void TfMain::SetGaugeMax(std::int64_t Max) { Gauge->SetMax(Max); }
 
 void TfMain::SetGaugePosition(std::int64_t Position) { Gauge->SetPosition(Position); }
 
-void TfMain::TestFileUsed(const std::string& FileName) { TestFiles.push_back(FileName); }
+void TfMain::TestFileUsed(const TTestFile& File) { TestFiles.push_back(File); }
 
-bool TfMain::ConfirmOverwrite(const std::string& FileName) {
-  QMessageBox Box(
-      QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))),
-      QStr(ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"),
-                        {FileName})),
-      QMessageBox::NoButton, this);
-  QPushButton* Overwrite = Box.addButton(QStr(Translate("Overwrite")), QMessageBox::DestructiveRole);
+bool TfMain::Ask(const std::string& Text, const std::string& Action) {
+  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))), QStr(Text),
+                  QMessageBox::NoButton, this);
+  QPushButton* Yes = Box.addButton(QStr(Translate(Action)), QMessageBox::DestructiveRole);
   Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
   Box.exec();
-  return Box.clickedButton() == Overwrite;
+  return Box.clickedButton() == Yes;
+}
+
+bool TfMain::ConfirmOverwrite(const std::string& FileName) {
+  return Ask(
+      ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"), {FileName}),
+      "Overwrite");
+}
+
+bool TfMain::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
+  return Ask(ReplaceParam(Translate("The write test needs %1, but only %2 is free where %3 lies. Write anyway?"),
+                          {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}),
+             "Write");
 }
 
 void TfMain::RunStateChanged() { UpdateButtons(); }

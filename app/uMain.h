@@ -87,12 +87,14 @@ class TfMain : public QMainWindow, public TProcessForm, private TBenchmarkView {
   void AddLine(const std::string& Line) override;
   void SetGaugeMax(std::int64_t Max) override;
   void SetGaugePosition(std::int64_t Position) override;
-  void TestFileUsed(const std::string& FileName) override;
+  void TestFileUsed(const TTestFile& File) override;
   bool ConfirmOverwrite(const std::string& FileName) override;
+  bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
+  bool Ask(const std::string& Text, const std::string& Action);
   void RunStateChanged() override;
 
   std::unique_ptr<TProcess> FProcess;
-  std::vector<std::string> TestFiles;
+  std::vector<TTestFile> TestFiles;
   TBenchmarkResult FLastResult;
   bool ClosedDuringRun = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/uClock.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/messages/uMsg.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsClock.h"
 
@@ -90,9 +91,16 @@ bool TProcess::UpdateDue() {
   return true;
 }
 
-void TProcess::ResetStart() { StartTick = PerformanceCounter(); }
+void TProcess::ResetStart() {
+  DialogStartNanoseconds = MessageDialogNanoseconds();
+  StartTick = PerformanceCounter();
+}
 
-std::int64_t TProcess::ElapsedTicks() const { return PerformanceCounter() - StartTick; }
+// A question the user takes a minute to answer says nothing about the disk.
+std::int64_t TProcess::ElapsedTicks() const {
+  const std::int64_t InDialogs = NanosecondsToTicks(MessageDialogNanoseconds() - DialogStartNanoseconds);
+  return PerformanceCounter() - StartTick - InDialogs;
+}
 
 std::string TProcess::StatusText() const {
   switch (FStatus) {

@@ -53,6 +53,7 @@ class TProcess {
   // True at most once per UpdateInterval.
   bool UpdateDue();
   void ResetStart();
+  // Since ResetStart, without the waits of a pause and the time message dialogs were open.
   std::int64_t ElapsedTicks() const;
   std::string StatusText() const;
   void SetStatus(TProcessStatus NewStatus);
@@ -65,4 +66,5 @@ class TProcess {
   std::int64_t StartTick = 0;
   std::int64_t PauseTick = 0;
   std::int64_t LastUpdateTick = 0;
+  std::int64_t DialogStartNanoseconds = 0;
 };

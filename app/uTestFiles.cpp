@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
+#include "framework/shell/uDictionary.h"
+#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
 
@@ -16,9 +20,9 @@ constexpr std::string_view MarkAttribute = "torvane.testfile";
 // Kernel and pseudo file systems that hold no user data.
 bool IsPseudoFileSystem(const std::string& Type) {
   static constexpr std::array<std::string_view, 19> Pseudo = {
-      "proc",     "sysfs",   "devtmpfs", "devpts",  "cgroup",  "cgroup2",  "securityfs",
-      "debugfs",  "tracefs", "pstore",   "bpf",     "mqueue",  "hugetlbfs", "configfs",
-      "fusectl",  "binfmt_misc", "autofs", "efivarfs", "nsfs"};
+      "proc",    "sysfs",       "devtmpfs", "devpts",   "cgroup", "cgroup2",   "securityfs",
+      "debugfs", "tracefs",     "pstore",   "bpf",      "mqueue", "hugetlbfs", "configfs",
+      "fusectl", "binfmt_misc", "autofs",   "efivarfs", "nsfs"};
   return Type == "ramfs" || std::find(Pseudo.begin(), Pseudo.end(), Type) != Pseudo.end();
 }
 
@@ -27,6 +31,8 @@ TDriveType DriveTypeOf(const std::string& Type) {
   if (Type == "nfs" || Type == "nfs4" || Type == "cifs" || Type == "smb3" || Type == "fuse.sshfs") return dtRemote;
   return dtFixed;
 }
+
+std::string FolderOf(const std::string& Path) { return Path.substr(0, Path.rfind('/') + 1); }
 
 std::string InFolder(const std::string& Folder) {
   return (Folder.empty() || Folder.back() != '/' ? Folder + "/" : Folder) + std::string(TestFileName);
@@ -60,17 +66,67 @@ std::vector<std::string> TestFileProposals() {
   return Proposals;
 }
 
-void DeleteTestFiles(const std::vector<std::string>& TestFiles) {
-  for (const std::string& Name : TestFiles)
-    if (FileExistsEx(Name)) DeleteFileEx(Name);
+std::string ResolveTestFileName(const std::string& Name) {
+  if (Name.empty()) return Name;
+  const std::string Absolute = Name.front() == '/' ? Name : os::CurrentDir() + "/" + Name;
+  if (std::string Real = os::RealPath(Absolute); !Real.empty()) return Real;
+  // A new name: its folder resolved, the last part kept as typed.
+  std::size_t Slash = Absolute.find_last_not_of('/');
+  Slash = Slash == std::string::npos ? 0 : Absolute.rfind('/', Slash);
+  const std::string Leaf = Absolute.substr(Slash + 1);
+  const std::string Folder = os::RealPath(Absolute.substr(0, Slash + 1));
+  if (Folder.empty() || Leaf == "." || Leaf == "..") return Absolute;
+  return (Folder == "/" ? Folder : Folder + "/") + Leaf;
 }
 
-void MarkTestFile(const std::string& FileName) {
-  os::SetUserAttribute(FileName, std::string(MarkAttribute), "1");
+TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t FileSize) {
+  TTestFileCheck Check;
+  if (!os::PathFacts(Path, Check.Facts)) {
+    Check.Refusal = ErrorCodeToStr(os::LastError()) + ": " + Path;
+    return Check;
+  }
+  os::TFileFacts Folder;
+  const bool Missing = Check.Facts.Kind == os::fkMissing;
+  if (Missing && os::PathFacts(FolderOf(Path), Folder)) Check.Facts.Pseudo = Folder.Pseudo;
+  if (!Missing && Check.Facts.Kind != os::fkRegular)
+    Check.Refusal = ReplaceParam(
+        Translate("%1 is not a regular file. A device, FIFO, socket or folder cannot be a test file."), {Path});
+  else if (Check.Facts.Pseudo)
+    Check.Refusal = ReplaceParam(Translate("%1 lies on a kernel file system that holds no data of a disk."), {Path});
+  if (!Check.Refusal.empty() || !Write) return Check;
+  Check.Foreign = !Missing && !os::HasUserAttribute(Path, std::string(MarkAttribute));
+  os::TSpaceInfo Space;
+  if (os::FileSystemSpace(FolderOf(Path), Space)) {
+    Check.Free = Space.Free;
+    // An existing file is emptied first, which frees its space.
+    Check.Needed = std::max<std::int64_t>(0, FileSize - Check.Facts.Size - Space.Free);
+  }
+  return Check;
 }
 
-bool IsForeignFile(const std::string& FileName) {
-  std::int64_t Size = 0;
-  if (!os::RegularFileSize(FileName, Size) || Size == 0) return false;
-  return !os::HasUserAttribute(FileName, std::string(MarkAttribute));
+bool TakeTestFile(int Handle, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason) {
+  os::TFileFacts Now;
+  if (!os::HandleFacts(Handle, Now)) {
+    Reason = ErrorCodeToStr(os::LastError());
+    return false;
+  }
+  // Where the check found no file, the open created one; a file that appeared
+  // meanwhile with content is someone else's.
+  const bool Same = Check.Facts.Kind == os::fkMissing ? Now.Size == 0 : Now.SameFile(Check.Facts);
+  if (!Same) {
+    Reason = ReplaceParam(
+        Translate("%1 was replaced by another file before the run could use it; it was left untouched."), {Taken.Path});
+    return false;
+  }
+  // A file system without user attributes keeps no mark; the next run then asks again.
+  os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1");
+  Taken.Facts = Now;
+  return true;
+}
+
+void DeleteTestFiles(const std::vector<TTestFile>& TestFiles) {
+  for (const TTestFile& File : TestFiles) {
+    os::TFileFacts Now;
+    if (os::PathFacts(File.Path, Now) && Now.SameFile(File.Facts)) DeleteFileEx(File.Path);
+  }
 }

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev libalglib-dev
   qt6-base-dev libgl-dev
+  libcli11-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.

@@ -11,6 +11,7 @@
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsError.h"
 #include "platform/uOsFile.h"
+#include "platform/uOsMounts.h"
 #include "platform/uOsText.h"
 
 std::uint32_t ReadCount = 0;
@@ -31,22 +32,22 @@ struct TByteOrderMark {
 // Indexed by charset. Detection takes the first match from 1 on, so a UTF-32LE
 // file (FF FE 00 00) reads as UTF-16LE and the mark of 14 is never detected.
 constexpr std::array<TByteOrderMark, 16> kMarks = {{
-    {0, {}},                          // 0: the locale's codeset
-    {3, {0xEF, 0xBB, 0xBF}},          // 1: UTF-8
-    {2, {0xFE, 0xFF}},                // 2: UTF-16BE
-    {2, {0xFF, 0xFE}},                // 3: UTF-16LE
-    {4, {0x00, 0x00, 0xFE, 0xFF}},    // 4: UTF-32BE
-    {4, {0xFF, 0xFE, 0x00, 0x00}},    // 5: UTF-32LE
-    {4, {0x2B, 0x2F, 0x76, 0x38}},    // 6: UTF-7
-    {4, {0x2B, 0x2F, 0x76, 0x39}},    // 7: UTF-7
-    {4, {0x2B, 0x2F, 0x76, 0x2B}},    // 8: UTF-7
-    {4, {0x2B, 0x2F, 0x76, 0x2F}},    // 9: UTF-7
-    {3, {0xF7, 0x64, 0x4C}},          // 10: UTF-1
-    {4, {0xDD, 0x73, 0x66, 0x73}},    // 11: UTF-EBCDIC
-    {3, {0x0E, 0xFE, 0xFF}},          // 12: SCSU
-    {3, {0xFB, 0xEE, 0x28}},          // 13: BOCU-1
-    {4, {0xFB, 0xEE, 0x28, 0xFF}},    // 14: BOCU-1
-    {4, {0x84, 0x31, 0x95, 0x33}},    // 15: GB18030
+    {0, {}},                        // 0: the locale's codeset
+    {3, {0xEF, 0xBB, 0xBF}},        // 1: UTF-8
+    {2, {0xFE, 0xFF}},              // 2: UTF-16BE
+    {2, {0xFF, 0xFE}},              // 3: UTF-16LE
+    {4, {0x00, 0x00, 0xFE, 0xFF}},  // 4: UTF-32BE
+    {4, {0xFF, 0xFE, 0x00, 0x00}},  // 5: UTF-32LE
+    {4, {0x2B, 0x2F, 0x76, 0x38}},  // 6: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x39}},  // 7: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x2B}},  // 8: UTF-7
+    {4, {0x2B, 0x2F, 0x76, 0x2F}},  // 9: UTF-7
+    {3, {0xF7, 0x64, 0x4C}},        // 10: UTF-1
+    {4, {0xDD, 0x73, 0x66, 0x73}},  // 11: UTF-EBCDIC
+    {3, {0x0E, 0xFE, 0xFF}},        // 12: SCSU
+    {3, {0xFB, 0xEE, 0x28}},        // 13: BOCU-1
+    {4, {0xFB, 0xEE, 0x28, 0xFF}},  // 14: BOCU-1
+    {4, {0x84, 0x31, 0x95, 0x33}},  // 15: GB18030
 }};
 
 constexpr std::uint8_t kUtf16 = 3;
@@ -128,6 +129,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
   Pos = 0;
   Mode = NewMode;
   WriteFailed = false;
+  LastErrorCode = 0;
   ResetWindow();
   OpenFlags = (Flags & ~FILE_FLAG_OVERLAPPED) | FILE_ATTRIBUTE_NORMAL;
 
@@ -139,7 +141,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
     const std::string Target = ExpandDir(Name);
     if (Mode == fmReadAndWrite && os::FileExists(Target) && !CopyFileEx(Target, TempFileName, false)) return false;
   } else {
-    TempFileName = ExpandDir(Name);
+    TempFileName = ExpandName ? ExpandDir(Name) : Name;
   }
   LogAdd("Opening for " + FileModeStr(Mode) + " " + TempFileName, mlDebug);
 
@@ -147,7 +149,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
     const bool CreateNew = Mode != fmReadOnly && !os::FileExists(TempFileName);
     Handle = os::OpenFile(TempFileName, AccessOf(Mode), CreateNew, OpenFlags);
     if (Handle >= 0) break;
-    const int Code = os::LastError();
+    const int Code = LastErrorCode = os::LastError();
     // tmpfs before Linux 6.6 and some FUSE file systems refuse O_DIRECT this way.
     const bool Retry = Code == EINVAL && (OpenFlags & FILE_FLAG_NO_BUFFERING)
                            ? IOErrorMessageRetry(TempFileName, ErrorCodeToStr(Code) +
@@ -157,6 +159,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
     if (!Retry) return false;
   }
 
+  if ((OpenFlags & FILE_FLAG_REGULAR_ONLY) && !IsRegularStorageFile()) return false;
   FileSize = std::max<std::int64_t>(GetFileSize64(Handle), 0);
   PrefixSize = 0;
   const bool NoPrefix = OpenFlags & FILE_FLAG_NO_PREFIX;
@@ -177,6 +180,18 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
       if (!NoPrefix && !(OpenFlags & FILE_FLAG_NO_BUFFERING)) DetectPrefix();
   }
   return true;
+}
+
+// Checked on the handle, so a name swapped for a device or FIFO after any
+// earlier look at it cannot slip through.
+bool TFile::IsRegularStorageFile() {
+  os::TFileFacts Facts;
+  if (os::HandleFacts(Handle, Facts) && Facts.Kind == os::fkRegular && !Facts.Pseudo) return true;
+  LastErrorCode = EINVAL;
+  os::CloseFile(Handle);
+  Handle = -1;
+  ErrorMessage("%1 is not a regular file on a storage device.", {TempFileName});
+  return false;
 }
 
 void TFile::DetectPrefix() {
@@ -275,10 +290,13 @@ bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
       Warning(std::string(Verb) + "only " + FormatByteSize(Done, nsPlain) + "/" + FormatByteSize(Count, nsPlain) +
               Preposition + TempFileName);
       WriteFailed = WriteFailed || Writing;
+      LastErrorCode = Writing ? ENOSPC : 0;
       return Writing;
     }
-    if (!IOErrorRetry(TempFileName, os::LastError())) {
+    const int Code = os::LastError();
+    if (!IOErrorRetry(TempFileName, Code)) {
       WriteFailed = WriteFailed || Writing;
+      LastErrorCode = Code;
       return false;
     }
   }
@@ -304,8 +322,7 @@ bool TFile::FlushBuffer() {
   if (!Dirty) return true;
   const std::int64_t Kept = Pos;
   const std::int64_t Length = std::min(BufEnd, FileSize - 1) - BufStart + 1;
-  const bool Written =
-      Length <= 0 || (Seek(BufStart) && BlockWrite(Buffer.data(), static_cast<std::uint32_t>(Length)));
+  const bool Written = Length <= 0 || (Seek(BufStart) && BlockWrite(Buffer.data(), static_cast<std::uint32_t>(Length)));
   // The window's writes must not move the caller's position.
   Pos = Kept;
   if (Written)

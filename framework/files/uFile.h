@@ -14,6 +14,9 @@ const std::string& FileModeStr(TFileMode Mode);
 
 // The flags word of Open (the values of the system this format came from).
 constexpr std::uint32_t FILE_FLAG_NO_PREFIX = 0x00000008;  // no byte-order mark written, read or detected
+// Only a regular file of a storage file system opens: a FIFO or device never
+// holds the open, and the check is made on the opened file itself.
+constexpr std::uint32_t FILE_FLAG_REGULAR_ONLY = 0x00000010;
 constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr std::uint32_t FILE_ATTRIBUTE_TEMPORARY = 0x00000100;
 constexpr std::uint32_t FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
@@ -41,6 +44,9 @@ class TFile {
   bool Protection = true;
   // Taken when a read finds no byte-order mark.
   std::uint8_t DefaultCharset = 0;
+  // Open takes the name through ExpandDir; a caller that resolved it already
+  // switches this off, so the name is used exactly as it stands.
+  bool ExpandName = true;
 
   bool Opened() const;
   // False when the user declined to retry.
@@ -76,9 +82,14 @@ class TFile {
   std::int64_t GetPrefixSize() const { return PrefixSize; }
   std::int64_t GetPos() const { return Pos; }
   std::int64_t GetFileSize() const { return FileSize; }
+  int GetHandle() const { return Handle; }
+  // The code of the last failure (ENOSPC for a short write, 0 for a read that
+  // met the end of the file early or for no failure).
+  int GetLastError() const { return LastErrorCode; }
 
  private:
   bool Protected() const;
+  bool IsRegularStorageFile();
   void ResetWindow();
   bool LoadWindow();
   bool FlushBuffer();
@@ -102,4 +113,5 @@ class TFile {
   std::uint32_t OpenFlags = 0;
   // A write, flush or truncation of this file failed and the user went on: nothing to commit.
   bool WriteFailed = false;
+  int LastErrorCode = 0;
 };
