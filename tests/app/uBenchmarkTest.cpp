@@ -38,10 +38,14 @@ class TRecordingView : public TBenchmarkView {
     GaugePosition = Position;
     if (OnProgress) OnProgress();
   }
-  void TestFileUsed(const std::string& FileName) override { TestFiles.push_back(FileName); }
+  void TestFileUsed(const TTestFile& File) override { TestFiles.push_back(File.Path); }
   bool ConfirmOverwrite(const std::string& FileName) override {
     Questions.push_back(FileName);
     return AllowOverwrite;
+  }
+  bool ConfirmLowSpace(const std::string& FileName, std::int64_t, std::int64_t) override {
+    Questions.push_back(FileName);
+    return AllowLowSpace;
   }
   void RunStateChanged() override { ++StateChanges; }
 
@@ -51,14 +55,15 @@ class TRecordingView : public TBenchmarkView {
   std::int64_t GaugeMax = -1;
   std::int64_t GaugePosition = -1;
   bool AllowOverwrite = false;
+  bool AllowLowSpace = false;
   int StateChanges = 0;
   std::function<void()> OnProgress;
 };
 
-TBenchmarkSettings Settings(std::int32_t Tag, const std::string& FileName, const std::string& Size, int Unit,
+TBenchmarkSettings Settings(TBenchmarkTest Test, const std::string& FileName, const std::string& Size, int Unit,
                             const std::string& Buffer) {
   TBenchmarkSettings Result;
-  Result.Tag = Tag;
+  Result.Test = Test;
   Result.FileName = FileName;
   Result.FileSizeText = Size;
   Result.UnitIndex = Unit;
@@ -80,7 +85,7 @@ class PlanTest : public testing::TestWithParam<TPlanCase> {};
 TEST_P(PlanTest, RoundsTheSizeToWholeBlocks) {
   EnglishNumbers Numbers;
   const TPlanCase& Case = GetParam();
-  const TBenchmarkPlan Plan = PlanBenchmark(Settings(btWrite, "x", Case.Size, Case.Unit, Case.Buffer));
+  const TBenchmarkPlan Plan = PlanBenchmark(Settings(TBenchmarkTest::Write, "x", Case.Size, Case.Unit, Case.Buffer));
   EXPECT_EQ(Plan.BlockCount, Case.BlockCount);
   EXPECT_EQ(Plan.FileSize, Case.FileSize);
 }
@@ -103,33 +108,33 @@ TEST(PlanErrors, BadTextsRaiseTheConversionError) {
   EnglishNumbers Numbers;
   for (const auto& [Size, Unit, Buffer] : std::vector<std::tuple<std::string, int, std::string>>{
            {"abc", 2, "32768"}, {"32", 2, "0"}, {"32", 2, "1073741825"}, {"-1", 2, "32768"}, {"8388608", 4, "32768"}})
-    EXPECT_THROW(PlanBenchmark(Settings(btWrite, "x", Size, Unit, Buffer)), EConvertError) << Size << " " << Buffer;
+    EXPECT_THROW(PlanBenchmark(Settings(TBenchmarkTest::Write, "x", Size, Unit, Buffer)), EConvertError) << Size << " " << Buffer;
 }
 
 TEST(PlanFlags, FollowTheToggles) {
   struct TCase {
-    std::int32_t Tag;
-    bool Random, Buffer, WriteThrough;
+    TBenchmarkTest Test;
+    bool Random, ThroughCache, WriteThrough;
     std::uint32_t Flags;
   };
-  for (const TCase& Case : {TCase{btWrite, false, false, false, 0x28000108}, TCase{btWrite, false, true, false, 0x08000108},
-                            TCase{btRead, true, false, false, 0x10000108}, TCase{btWrite, true, false, true, 0x90000108},
-                            TCase{btWrite, false, false, true, 0xA8000108}, TCase{btRead, false, false, true, 0x28000108},
-                            TCase{btMemory, false, false, false, 0}}) {
-    TBenchmarkSettings S = Settings(Case.Tag, "x", "1", 2, "4096");
+  for (const TCase& Case : {TCase{TBenchmarkTest::Write, false, false, false, 0x28000118}, TCase{TBenchmarkTest::Write, false, true, false, 0x08000118},
+                            TCase{TBenchmarkTest::Read, true, false, false, 0x10000118}, TCase{TBenchmarkTest::Write, true, false, true, 0x90000118},
+                            TCase{TBenchmarkTest::Write, false, false, true, 0xA8000118}, TCase{TBenchmarkTest::Read, false, false, true, 0x28000118},
+                            TCase{TBenchmarkTest::Memory, false, false, false, 0}}) {
+    TBenchmarkSettings S = Settings(Case.Test, "x", "1", 2, "4096");
     S.Random = Case.Random;
-    S.Buffer = Case.Buffer;
+    S.ThroughCache = Case.ThroughCache;
     S.WriteThrough = Case.WriteThrough;
-    EXPECT_EQ(PlanBenchmark(S).OpenFlags, Case.Flags) << Case.Tag << Case.Random << Case.Buffer << Case.WriteThrough;
+    EXPECT_EQ(PlanBenchmark(S).OpenFlags, Case.Flags) << TestName(Case.Test) << Case.Random << Case.ThroughCache << Case.WriteThrough;
   }
 }
 
 TEST(ResultLinesTest, ComposeTheFourLines) {
   EnglishNumbers Numbers;
   TBenchmarkResult Result;
-  Result.Plan = PlanBenchmark(Settings(btWrite, "x", "32", 2, "32768"));
+  Result.Plan = PlanBenchmark(Settings(TBenchmarkTest::Write, "x", "32", 2, "32768"));
   EXPECT_EQ(HeaderLine(Result.Plan), "Writing: 33,554,432 B (32 MiB)  - 1,024 blocks");
-  Result.Plan = PlanBenchmark(Settings(btRead, "x", "32", 1, "32768"));
+  Result.Plan = PlanBenchmark(Settings(TBenchmarkTest::Read, "x", "32", 1, "32768"));
   EXPECT_EQ(HeaderLine(Result.Plan), "Reading: 32,768 B (32 KiB)  - 1 block");
 
   Result.Bytes = 33554432;
@@ -160,15 +165,15 @@ class RunTest : public testing::Test {
   TTempFolder Folder;
   TProcess Process;
   TRecordingView View;
-  TRunOutcome Outcome = roNotStarted;
+  TRunStart Outcome = TRunStart::NotStarted;
   std::string Name = Folder / "Test.tmp";
 };
 
 TEST_F(RunTest, UnbufferedWriteThenReadMoveEveryBlock) {
   const std::uint32_t Writes = WriteCount;
   const std::int64_t Written = WriteBytes;
-  TBenchmarkResult Result = Run(Settings(btWrite, Name, "32", 2, "32768"));
-  EXPECT_EQ(Outcome, roDone);
+  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Write, Name, "32", 2, "32768"));
+  EXPECT_EQ(Outcome, TRunStart::Ran);
   EXPECT_EQ(Result.Blocks, 1024);
   EXPECT_EQ(Result.Bytes, 33554432);
   EXPECT_EQ(WriteCount - Writes, 1024u);
@@ -188,23 +193,23 @@ TEST_F(RunTest, UnbufferedWriteThenReadMoveEveryBlock) {
   Content.read(Block.data(), 32768);
   for (std::size_t j = 0; j < Block.size(); ++j) ASSERT_EQ(std::uint8_t(Block[j]), std::uint8_t(j)) << j;
 
-  Result = Run(Settings(btRead, Name, "32", 2, "32768"));
+  Result = Run(Settings(TBenchmarkTest::Read, Name, "32", 2, "32768"));
   EXPECT_EQ(Result.Blocks, 1024);
   EXPECT_EQ(View.Lines[0], "Reading: 33,554,432 B (32 MiB)  - 1,024 blocks");
   EXPECT_TRUE(Answers.Requests.empty());
 }
 
 TEST_F(RunTest, RandomWriteLeavesTheFullLength) {
-  TBenchmarkSettings S = Settings(btWrite, Name, "1", 2, "4096");
+  TBenchmarkSettings S = Settings(TBenchmarkTest::Write, Name, "1", 2, "4096");
   S.Random = true;
   EXPECT_EQ(Run(S).Blocks, 256);
   EXPECT_EQ(SizeOf(Name), 1048576);
-  S.Tag = btRead;
+  S.Test = TBenchmarkTest::Read;
   EXPECT_EQ(Run(S).Blocks, 256);
 }
 
 TEST_F(RunTest, RandomRunOfOneBlockAndOfNoBlock) {
-  TBenchmarkSettings S = Settings(btWrite, Name, "4096", 0, "4096");
+  TBenchmarkSettings S = Settings(TBenchmarkTest::Write, Name, "4096", 0, "4096");
   S.Random = true;
   EXPECT_EQ(Run(S).Blocks, 1);
   EXPECT_EQ(SizeOf(Name), 4096);
@@ -219,7 +224,7 @@ TEST_F(RunTest, AbortEndsTheLoopAtTheNextUpdate) {
   View.OnProgress = [&] {
     if (View.GaugePosition == 0) Process.Abort();
   };
-  TBenchmarkResult Result = Run(Settings(btWrite, Name, "1", 2, "4096"));
+  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Write, Name, "1", 2, "4096"));
   EXPECT_EQ(Result.Blocks, 0) << "the block just transferred is not counted";
   EXPECT_EQ(View.Lines.size(), 4u);
   EXPECT_LT(SizeOf(Name), 1048576);
@@ -227,7 +232,7 @@ TEST_F(RunTest, AbortEndsTheLoopAtTheNextUpdate) {
 }
 
 TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndEndsWithNoBlocks) {
-  TBenchmarkResult Result = Run(Settings(btRead, Name, "1", 2, "4096"));
+  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, Name, "1", 2, "4096"));
   EXPECT_EQ(Result.Blocks, 0);
   EXPECT_EQ(View.Lines.size(), 4u);
   ASSERT_EQ(Answers.Requests.size(), 1u);
@@ -235,16 +240,16 @@ TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndEndsWithNoBlocks) {
 }
 
 TEST_F(RunTest, ReadOfAShortFileStopsAtTheShortRead) {
-  Run(Settings(btWrite, Name, "10", 1, "4096"));
+  Run(Settings(TBenchmarkTest::Write, Name, "10", 1, "4096"));
   ASSERT_EQ(SizeOf(Name), 12288);
-  TBenchmarkResult Result = Run(Settings(btRead, Name, "32", 1, "4096"));
+  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, Name, "32", 1, "4096"));
   EXPECT_EQ(Result.Blocks, 3);
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_EQ(Answers.Requests[0].Level, mlWarning);
 }
 
 TEST_F(RunTest, MemoryTestFillsEveryBlock) {
-  TBenchmarkResult Result = Run(Settings(btMemory, "", "8", 2, "1048576"));
+  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Memory, "", "8", 2, "1048576"));
   EXPECT_EQ(Result.Blocks, 8);
   EXPECT_EQ(View.Lines[0], "Memory: 8,388,608 B (8 MiB)  - 8 blocks");
   EXPECT_TRUE(View.TestFiles.empty());
@@ -252,23 +257,23 @@ TEST_F(RunTest, MemoryTestFillsEveryBlock) {
 
 TEST_F(RunTest, AForeignFileIsOverwrittenOnlyWhenTheUserAgrees) {
   std::ofstream(Name) << "precious";
-  Run(Settings(btWrite, Name, "8", 1, "4096"));
-  EXPECT_EQ(Outcome, roCancelled);
+  Run(Settings(TBenchmarkTest::Write, Name, "8", 1, "4096"));
+  EXPECT_EQ(Outcome, TRunStart::Refused);
   EXPECT_EQ(SizeOf(Name), 8) << "nothing was opened";
   EXPECT_TRUE(View.Lines.empty());
   EXPECT_EQ(Process.Status(), psIdle);
 
   View.AllowOverwrite = true;
-  Run(Settings(btWrite, Name, "8", 1, "4096"));
+  Run(Settings(TBenchmarkTest::Write, Name, "8", 1, "4096"));
   EXPECT_EQ(SizeOf(Name), 8192);
   EXPECT_EQ(View.Questions.size(), 2u);
-  EXPECT_FALSE(IsForeignFile(Name)) << "the write marked the file as a test file";
-  Run(Settings(btWrite, Name, "8", 1, "4096"));
+  EXPECT_FALSE(CheckTestFile(Name, true, 0).Foreign) << "the write marked the file as a test file";
+  Run(Settings(TBenchmarkTest::Write, Name, "8", 1, "4096"));
   EXPECT_EQ(View.Questions.size(), 2u) << "a test file is rewritten without asking";
 }
 
 TEST_F(RunTest, ABadSizeEndsTheRunBeforeAnythingHappens) {
-  EXPECT_THROW(Run(Settings(btWrite, Name, "lots", 2, "32768")), EConvertError);
+  EXPECT_THROW(Run(Settings(TBenchmarkTest::Write, Name, "lots", 2, "32768")), EConvertError);
   EXPECT_TRUE(View.Lines.empty());
   EXPECT_FALSE(fs::exists(Name));
   EXPECT_EQ(Process.Status(), psIdle);
@@ -277,8 +282,8 @@ TEST_F(RunTest, ABadSizeEndsTheRunBeforeAnythingHappens) {
 
 TEST_F(RunTest, ASecondStartDuringARunDoesNothing) {
   Process.Start();
-  Run(Settings(btMemory, "", "1", 2, "4096"));
-  EXPECT_EQ(Outcome, roNotStarted);
+  Run(Settings(TBenchmarkTest::Memory, "", "1", 2, "4096"));
+  EXPECT_EQ(Outcome, TRunStart::NotStarted);
   EXPECT_TRUE(View.Lines.empty());
   Process.Finish();
 }
