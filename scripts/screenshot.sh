@@ -2,6 +2,8 @@
 # Starts torvane on a virtual display, runs a small write test by keyboard as a
 # user would, and saves a screenshot of the window.
 #   scripts/screenshot.sh [BUILD_DIR] [OUTPUT_PNG]
+# TORVANE_DARK=1 gives the window a dark palette (through the desktop colour
+# settings that Qt reads); QT_SCALE_FACTOR=2 and the like are passed through.
 # Needs the Debian packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 
@@ -14,7 +16,8 @@ for Tool in Xvfb xdotool import; do
   command -v $Tool >/dev/null || { echo "$Tool missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
 done
 
-WORK=$(mktemp -d)
+# A short scratch folder: the File Name field shows the whole path.
+WORK=$(mktemp -d /tmp/tv.XXXX)
 XVFB_PID=
 TORVANE_PID=
 cleanup() {
@@ -29,13 +32,31 @@ DISPLAY_NUMBER=90
 while [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER || -e /tmp/.X$DISPLAY_NUMBER-lock ]]; do
   DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
 done
-Xvfb :$DISPLAY_NUMBER -screen 0 1024x600x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb :$DISPLAY_NUMBER -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 export DISPLAY=:$DISPLAY_NUMBER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Settings and log stay in the scratch folder.
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+if [[ ${TORVANE_DARK:-} == 1 ]]; then
+  mkdir -p "$XDG_CONFIG_HOME"
+  cat >"$XDG_CONFIG_HOME/kdeglobals" <<'COLOURS'
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+[Colors:View]
+BackgroundNormal=35,38,41
+ForegroundNormal=239,240,241
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+COLOURS
+  export QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+fi
 "$PROGRAM" >"$WORK/torvane.log" 2>&1 &
 TORVANE_PID=$!
 WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane' | head -1)
