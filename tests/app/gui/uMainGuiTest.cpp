@@ -259,7 +259,7 @@ TEST_F(MainWindow, AbortEndsWithTheBlocksDone) {
   // The block transferred before the abort was noticed is in the file, not in the count.
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Result.Bytes + BlockSize));
   ASSERT_EQ(Lines().size(), 4);
-  EXPECT_TRUE(Lines()[1].startsWith(QString::fromStdString("Success: " + FormatNumber(Result.Bytes, nsLocale) + " B")));
+  EXPECT_TRUE(Lines()[1].startsWith(QString::fromStdString("Aborted: " + FormatNumber(Result.Bytes, nsLocale) + " B")));
   EXPECT_FALSE(Form.Process().IsBusy());
 }
 
