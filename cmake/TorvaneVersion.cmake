@@ -5,7 +5,7 @@
 set(TORVANE_WEB "https://www.merrowit.example/torvane/" CACHE STRING
   "The maker's web address in the version record (Help menu, update check)")
 
-# The values of the string table. FileVersion keeps the Windows resource style
+# The values of the string table. FileVersion keeps the record's own style
 # "1, 2, 47, 23"; GetProjectInfo turns ", " into ".".
 set(TORVANE_VERSION_VALUES
   FileVersion "${PROJECT_VERSION_MAJOR}, ${PROJECT_VERSION_MINOR}, ${PROJECT_VERSION_PATCH}, ${PROJECT_VERSION_TWEAK}"

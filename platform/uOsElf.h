@@ -1,5 +1,4 @@
-// Reading a named section of an ELF file (the counterpart of reading a
-// program's resources on Windows).
+// Reading a named section of an ELF file: where a program keeps its version record.
 #pragma once
 
 #include <string>

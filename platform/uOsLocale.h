@@ -1,5 +1,5 @@
-// Items of the user's locale in the shape the formatters expect of Windows'
-// locale information, read from the C library's current locale. The programs'
+// Items of the user's locale in the shape the number formatters expect,
+// read from the C library's current locale. The programs'
 // main calls setlocale(LC_ALL, "") first; until then every item is that of "C".
 #pragma once
 
@@ -19,14 +19,14 @@ enum TLocaleItem : std::uint8_t {
   liTimeSeparator
 };
 
-// The item as text: separators and signs as they are, the grouping as Windows
-// writes it ("3;0"), numeric items as decimal digits. False, with Text empty,
+// The item as text: separators and signs as they are, the grouping as group
+// sizes text ("3;0"), numeric items as decimal digits. False, with Text empty,
 // when the locale gives no value; the caller then takes its default.
 // Linux has no negative-number mode or leading-zero flag: both are "1", the
 // list separator is ";".
 bool LocaleItem(TLocaleItem Item, std::string& Text);
 
-// A C grouping string (localeconv) as Windows grouping text: the group sizes
+// A C grouping string (localeconv) as grouping text: the group sizes
 // joined by ";", with ";0" behind when the last size repeats. A repeated last
 // size is written once ("\3\3" gives "3;0", "\3\2" gives "3;2;0"); CHAR_MAX ends
 // the grouping ("\3\x7f" gives "3"); no grouping gives "0".
@@ -39,7 +39,7 @@ bool TimeSeparatorOf(const std::string& Format, std::string& Separator);
 
 enum TLocaleDateTimeFormat : std::uint8_t { ldShortDate, ldLongTime, ldDateAndTime };
 
-// A local date and time by fields, like Windows' SYSTEMTIME.
+// A local date and time by fields.
 struct TCivilDateTime {
   int Year = 1970;  // 1 .. 9999
   int Month = 1;    // 1 .. 12

@@ -12,7 +12,7 @@ enum TFileMode : std::uint8_t { fmReadOnly, fmRewrite, fmAppend, fmReadAndWrite 
 // "Read Only", "Rewrite", "Append", "Read And Write".
 const std::string& FileModeStr(TFileMode Mode);
 
-// The flags word of Open (the values of the system this format came from).
+// The flags word of Open: bits that choose how the file is opened and cached.
 constexpr std::uint32_t FILE_FLAG_NO_PREFIX = 0x00000008;  // no byte-order mark written, read or detected
 // Only a regular file of a storage file system opens: a FIFO or device never
 // holds the open, and the check is made on the opened file itself.

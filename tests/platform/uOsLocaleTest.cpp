@@ -1,4 +1,4 @@
-// The locale items in Windows' shape: the grouping translation and the time
+// The locale items as the formatters take them: the grouping translation and the time
 // separator are pure; the rest is read under "C", which is the same everywhere.
 #include "platform/uOsLocale.h"
 
