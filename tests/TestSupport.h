@@ -1,10 +1,14 @@
-// Shared test helpers: scripted answers to the framework's questions and a
-// private temporary folder.
+// Shared test helpers: scripted answers to the framework's questions, a
+// private temporary folder and a small file system of its own.
 #pragma once
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@ class TScriptedAnswers {
   explicit TScriptedAnswers(TDlgButton FallbackAnswer = dbIgnore) : Fallback(FallbackAnswer) {
     Previous = SetMessagePresenter([this](const TMessageRequest& Request) {
       Requests.push_back(Request);
+      if (OnRequest) OnRequest(Request);
       if (Answers.empty()) return this->Fallback;
       TDlgButton Answer = Answers.front();
       Answers.pop_front();
@@ -27,6 +32,8 @@ class TScriptedAnswers {
 
   std::deque<TDlgButton> Answers;
   std::vector<TMessageRequest> Requests;
+  // Called with each request before it is answered, as the user would be while the dialog is open.
+  std::function<void(const TMessageRequest&)> OnRequest;
 
   // The texts of the requests with their arguments filled in.
   std::vector<std::string> Texts() const {
@@ -55,4 +62,25 @@ class TTempFolder {
   // Path of a name inside the folder.
   std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
   std::string Path;
+};
+
+// A tmpfs mounted on a fresh folder for the object's lifetime, so a test can
+// fill a disk or make it read-only; Mounted is false without root.
+class TSmallMount {
+ public:
+  explicit TSmallMount(const std::string& AOptions = "size=1m") : Dir(Folder / "mnt"), Options(AOptions) {
+    std::filesystem::create_directory(Dir);
+    Mounted = geteuid() == 0 && mount("tmpfs", Dir.c_str(), "tmpfs", 0, Options.c_str()) == 0;
+  }
+  ~TSmallMount() {
+    if (Mounted) umount2(Dir.c_str(), MNT_DETACH);
+  }
+  TSmallMount(const TSmallMount&) = delete;
+  TSmallMount& operator=(const TSmallMount&) = delete;
+  bool MakeReadOnly() { return mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, Options.c_str()) == 0; }
+
+  TTempFolder Folder;
+  std::string Dir;
+  std::string Options;
+  bool Mounted = false;
 };

@@ -1,0 +1,561 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "FileContent.h"
+#include "TestSupport.h"
+#include "app/uBenchmark.h"
+#include "app/uProcess.h"
+#include "app/uTestFiles.h"
+#include "platform/uOsMounts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Mark = "user.torvane.testfile";
+
+// Bytes no run writes: 5000 is no whole number of blocks, and the run's pattern counts 0, 1, 2, ...
+std::string UserBytes(char Seed) {
+  std::string Bytes(5000, '\0');
+  for (std::size_t j = 0; j < Bytes.size(); ++j) Bytes[j] = char(Seed + j * 7 % 251);
+  return Bytes;
+}
+
+// What a name holds now, compared as a whole: the kind, and the bytes of a
+// file or the target of a link. A FIFO or device is never opened.
+std::string Describe(const std::string& Path) {
+  switch (fs::symlink_status(Path).type()) {
+    case fs::file_type::not_found:
+      return "missing";
+    case fs::file_type::regular:
+      return "file:" + ReadFileBytes(Path);
+    case fs::file_type::symlink:
+      return "link:" + fs::read_symlink(Path).string();
+    case fs::file_type::directory:
+      return "folder";
+    case fs::file_type::fifo:
+      return "fifo";
+    case fs::file_type::socket:
+      return "socket";
+    case fs::file_type::character:
+      return "device";
+    default:
+      return "other";
+  }
+}
+
+// The kind and size of a description, for messages.
+std::string Summary(const std::string& Description) {
+  const std::size_t Colon = Description.find(':');
+  if (Colon == std::string::npos) return Description;
+  return Description.substr(0, Colon) + " of " + std::to_string(Description.size() - Colon - 1) + " bytes";
+}
+
+bool HasMark(const std::string& Path) { return getxattr(Path.c_str(), Mark, nullptr, 0) >= 0; }
+
+// Changes the current folder for its lifetime.
+class TCurrentFolder {
+ public:
+  explicit TCurrentFolder(const std::string& Folder) : Saved(fs::current_path()) { fs::current_path(Folder); }
+  ~TCurrentFolder() { fs::current_path(Saved); }
+  TCurrentFolder(const TCurrentFolder&) = delete;
+  TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+ private:
+  fs::path Saved;
+};
+
+// Gives every FIFO it knows a partner after a while, so an open that wrongly
+// waits for one returns and the test fails instead of hanging.
+class TFifoWatch {
+ public:
+  TFifoWatch()
+      : Watcher([this] {
+          std::unique_lock Lock(Guard);
+          if (Wake.wait_for(Lock, std::chrono::seconds(10), [this] { return Done; })) return;
+          Fired = !Fifos.empty();
+          for (const std::string& Fifo : Fifos) close(open(Fifo.c_str(), O_RDWR | O_NONBLOCK));
+        }) {}
+  ~TFifoWatch() {
+    {
+      std::lock_guard Lock(Guard);
+      Done = true;
+    }
+    Wake.notify_all();
+    Watcher.join();
+  }
+  TFifoWatch(const TFifoWatch&) = delete;
+  TFifoWatch& operator=(const TFifoWatch&) = delete;
+
+  void Add(const std::string& Fifo) {
+    std::lock_guard Lock(Guard);
+    Fifos.push_back(Fifo);
+  }
+  bool Blocked() {
+    std::lock_guard Lock(Guard);
+    return Fired;
+  }
+
+ private:
+  std::mutex Guard;
+  std::condition_variable Wake;
+  std::vector<std::string> Fifos;
+  bool Done = false;
+  bool Fired = false;
+  std::thread Watcher;
+};
+
+struct TResolveCase {
+  const char* Typed;  // "{F}" stands for the folder
+  const char* Resolved;
+};
+
+std::string Expand(std::string Pattern, const std::string& Folder) {
+  if (const std::size_t At = Pattern.find("{F}"); At != std::string::npos) Pattern.replace(At, 3, Folder);
+  return Pattern;
+}
+
+TEST(ResolveTestFileName, GivesOneAbsoluteNameWithLinksFollowed) {
+  TTempFolder Temp;
+  const std::string F = fs::canonical(Temp.Path);
+  fs::create_directory(F + "/sub");
+  WriteFileBytes(F + "/user.dat", "u");
+  fs::create_symlink(F + "/user.dat", F + "/filelink");
+  fs::create_symlink("sub", F + "/dirlink");
+  TCurrentFolder Here(F + "/sub");
+  for (const TResolveCase& Case : {TResolveCase{"{F}/new.tmp", "{F}/new.tmp"},
+                                   {"new.tmp", "{F}/sub/new.tmp"},
+                                   {"../new.tmp", "{F}/new.tmp"},
+                                   {"{F}/sub/./..//sub/new.tmp", "{F}/sub/new.tmp"},
+                                   {"../user.dat", "{F}/user.dat"},
+                                   {"{F}/filelink", "{F}/user.dat"},
+                                   {"../dirlink/new.tmp", "{F}/sub/new.tmp"},
+                                   {"{F}/dirlink", "{F}/sub"},
+                                   {"{F}/sub/", "{F}/sub"},
+                                   {"{F}/missing/new.tmp", "{F}/missing/new.tmp"},
+                                   {"/", "/"},
+                                   {"", ""}})
+    EXPECT_EQ(ResolveTestFileName(Expand(Case.Typed, F)), Expand(Case.Resolved, F)) << Case.Typed;
+}
+
+TEST(CheckTestFile, AnExistingFileNeedsConsentUnlessItCarriesTheMark) {
+  TTempFolder Temp;
+  const std::string Empty = Temp / "empty.dat", Full = Temp / "full.dat", Marked = Temp / "marked.dat";
+  WriteFileBytes(Empty, "");
+  WriteFileBytes(Full, UserBytes('a'));
+  WriteFileBytes(Marked, UserBytes('b'));
+  ASSERT_EQ(setxattr(Marked.c_str(), Mark, "1", 1, 0), 0);
+  EXPECT_TRUE(CheckTestFile(Empty, true, 4096).Foreign) << "an empty file is the user's as much as a full one";
+  EXPECT_TRUE(CheckTestFile(Full, true, 4096).Foreign);
+  EXPECT_FALSE(CheckTestFile(Marked, true, 4096).Foreign);
+  EXPECT_FALSE(CheckTestFile(Full, false, 4096).Foreign) << "a read changes nothing";
+  EXPECT_FALSE(CheckTestFile(Temp / "new.tmp", true, 4096).Foreign);
+}
+
+TEST(CheckTestFile, TheSpaceOfTheFileToBeEmptiedCountsAsFree) {
+  TSmallMount Small("size=1m");
+  if (!Small.Mounted) GTEST_SKIP() << "needs root to mount a small file system";
+  const std::string Old = Small.Dir + "/old.tmp";
+  WriteFileBytes(Old, std::string(768 << 10, 't'));
+  const TTestFileCheck Existing = CheckTestFile(Old, true, 900 << 10);
+  EXPECT_GE(Existing.Free, 0);
+  EXPECT_EQ(Existing.Needed, 0) << "emptying the old file frees its 768 KiB";
+  const TTestFileCheck New = CheckTestFile(Small.Dir + "/new.tmp", true, 900 << 10);
+  EXPECT_EQ(New.Needed, (900 << 10) - New.Free);
+  EXPECT_GT(New.Needed, 0);
+}
+
+// A file the run created, then changed by someone else before the deletion.
+struct TDeleteCase {
+  const char* Name;
+  std::function<void(const std::string&)> Change;
+  bool Deleted;
+};
+
+TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
+  const std::vector<TDeleteCase> Cases = {
+      {"Unchanged", [](const std::string&) {}, true},
+      {"RemovedByTheUser", [](const std::string& Name) { fs::remove(Name); }, false},
+      {"RenamedAwayAndReplaced",
+       [](const std::string& Name) {
+         fs::rename(Name, Name + ".kept");
+         WriteFileBytes(Name, UserBytes('r'));
+       },
+       false},
+      // The file system may give the new file the number the deleted one had.
+      {"DeletedAndWrittenAnewByTheUser",
+       [](const std::string& Name) {
+         fs::remove(Name);
+         WriteFileBytes(Name, UserBytes('n'));
+       },
+       false},
+      {"ReplacedByAFolder",
+       [](const std::string& Name) {
+         fs::rename(Name, Name + ".kept");
+         fs::create_directory(Name);
+       },
+       false},
+  };
+  for (const TDeleteCase& Case : Cases) {
+    TTempFolder Temp;
+    TScriptedAnswers Answers;
+    const std::string Name = Temp / "Test.tmp";
+    WriteFileBytes(Name, "test");
+    ASSERT_EQ(setxattr(Name.c_str(), Mark, "1", 1, 0), 0);
+    TTestFile File{Name, {}};
+    ASSERT_TRUE(os::PathFacts(Name, File.Facts));
+    Case.Change(Name);
+    const std::string Before = Describe(Name);
+    DeleteTestFiles({File});
+    const std::string After = Describe(Name);
+    if (Case.Deleted) {
+      EXPECT_EQ(After, "missing") << Case.Name;
+    } else {
+      EXPECT_TRUE(After == Before)
+          << Case.Name << ": DeleteTestFiles deleted what the name leads to now, which is not the run's file";
+    }
+    if (fs::exists(Name + ".kept")) {
+      EXPECT_EQ(Describe(Name + ".kept"), "file:test") << Case.Name;
+    }
+    EXPECT_TRUE(Answers.Requests.empty()) << Case.Name;
+  }
+}
+
+// A run on one form of name. Protected names must hold afterwards what they
+// held before, also after DeleteTestFiles of what the run recorded.
+class NameTest;
+struct TNameCase {
+  const char* Name;
+  TBenchmarkTest Test;
+  const char* SizeKiB;
+  std::function<std::string(NameTest&)> Make;  // the name as typed; "{F}" and "{M}" are expanded
+  bool Answer;                                 // to the question about an existing file or the free space
+  std::function<void(NameTest&)> WhileAsked;   // what another program does while the question is open
+  TRunStart Start;
+  TRunOutcome Outcome;   // when the run went ahead
+  const char* Recorded;  // the test file the run took, "" for none
+  const char* Asked;     // the name a question named, "" for no question
+  bool Explained;        // ErrorText says why
+};
+
+void PrintTo(const TNameCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class TNameView : public TBenchmarkView {
+ public:
+  void ClearLines() override { Lines.clear(); }
+  void AddLine(const std::string& Line) override { Lines.push_back(Line); }
+  void SetGaugeMax(std::int64_t) override {}
+  void SetGaugePosition(std::int64_t) override {}
+  void TestFileUsed(const TTestFile& File) override { Used.push_back(File); }
+  bool ConfirmOverwrite(const std::string& FileName) override { return Ask(FileName); }
+  bool ConfirmLowSpace(const std::string& FileName, std::int64_t, std::int64_t) override { return Ask(FileName); }
+
+  std::vector<std::string> Lines;
+  std::vector<std::string> Asked;
+  std::vector<TTestFile> Used;
+  bool Answer = false;
+  std::function<void()> WhileAsked;
+
+ private:
+  bool Ask(const std::string& FileName) {
+    Asked.push_back(FileName);
+    if (auto Act = std::exchange(WhileAsked, nullptr)) Act();
+    return Answer;
+  }
+};
+
+class NameTest : public testing::TestWithParam<TNameCase> {
+ public:
+  std::string Path(const std::string& Pattern) const {
+    std::string Result = Expand(Pattern, F);
+    if (const std::size_t At = Result.find("{M}"); At != std::string::npos) Result.replace(At, 3, Mounted);
+    return Result;
+  }
+  void Keep(const std::string& Pattern) { Kept.emplace_back(Path(Pattern), Describe(Path(Pattern))); }
+  std::string UserFile(const std::string& Pattern, const std::string& Bytes) {
+    WriteFileBytes(Path(Pattern), Bytes);
+    Keep(Pattern);
+    return Path(Pattern);
+  }
+  void Fifo(const std::string& Pattern) {
+    ASSERT_EQ(mkfifo(Path(Pattern).c_str(), 0600), 0);
+    Watch.Add(Path(Pattern));
+    Keep(Pattern);
+  }
+  void Socket(const std::string& Pattern) {
+    const int Handle = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strncpy(Address.sun_path, Path(Pattern).c_str(), sizeof Address.sun_path - 1);
+    ASSERT_EQ(bind(Handle, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    close(Handle);
+    Keep(Pattern);
+  }
+  void Link(const std::string& Target, const std::string& Pattern) {
+    fs::create_symlink(Path(Target), Path(Pattern));
+    Keep(Pattern);
+  }
+  void Here(const std::string& Pattern) { Current = std::make_unique<TCurrentFolder>(Path(Pattern)); }
+  // A tmpfs of 1 MiB at "{M}"; read-only after the files are made when ReadOnly.
+  void Mount(bool ReadOnly, const std::vector<std::string>& Files = {}) {
+    Small = std::make_unique<TSmallMount>("size=1m");
+    if (!Small->Mounted) GTEST_SKIP() << "needs root to mount a small file system";
+    Mounted = fs::canonical(Small->Dir);
+    for (const std::string& File : Files) UserFile(File, UserBytes('m'));
+    if (ReadOnly && !Small->MakeReadOnly()) GTEST_SKIP() << "cannot make the small file system read-only";
+  }
+  // Moves the user's file at Pattern away, still kept, so its name is free for another.
+  void MoveAway(const std::string& Pattern) {
+    fs::rename(Path(Pattern), Path(Pattern) + ".moved");
+    Kept.emplace_back(Path(Pattern) + ".moved", "file:" + UserBytes('v'));
+  }
+
+  void CheckKept(const std::string& When) {
+    for (const auto& [Name, Then] : Kept) {
+      const std::string Now = Describe(Name);
+      EXPECT_TRUE(Now == Then) << Name << " changed " << When << ": was " << Summary(Then) << ", now " << Summary(Now);
+    }
+  }
+
+ protected:
+  void SetUp() override {
+    F = fs::canonical(Folder.Path);
+    fs::create_directory(F + "/sub");
+    fs::create_symlink(F + "/sub", F + "/dirlink");
+  }
+
+  TScriptedAnswers Answers;
+  TTempFolder Folder;
+  std::string F;
+  std::string Mounted;
+  std::unique_ptr<TSmallMount> Small;
+  std::unique_ptr<TCurrentFolder> Current;
+  TFifoWatch Watch;
+  std::vector<std::pair<std::string, std::string>> Kept;
+  TProcess Process;
+  TNameView View;
+};
+
+TEST_P(NameTest, UsesOnlyATestFileAndLeavesEveryOtherFileAsItWas) {
+  const TNameCase& Case = GetParam();
+  TBenchmarkSettings Settings;
+  Settings.Test = Case.Test;
+  Settings.FileName = Path(Case.Make(*this));
+  if (IsSkipped() || HasFatalFailure()) return;
+  Settings.FileSizeText = Case.SizeKiB;
+  Settings.UnitIndex = 1;
+  Settings.BufferSizeText = "4096";
+  View.Answer = Case.Answer;
+  if (Case.WhileAsked) View.WhileAsked = [&] { Case.WhileAsked(*this); };
+
+  TBenchmarkResult Result;
+  const TRunStart Start = RunBenchmark(Process, Settings, View, Result);
+  EXPECT_FALSE(Watch.Blocked()) << "the open waited for the other end of a FIFO";
+  ASSERT_EQ(Start, Case.Start) << Result.ErrorText;
+  if (Start == TRunStart::Ran) {
+    EXPECT_EQ(Result.Outcome, Case.Outcome) << Result.ErrorText;
+  }
+  EXPECT_EQ(View.Lines.size(), Start == TRunStart::Ran ? 4u : 0u);
+  EXPECT_EQ(!Result.ErrorText.empty(), Case.Explained) << Result.ErrorText;
+  EXPECT_EQ(View.Asked, *Case.Asked ? std::vector<std::string>{Path(Case.Asked)} : std::vector<std::string>{});
+  std::vector<std::string> Recorded;
+  for (const TTestFile& File : View.Used) Recorded.push_back(File.Path);
+  EXPECT_EQ(Recorded, *Case.Recorded ? std::vector<std::string>{Path(Case.Recorded)} : std::vector<std::string>{})
+      << "only a file the run created or emptied is the run's to delete";
+  for (const std::string& Name : Recorded) EXPECT_TRUE(HasMark(Name)) << Name << " carries no test-file mark";
+  CheckKept("by the run");
+
+  DeleteTestFiles(View.Used);
+  CheckKept("by DeleteTestFiles");
+  for (const std::string& Name : Recorded) EXPECT_FALSE(fs::exists(Name)) << Name << " was the run's own file";
+}
+
+constexpr TBenchmarkTest Read = TBenchmarkTest::Read;
+constexpr TBenchmarkTest Write = TBenchmarkTest::Write;
+constexpr TRunStart Ran = TRunStart::Ran;
+constexpr TRunStart Refused = TRunStart::Refused;
+constexpr TRunOutcome Done = TRunOutcome::Done;
+constexpr TRunOutcome Failed = TRunOutcome::Failed;
+
+std::function<std::string(NameTest&)> Typed(const char* Name) {
+  return [Name](NameTest&) { return std::string(Name); };
+}
+
+// An existing user's file at "{F}/victim.dat": the question about it gives another program time to swap it.
+std::function<std::string(NameTest&)> Victim() {
+  return [](NameTest& T) {
+    WriteFileBytes(T.Path("{F}/victim.dat"), UserBytes('v'));
+    return std::string("{F}/victim.dat");
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameTest,
+    testing::Values(
+        TNameCase{"Absolute", Write, "8", Typed("{F}/new.tmp"), false, nullptr, Ran, Done, "{F}/new.tmp", "", false},
+        TNameCase{"RelativeToTheCurrentFolder", Write, "8",
+                  [](NameTest& T) {
+                    T.Here("{F}");
+                    return "new.tmp";
+                  },
+                  false, nullptr, Ran, Done, "{F}/new.tmp", "", false},
+        TNameCase{"RelativeWithDotDot", Write, "8",
+                  [](NameTest& T) {
+                    T.Here("{F}/sub");
+                    return "../new.tmp";
+                  },
+                  false, nullptr, Ran, Done, "{F}/new.tmp", "", false},
+        TNameCase{"AbsoluteWithDotDot", Write, "8", Typed("{F}/sub/../new.tmp"), false, nullptr, Ran, Done,
+                  "{F}/new.tmp", "", false},
+        TNameCase{"NewNameBehindAFolderLink", Write, "8", Typed("{F}/dirlink/new.tmp"), false, nullptr, Ran, Done,
+                  "{F}/sub/new.tmp", "", false},
+        TNameCase{"SymlinkToAUsersFile", Write, "8",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/user.dat", UserBytes('u'));
+                    T.Link("{F}/user.dat", "{F}/link");
+                    return "{F}/link";
+                  },
+                  false, nullptr, Refused, Done, "", "{F}/user.dat", false},
+        TNameCase{"HardLinkToAUsersFile", Write, "8",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/user.dat", UserBytes('u'));
+                    fs::create_hard_link(T.Path("{F}/user.dat"), T.Path("{F}/hard"));
+                    return "{F}/hard";
+                  },
+                  false, nullptr, Refused, Done, "", "{F}/hard", false},
+        TNameCase{"EmptyUsersFile", Write, "8",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/empty.dat", "");
+                    return "{F}/empty.dat";
+                  },
+                  false, nullptr, Refused, Done, "", "{F}/empty.dat", false},
+        TNameCase{"ReadOfAUsersFileThroughALink", Read, "4",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/user.dat", UserBytes('u'));
+                    T.Link("{F}/user.dat", "{F}/link");
+                    return "{F}/link";
+                  },
+                  false, nullptr, Ran, Done, "", "", false},
+        TNameCase{"SymlinkToAFolder", Write, "8", Typed("{F}/dirlink"), false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"Folder", Write, "8", Typed("{F}/sub"), false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"DevNull", Write, "8",
+                  [](NameTest& T) {
+                    T.Keep("/dev/null");
+                    return "/dev/null";
+                  },
+                  false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"ReadOfDevNull", Read, "8", Typed("/dev/null"), false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"Fifo", Write, "8",
+                  [](NameTest& T) {
+                    T.Fifo("{F}/fifo");
+                    return "{F}/fifo";
+                  },
+                  false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"ReadOfAFifo", Read, "8",
+                  [](NameTest& T) {
+                    T.Fifo("{F}/fifo");
+                    return "{F}/fifo";
+                  },
+                  false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"Socket", Write, "8",
+                  [](NameTest& T) {
+                    T.Socket("{F}/socket");
+                    return "{F}/socket";
+                  },
+                  false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"ReadOfAProcFile", Read, "4", Typed("/proc/self/status"), false, nullptr, Refused, Done, "", "",
+                  true},
+        TNameCase{"ProcFile", Write, "4", Typed("/proc/self/comm"), false, nullptr, Refused, Done, "", "", true},
+        TNameCase{"NewNameInAProcFolder", Write, "4", Typed("/proc/self/new.tmp"), false, nullptr, Refused, Done, "",
+                  "", true},
+        TNameCase{"DanglingLink", Write, "8",
+                  [](NameTest& T) {
+                    T.Keep("{F}/nowhere.tmp");
+                    T.Link("{F}/nowhere.tmp", "{F}/dangling");
+                    return "{F}/dangling";
+                  },
+                  false, nullptr, Ran, Failed, "", "", true},
+        // The name resolved once is the one opened, whatever the link says by then.
+        TNameCase{"LinkRepointedWhileAsked", Write, "8",
+                  [](NameTest& T) {
+                    WriteFileBytes(T.Path("{F}/victim.dat"), UserBytes('v'));
+                    T.UserFile("{F}/other.dat", UserBytes('o'));
+                    fs::create_symlink(T.Path("{F}/victim.dat"), T.Path("{F}/link"));
+                    return "{F}/link";
+                  },
+                  true,
+                  [](NameTest& T) {
+                    fs::remove(T.Path("{F}/link"));
+                    fs::create_symlink(T.Path("{F}/other.dat"), T.Path("{F}/link"));
+                  },
+                  Ran, Done, "{F}/victim.dat", "{F}/victim.dat", false},
+        TNameCase{"ReplacedByAnotherFileWhileAsked", Write, "8", Victim(), true,
+                  [](NameTest& T) {
+                    T.MoveAway("{F}/victim.dat");
+                    T.UserFile("{F}/victim.dat", UserBytes('o'));
+                  },
+                  Ran, Failed, "", "{F}/victim.dat", true},
+        TNameCase{"ReplacedByAFifoWhileAsked", Write, "8", Victim(), true,
+                  [](NameTest& T) {
+                    T.MoveAway("{F}/victim.dat");
+                    T.Fifo("{F}/victim.dat");
+                  },
+                  Ran, Failed, "", "{F}/victim.dat", true},
+        TNameCase{"ReplacedByALinkToAUsersFileWhileAsked", Write, "8", Victim(), true,
+                  [](NameTest& T) {
+                    T.MoveAway("{F}/victim.dat");
+                    T.UserFile("{F}/other.dat", UserBytes('o'));
+                    T.Link("{F}/other.dat", "{F}/victim.dat");
+                  },
+                  Ran, Failed, "", "{F}/victim.dat", true},
+        TNameCase{"ReplacedByDevNullWhileAsked", Write, "8", Victim(), true,
+                  [](NameTest& T) {
+                    T.MoveAway("{F}/victim.dat");
+                    T.Link("/dev/null", "{F}/victim.dat");
+                  },
+                  Ran, Failed, "", "{F}/victim.dat", true},
+        TNameCase{"FileWrittenAtANewNameWhileAskedAboutSpace", Write, "2048",
+                  [](NameTest& T) {
+                    T.Mount(false);
+                    return "{M}/new.tmp";
+                  },
+                  true, [](NameTest& T) { T.UserFile("{M}/new.tmp", UserBytes('s')); }, Ran, Failed, "",
+                  "{M}/new.tmp", true},
+        // An empty file is the user's as much as a full one: the open must not take it for the run's new file.
+        TNameCase{"EmptyFileMadeAtANewNameWhileAskedAboutSpace", Write, "2048",
+                  [](NameTest& T) {
+                    T.Mount(false);
+                    return "{M}/new.tmp";
+                  },
+                  true, [](NameTest& T) { T.UserFile("{M}/new.tmp", ""); }, Ran, Failed, "", "{M}/new.tmp", true},
+        TNameCase{"UsersFileThatCannotBeOpened", Write, "8",
+                  [](NameTest& T) {
+                    T.Mount(true, {"{M}/user.dat"});
+                    return "{M}/user.dat";
+                  },
+                  true, nullptr, Ran, Failed, "", "{M}/user.dat", true},
+        TNameCase{"NewNameThatCannotBeCreated", Write, "8",
+                  [](NameTest& T) {
+                    T.Mount(true);
+                    T.Keep("{M}/new.tmp");
+                    return "{M}/new.tmp";
+                  },
+                  true, nullptr, Ran, Failed, "", "", true}),
+    [](const testing::TestParamInfo<TNameCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
