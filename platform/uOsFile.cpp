@@ -1,6 +1,7 @@
 #include "platform/uOsFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,44 @@ int OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::u
   return Handle;
 }
 
+int OpenAppending(const std::string& Name) {
+  return RetryInterrupted([&] { return ::open(Name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); });
+}
+
+bool AppendToFile(int Handle, const void* Buffer, std::size_t Count) {
+  const auto* Bytes = static_cast<const char*>(Buffer);
+  while (Count > 0) {
+    const ssize_t Written = ::write(Handle, Bytes, Count);
+    if (Written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (Written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Bytes += Written;
+    Count -= std::size_t(Written);
+  }
+  return true;
+}
+
+bool SameFile(int Handle, const std::string& Name) {
+  struct stat Open, Named;
+  return ::fstat(Handle, &Open) == 0 && ::stat(Name.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
+         Open.st_ino == Named.st_ino;
+}
+
+int LockPath(const std::string& Name) {
+  const int Handle = RetryInterrupted([&] { return ::open(Name.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (Handle < 0) return -1;
+  if (RetryInterrupted([&] { return ::flock(Handle, LOCK_EX); }) != 0) {
+    CloseQuietly(Handle);
+    return -1;
+  }
+  return Handle;
+}
+
 std::int64_t ReadFileAt(int Handle, void* Buffer, std::size_t Count, std::int64_t Offset) {
   auto* Bytes = static_cast<char*>(Buffer);
   return TransferAll(Count, [&](std::size_t Done, std::size_t Left) {
@@ -139,7 +178,9 @@ bool TruncateFile(int Handle, std::int64_t Offset) {
   return RetryInterrupted([&] { return ::ftruncate(Handle, off_t(Offset)); }) == 0;
 }
 
-bool FlushFile(int Handle) { return RetryInterrupted([&] { return ::fsync(Handle); }) == 0; }
+bool FlushFile(int Handle) {
+  return RetryInterrupted([&] { return ::fsync(Handle); }) == 0;
+}
 
 // Linux releases the descriptor even when close reports EINTR; repeating the
 // call could close a descriptor another thread has just been given.
@@ -235,6 +276,23 @@ bool CreatePrivateFolder(const std::string& Dir) {
     return false;
   }
   return (Status.st_mode & 0777) == 0700 || ::chmod(Dir.c_str(), 0700) == 0;
+}
+
+bool OwnPrivateFolder(const std::string& Dir) {
+  if (::mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat Status;
+  if (::lstat(Dir.c_str(), &Status) != 0) return false;
+  if (!S_ISDIR(Status.st_mode) || Status.st_uid != ::geteuid() || (Status.st_mode & 077) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
+std::string CreateUniqueFolder(const std::string& Prefix) {
+  std::string Name = Prefix + "XXXXXX";
+  if (!::mkdtemp(Name.data())) return std::string();
+  return Name + "/";
 }
 
 unsigned UserId() { return ::geteuid(); }

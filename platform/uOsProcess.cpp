@@ -1,6 +1,9 @@
 #include "platform/uOsProcess.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace os {
 
@@ -16,6 +19,19 @@ std::string ExecutablePath() {
     }
     Buffer.resize(Buffer.size() * 2);
   }
+}
+
+bool ReserveStandardHandles() {
+  bool Reserved = true;
+  for (int Standard = 0; Standard <= 2; ++Standard) {
+    if (::fcntl(Standard, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is this one once the lower ones are open.
+    const int Handle = ::open("/dev/null", Standard == 0 ? O_RDONLY : O_WRONLY);
+    if (Handle == Standard) continue;
+    Reserved = Handle >= 0 && ::dup2(Handle, Standard) == Standard && Reserved;
+    if (Handle >= 0) ::close(Handle);
+  }
+  return Reserved;
 }
 
 }  // namespace os

@@ -1,4 +1,4 @@
-// The running process's own program file. (Its environment is in uOsFile.h:
+// The running process's own program file and its standard descriptors. (Its environment is in uOsFile.h:
 // GetEnv and EnvironmentStrings.)
 #pragma once
 
@@ -9,5 +9,10 @@ namespace os {
 // Absolute path of the program file (/proc/self/exe resolved); empty when
 // /proc is not mounted.
 std::string ExecutablePath();
+
+// Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is
+// closed, so that no file opened later takes its number and receives what the
+// program prints (or is read as its input). False when one stays closed.
+bool ReserveStandardHandles();
 
 }  // namespace os

@@ -53,6 +53,19 @@ std::string HomeFolder() {
   return Home;
 }
 
+// Per user and private: a shared temporary folder would let another user read
+// the copies of files being edited or plant links in their place. A folder of
+// the name that is not this user's alone (someone else's, open to others, a
+// link) is left alone for a fresh one beside it. Empty, after a report, when
+// neither can be had.
+std::string PrivateTempDir(const std::string& Name) {
+  if (os::OwnPrivateFolder(Name)) return Name + "/";
+  const int Code = os::LastError();
+  const std::string Fresh = os::CreateUniqueFolder(Name + "-");
+  if (Fresh.empty()) ReportIOError(Name, Code);
+  return Fresh;
+}
+
 void ComputeFolders() {
   StartDir = os::CurrentDir();
   CorrectDir(StartDir);
@@ -63,14 +76,13 @@ void ComputeFolders() {
   WinDir = "/";
   TempDir = FolderFromEnvironment("TMPDIR", WinDir + "tmp/");
   const std::string InternalName = GetProjectInfo(piInternalName);
-  // Per user and private: a shared temporary folder would let another user
-  // read the copies of files being edited or plant links in their place.
-  AppTempDir = TempDir + "_" + InternalName + "-" + std::to_string(os::UserId()) + "/";
-  if (!os::CreatePrivateFolder(AppTempDir)) ReportIOError(AppTempDir, os::LastError());
+  AppTempDir = PrivateTempDir(TempDir + "_" + InternalName + "-" + std::to_string(os::UserId()));
   AppDataDir = FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + ".config/");
   UserDataDir = AppDataDir + GetProjectInfo(piCompanyName) + "/" + InternalName + "/";
   UserDataDirExisted = os::DirectoryExists(UserDataDir);
   if (!UserDataDirExisted) CreateDirEx(UserDataDir);
+  // Copies of files being edited then lie beside the settings file, no more exposed than it is.
+  if (AppTempDir.empty()) AppTempDir = UserDataDir;
   for (const std::string& Entry : os::EnvironmentStrings()) {
     const std::size_t Equals = Entry.find('=');
     if (Equals == std::string::npos)
@@ -93,6 +105,8 @@ void InitializeFiles() {
   static bool Started = false;
   if (Started) return;
   Started = true;
+  // Before the first file opens, so that none takes the number of standard output or error.
+  os::ReserveStandardHandles();
   ComputeFolders();
   Ready.store(true, std::memory_order_release);
 }
@@ -284,8 +298,7 @@ std::string ShortDir(const std::string& Name) {
     const std::size_t At = Result.find(Entry.second);
     // Only a whole folder name: /home/ann must not shorten /home/anna.
     const std::size_t End = At + Entry.second.size();
-    if (At == std::string::npos || (End < Result.size() && Result[End] != '/' && Entry.second.back() != '/'))
-      continue;
+    if (At == std::string::npos || (End < Result.size() && Result[End] != '/' && Entry.second.back() != '/')) continue;
     Result.replace(At, Entry.second.size(), "%" + Entry.first + "%");
   }
   return Result;

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <utility>
 
-#include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
+#include "platform/uOsProcess.h"
 #include "platform/uOsText.h"
 #include "platform/uOsTime.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr std::int64_t kRotationSize = 4194304;
 constexpr int kOpenAttempts = 9;
 constexpr const char* kHeader = ";Local Date Time\tType\tMessage\r\n";
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
 
 // Control characters that would break a line, and the backslash that marks them.
 std::string Escaped(const std::string& Line) {
@@ -65,16 +67,21 @@ std::string Escaped(const std::string& Line) {
   return Result;
 }
 
-// The file layer logs its own work; with MainLog cleared those lines cannot re-enter the log.
-class TLogGuard {
+// The lock of the log's folder, held while a log file is opened, rotated and
+// given its header: of several processes only one rotates, and only one writes
+// the header of a new file. The folder's, since a rotation renames the file.
+class TFolderLock {
  public:
-  TLogGuard() : Saved(MainLog) { MainLog = nullptr; }
-  ~TLogGuard() { MainLog = Saved; }
-  TLogGuard(const TLogGuard&) = delete;
-  TLogGuard& operator=(const TLogGuard&) = delete;
+  explicit TFolderLock(const std::string& FileName) : Handle(os::LockPath(FolderOf(FileName))) {}
+  ~TFolderLock() {
+    if (Handle >= 0) os::CloseFile(Handle);
+  }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
 
  private:
-  TLog* Saved;
+  static std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
+  int Handle;
 };
 
 std::string ExtensionOf(const std::string& Name) { return Name.substr(DelFileExt(Name).size()); }
@@ -113,14 +120,8 @@ void MigrateOldLog() {
 }  // namespace
 
 TLog::TLog(const std::string& Name, TMessageLevel Level, bool Direct)
-    : LoggingLevel(Level), FileName(Name), File(std::make_unique<TFile>()), DirectWrite(Direct) {
-  {
-    TLogGuard Guard;
-    if (!OpenAppending()) return;
-    RotateWhenLarge();
-    if (!Opened()) return;
-  }
-  if (File->GetFileSize() == 0) WriteLine(kHeader);
+    : LoggingLevel(Level), FileName(ExpandDir(Name)), DirectWrite(Direct) {
+  if (!OpenAppending()) return;
   Add("Started Version " + GetProjectInfo(piFileVersion), mlInformation);
 }
 
@@ -128,32 +129,66 @@ TLog::~TLog() {
   Add("Finished", mlInformation);
   if (!Opened()) return;
   Flush();
-  TLogGuard Guard;
-  File->Close();
+  // The last-write time is that of the close, as for every file the framework writes.
+  os::TouchFile(Handle);
+  if (os::CloseFile(Handle)) return;
+  Reporting = true;
+  ReportIOError(FileName, os::LastError());
 }
 
-bool TLog::Opened() const { return File && File->Opened(); }
+bool TLog::Opened() const { return Handle >= 0; }
 
 // Each failed name gets the attempt's number before its extension, on top of
 // the numbers before: X.log, X1.log, X12.log, ... X12345678.log.
 bool TLog::OpenAppending() {
   for (int Attempt = 1;; ++Attempt) {
-    if (File->Open(FileName, fmAppend, FILE_FLAG_SEQUENTIAL_SCAN)) return true;
+    if (OpenLocked(true, true)) return true;
     if (Attempt == kOpenAttempts) return false;
     FileName = DelFileExt(FileName) + std::to_string(Attempt) + ExtensionOf(FileName);
   }
 }
 
+bool TLog::OpenLocked(bool Rotate, bool Ask) {
+  const TFolderLock Lock(FileName);
+  if (!OpenHandle(Ask)) return false;
+  if (Rotate) RotateWhenLarge();
+  if (!Opened()) return false;
+  if (os::FileSize(Handle) == 0) Append(kUtf8Mark + std::string(kHeader));
+  return true;
+}
+
+// Ask: a failure asks Retry or Ignore, as for every file the framework opens.
+bool TLog::OpenHandle(bool Ask) {
+  for (;;) {
+    Handle = os::OpenAppending(FileName);
+    if (Handle >= 0) return true;
+    if (!Ask || !AskRetry()) return false;
+  }
+}
+
 // A file above 4 MiB gets its date (that of this close) in its name and a new one begins.
 void TLog::RotateWhenLarge() {
-  if (File->GetFileSize() <= kRotationSize) return;
-  File->Close();
+  if (os::FileSize(Handle) <= kRotationSize) return;
+  os::TouchFile(Handle);
+  os::CloseFile(Handle);
+  Handle = -1;
   TFileTime Modified = 0;
   GetFileModified(FileName, Modified);
   const std::string Dated =
       DelFileExt(FileName) + "_" + FormatDate(FileTimeToDateTime(Modified), nsPlain) + ExtensionOf(FileName);
-  if (!os::FileExists(ExpandDir(Dated))) RenameFileEx(FileName, Dated);
-  File->Open(FileName, fmAppend, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (!os::FileExists(Dated)) RenameFileEx(FileName, Dated);
+  OpenHandle(true);
+}
+
+// Another process rotated the file (or it was deleted): the lines go on into
+// the file of the name. When that cannot be opened they go where they went.
+void TLog::ReopenWhenMoved() {
+  if (os::SameFile(Handle, FileName)) return;
+  const int Previous = std::exchange(Handle, -1);
+  if (OpenLocked(false, false))
+    os::CloseFile(Previous);
+  else
+    Handle = Previous;
 }
 
 void TLog::Add(const std::string& Line, TMessageLevel Level) {
@@ -169,25 +204,38 @@ void TLog::Add(double Time, const std::string& Line, TMessageLevel Level) {
 
 void TLog::WriteLine(const std::string& Line) {
   if (Line.empty()) return;
-  if (!DirectWrite) {
+  if (DirectWrite)
+    WriteBytes(os::AnsiToUtf8(Line));
+  else
     Buffer += Line;
-    return;
+}
+
+void TLog::WriteBytes(const std::string& Bytes) {
+  if (!Opened() || Reporting) return;
+  ReopenWhenMoved();
+  Append(Bytes);
+}
+
+// One write: the bytes stay together whatever other processes append.
+void TLog::Append(const std::string& Bytes) {
+  while (!os::AppendToFile(Handle, Bytes.data(), Bytes.size()) && AskRetry()) {
   }
-  if (!Opened()) return;
-  TLogGuard Guard;
-  const std::string Bytes = os::AnsiToUtf8(Line);
-  File->BlockWrite(Bytes.data(), static_cast<std::uint32_t>(Bytes.size()));
+}
+
+bool TLog::AskRetry() {
+  const int Code = os::LastError();
+  Reporting = true;
+  const bool Retry = IOErrorRetry(FileName, Code);
+  Reporting = false;
+  return Retry;
 }
 
 void TLog::Flush() {
   if (!Opened()) return;
-  TLogGuard Guard;
-  if (!Buffer.empty()) {
-    const std::string Bytes = os::AnsiToUtf8(Buffer);
-    File->BlockWrite(Bytes.data(), static_cast<std::uint32_t>(Bytes.size()));
-    Buffer.clear();
+  if (!Buffer.empty()) WriteBytes(os::AnsiToUtf8(Buffer));
+  Buffer.clear();
+  while (!os::FlushFile(Handle) && AskRetry()) {
   }
-  File->Flush();
 }
 
 void LogAdd(const std::string& Line, TMessageLevel Level) {
@@ -222,6 +270,8 @@ std::string MessageLevelNames() {
 // MessageLevelNames() + "]") once command-line parameters exist.
 void InitializeLog() {
   if (MainLog) return;
+  // Before the first file opens, so that the log never takes the number of standard output or error.
+  os::ReserveStandardHandles();
   InitializeFiles();
   std::string LogDir = LogFile.substr(0, LogFile.rfind('/') + 1);
   CreateDir(LogDir);

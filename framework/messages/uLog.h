@@ -1,14 +1,13 @@
 // The application log: dated, typed lines, one per entry, appended to LogFile,
-// rotated above 4 MiB. Until InitializeLog and after FinalizeLog every line is
-// dropped, so callers may log freely; LogLevelEnabled lets them skip building a line.
+// rotated above 4 MiB. Several processes may log into one file at once: each
+// line is appended whole in one write. Until InitializeLog and after
+// FinalizeLog every line is dropped, so callers may log freely;
+// LogLevelEnabled lets them skip building a line.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "framework/messages/uMsg.h"
-
-class TFile;
 
 class TLogger {
  public:
@@ -22,7 +21,8 @@ class TLogger {
 class TLog : public TLogger {
  public:
   // Tries FileName and up to eight numbered names after it; when none opens,
-  // the object lives without a file and drops every line.
+  // the object lives without a file and drops every line. A relative name is
+  // taken in WorkDir.
   TLog(const std::string& FileName, TMessageLevel Level, bool Direct);
   ~TLog() override;
   TLog(const TLog&) = delete;
@@ -32,7 +32,7 @@ class TLog : public TLogger {
   void Add(double Time, const std::string& Line, TMessageLevel Level) override;
   // Writes what buffered mode holds, then has the system write its buffers.
   void Flush();
-  // The name in use, which may be a numbered one.
+  // The name in use, which may be a numbered one (expanded as ExpandDir does).
   const std::string& GetFileName() const { return FileName; }
   bool Opened() const;
 
@@ -41,13 +41,22 @@ class TLog : public TLogger {
 
  private:
   bool OpenAppending();
+  bool OpenLocked(bool Rotate, bool Ask);
+  bool OpenHandle(bool Ask);
   void RotateWhenLarge();
+  void ReopenWhenMoved();
   void WriteLine(const std::string& Line);
+  void WriteBytes(const std::string& Bytes);
+  void Append(const std::string& Bytes);
+  bool AskRetry();
 
   std::string Buffer;
   std::string FileName;
-  std::unique_ptr<TFile> File;
+  int Handle = -1;
   bool DirectWrite;
+  // Set while the log asks about a failure of its own: the lines that asking
+  // logs are dropped instead of writing into the failing file again.
+  bool Reporting = false;
 };
 
 // The application's log, or none.

@@ -1,5 +1,3 @@
-#include "framework/files/uFiles.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,11 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include "PrivateFolders.h"
+#include "ChildProcess.h"
 #include "FileContent.h"
+#include "PrivateFolders.h"
 #include "TestSupport.h"
+#include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "platform/uOsTime.h"
 
@@ -61,6 +62,61 @@ TEST(Files, FoldersOfThePrivateEnvironment) {
   EXPECT_EQ(LogFile, UserDataDir + "Log/" + Internal + ".log");
   EXPECT_NE(std::find(Environment.begin(), Environment.end(), TStringPair("TMPDIR", PrivateFolders.Root.Path)),
             Environment.end());
+}
+
+// A temporary folder of the program's name that another user could reach is
+// never used: protected rewrites go to a fresh private folder beside it.
+TEST(Files, TempFolderNotOursAloneIsNeverUsed) {
+  const std::string Wanted = "_" + GetProjectInfo(piInternalName) + "-" + std::to_string(geteuid());
+  if (InTestChild()) {
+    const std::string Root = std::string(std::getenv("TORVANE_TEST_ROOT")) + "/";
+    setenv("TMPDIR", Root.c_str(), 1);
+    TScriptedAnswers Answers;
+    InitializeFiles();
+    EXPECT_EQ(AppTempDir.compare(0, Wanted.size() + Root.size() + 1, Root + Wanted + "-"), 0) << AppTempDir;
+    struct stat Status {};
+    ASSERT_EQ(lstat(AppTempDir.c_str(), &Status), 0);
+    EXPECT_TRUE(S_ISDIR(Status.st_mode));
+    EXPECT_EQ(Status.st_uid, geteuid());
+    EXPECT_EQ(Status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(WriteStringToFile(Root + "target.txt", "new", false, 1));
+    EXPECT_TRUE(Answers.Requests.empty());
+    return;
+  }
+  const struct {
+    const char* Name;
+    bool NeedsRoot;
+    std::function<void(const std::string& Folder, const std::string& Elsewhere)> Make;
+  } Cases[] = {
+      {"AnotherOwner", true,
+       [](const std::string& Folder, const std::string&) {
+         ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
+         ASSERT_EQ(chown(Folder.c_str(), 65534, 65534), 0);
+       }},
+      {"OpenToOthers", false,
+       [](const std::string& Folder, const std::string&) {
+         ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
+         ASSERT_EQ(chmod(Folder.c_str(), 0777), 0);
+       }},
+      {"Link", false,
+       [](const std::string& Folder, const std::string& Elsewhere) {
+         ASSERT_EQ(symlink(Elsewhere.c_str(), Folder.c_str()), 0);
+       }},
+  };
+  for (const auto& Case : Cases) {
+    if (Case.NeedsRoot && geteuid() != 0) continue;
+    TTempFolder Root;
+    const std::string Elsewhere = Root / "elsewhere";
+    ASSERT_EQ(mkdir(Elsewhere.c_str(), 0700), 0);
+    Case.Make(Root / Wanted, Elsewhere);
+    // A copy planted where the program would put its own.
+    const std::string Planted =
+        (std::filesystem::is_symlink(Root / Wanted) ? Elsewhere : Root / Wanted) + "/~target.txt";
+    WriteFileBytes(Planted, "planted");
+    EXPECT_EQ(RunTestInChild([&] { setenv("TORVANE_TEST_ROOT", Root.Path.c_str(), 1); }), 0) << Case.Name;
+    EXPECT_EQ(ReadFileBytes(Planted), "planted") << Case.Name;
+    EXPECT_EQ(ReadFileBytes(Root / "target.txt"), "\xEF\xBB\xBFnew") << Case.Name;
+  }
 }
 
 TEST(Files, ExpandVars) {
@@ -227,8 +283,8 @@ TEST(Files, NameOperations) {
     std::string Dir;
     bool Result;
     std::string Parent;
-  } Parents[] = {{"/a/b/", true, "/a/"}, {"/a/b", true, "/a/"}, {"/a/", true, "/"}, {"/", false, "/"},
-                 {"a/b/", true, "a/"},   {"a", false, "a"}};
+  } Parents[] = {{"/a/b/", true, "/a/"}, {"/a/b", true, "/a/"}, {"/a/", true, "/"},
+                 {"/", false, "/"},      {"a/b/", true, "a/"},  {"a", false, "a"}};
   for (const auto& Case : Parents) {
     std::string Dir = Case.Dir;
     EXPECT_EQ(ParentDir(Dir), Case.Result) << Case.Dir;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileContent.h"
 #include "TestSupport.h"
+#include "framework/files/ChildProcess.h"
 #include "framework/files/PrivateFolders.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -148,6 +152,129 @@ TEST(Log, RotationKeepsAnExistingDatedFile) {
   { TLog Log(Name, mlInformation, true); }
   EXPECT_EQ(ReadFileBytes(Dated), "earlier");
   EXPECT_GT(std::filesystem::file_size(Name), 4194305u);
+}
+
+// The dated files a rotation left in Folder.
+std::vector<std::string> RotatedFiles(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+    if (Entry.path().filename().string().compare(0, 2, "a_") == 0) Names.push_back(Entry.path().string());
+  return Names;
+}
+
+// The text of one line of a process's session, long enough to show a torn line.
+std::string ProcessLine(int Process, int Session, int Line) {
+  return "p" + std::to_string(Process) + " s" + std::to_string(Session) + " l" + std::to_string(Line) + " " +
+         std::string(40, char('a' + Process));
+}
+
+TEST(Log, ProcessesAppendingAtOnceAcrossARotationKeepEveryLineOnceAndWhole) {
+  constexpr int kProcesses = 4, kSessions = 8, kLines = 300;
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  // Some way below the rotation size, so that a later session rotates while other processes append.
+  std::string Content = kBom + kHeader + "\r\n";
+  while (Content.size() < 4194304 - 300000) Content += "2024-01-01 00:00:00.000\tI\t" + std::string(100, 'f') + "\r\n";
+  WriteFileBytes(Name, Content);
+
+  std::vector<pid_t> Children;
+  for (int Process = 0; Process < kProcesses; ++Process) {
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      for (int Session = 0; Session < kSessions; ++Session) {
+        TLog Log(Name, mlInformation, true);
+        for (int Line = 0; Line < kLines; ++Line) Log.Add(ProcessLine(Process, Session, Line), mlInformation);
+      }
+      _exit(0);
+    }
+    Children.push_back(Child);
+  }
+  for (pid_t Child : Children) {
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+
+  const std::vector<std::string> Rotated = RotatedFiles(Folder.Path);
+  ASSERT_EQ(Rotated.size(), 1u) << "exactly one rotation";
+  std::map<std::string, int> Seen;
+  int Headers = 0;
+  for (const std::string& File : {Name, Rotated[0]}) {
+    const std::vector<std::string> Lines = LogLines(File);
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines[0], kHeader) << File;
+    for (const std::string& Line : Lines) {
+      if (Line == kHeader) {
+        ++Headers;
+        continue;
+      }
+      const std::string Text = Entry(Line);
+      if (Text == "I\t" + std::string(100, 'f') || Text == "I\tFinished" || Text == Started) continue;
+      ++Seen[Text];
+    }
+  }
+  EXPECT_EQ(Headers, 2) << "one header at the start of each file";
+  std::size_t Missing = 0, Repeated = 0;
+  for (int Process = 0; Process < kProcesses; ++Process)
+    for (int Session = 0; Session < kSessions; ++Session)
+      for (int Line = 0; Line < kLines; ++Line) {
+        const auto Found = Seen.find("I\t" + ProcessLine(Process, Session, Line));
+        if (Found == Seen.end())
+          ++Missing;
+        else if (Found->second != 1)
+          ++Repeated;
+      }
+  EXPECT_EQ(Missing, 0u);
+  EXPECT_EQ(Repeated, 0u);
+  EXPECT_EQ(Seen.size(), std::size_t(kProcesses * kSessions * kLines)) << "no line but those written";
+}
+
+TEST(Log, AppenderFollowsTheFileWhenAnotherLogRotatesIt) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.log";
+  TLog Early(Name, mlInformation, true);
+  std::ofstream(Name, std::ios::binary | std::ios::app) << std::string(4194305, 'x');
+  { TLog Rotating(Name, mlInformation, true); }
+  Early.Add("after the rotation", mlInformation);
+  const std::vector<std::string> Rotated = RotatedFiles(Folder.Path);
+  ASSERT_EQ(Rotated.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(Rotated[0]).find("after the rotation"), std::string::npos);
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0], kHeader);
+  EXPECT_EQ(Entry(Lines[3]), "I\tafter the rotation");
+}
+
+// Started without standard output and error, the program must still print
+// nothing into its log: the log may not take their numbers.
+TEST(Log, ClosedStandardOutputAndErrorNeverBecomeTheLog) {
+  if (InTestChild()) {
+    setenv("XDG_CONFIG_HOME", std::getenv("TORVANE_TEST_CONFIG"), 1);
+    InitializeLog();
+    LogAdd("logged", mlWarning);
+    const std::string Printed = "printed\n";
+    for (int Standard : {1, 2})
+      if (write(Standard, Printed.data(), Printed.size()) < 0) {
+      }
+    FinalizeLog();
+    return;
+  }
+  TTempFolder Config;
+  ASSERT_EQ(RunTestInChild([&] {
+              setenv("TORVANE_TEST_CONFIG", Config.Path.c_str(), 1);
+              close(1);
+              close(2);
+            }),
+            0);
+  const std::string Internal = GetProjectInfo(piInternalName);
+  const std::string Name = Config / (GetProjectInfo(piCompanyName) + "/" + Internal + "/Log/" + Internal + ".log");
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_EQ(Lines.size(), 4u) << ReadFileBytes(Name);
+  EXPECT_EQ(Lines[0], kHeader);
+  EXPECT_EQ(Entry(Lines[1]), Started);
+  EXPECT_EQ(Entry(Lines[2]), "W\tlogged");
+  EXPECT_EQ(Entry(Lines[3]), "I\tFinished");
 }
 
 TEST(Log, TriesNineNamesThenRunsWithoutFile) {
