@@ -1,5 +1,6 @@
 #include "framework/files/uDIniFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -15,18 +16,40 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::uint8_t kUtf8 = 1;
 
+struct TDigits {
+  bool Negative = false;
+  std::uint64_t Value = 0;  // wrapped when Overflow
+  bool Overflow = false;
+};
+
 // Commas dropped, blanks and tabs skipped, any run of signs, then digits up to
-// the first other character; wraps like the machine word it fills.
-std::uint64_t ParseDigits(const std::string& Text) {
+// the first other character.
+TDigits ScanDigits(const std::string& Text) {
   std::string Digits;
   for (char c : Text)
     if (c != ',') Digits += c;
   std::size_t At = Digits.find_first_not_of(" \t");
-  bool Negative = false;
-  for (; At < Digits.size() && (Digits[At] == '+' || Digits[At] == '-'); ++At) Negative ^= Digits[At] == '-';
-  std::uint64_t Value = 0;
-  for (; At < Digits.size() && Digits[At] >= '0' && Digits[At] <= '9'; ++At) Value = Value * 10 + (Digits[At] - '0');
-  return Negative ? ~Value + 1 : Value;
+  TDigits Result;
+  for (; At < Digits.size() && (Digits[At] == '+' || Digits[At] == '-'); ++At) Result.Negative ^= Digits[At] == '-';
+  for (; At < Digits.size() && Digits[At] >= '0' && Digits[At] <= '9'; ++At) {
+    std::uint64_t Times10 = 0;
+    Result.Overflow |= __builtin_mul_overflow(Result.Value, 10u, &Times10);
+    Result.Overflow |= __builtin_add_overflow(Times10, std::uint64_t(Digits[At] - '0'), &Result.Value);
+  }
+  return Result;
+}
+
+// Wraps like the machine word it fills.
+std::uint64_t ParseDigits(const std::string& Text) {
+  const TDigits Digits = ScanDigits(Text);
+  return Digits.Negative ? ~Digits.Value + 1 : Digits.Value;
+}
+
+// Held within 0 .. Limit instead of wrapping.
+std::uint64_t ParseCount(const std::string& Text, std::uint64_t Limit) {
+  const TDigits Digits = ScanDigits(Text);
+  if (Digits.Negative && Digits.Value != 0) return 0;
+  return Digits.Overflow || Digits.Value > Limit ? Limit : Digits.Value;
 }
 
 int HexDigit(char c) {
@@ -154,7 +177,9 @@ void TDIniFile::AddKey(int SectionIndex, const std::string& Name) {
 
 void TDIniFile::EmptySection(const std::string& Name) {
   const int Index = FindSection(Name);
-  if (Index >= 0) Sections[std::size_t(Index)].Keys.clear();
+  if (Index < 0 || Sections[std::size_t(Index)].Keys.empty()) return;
+  Sections[std::size_t(Index)].Keys.clear();
+  Saved = false;
 }
 
 void TDIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
@@ -163,6 +188,7 @@ void TDIniFile::DeleteKey(const std::string& Section, const std::string& Key) {
   if (KeyIndex < 0) return;
   auto& Keys = Sections[std::size_t(Index)].Keys;
   Keys.erase(Keys.begin() + KeyIndex);
+  Saved = false;
 }
 
 std::string TDIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default) {
@@ -172,6 +198,9 @@ std::string TDIniFile::ReadString(const std::string& Section, const std::string&
 }
 
 void TDIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& NewValue) {
+  // Loading marks the table saved, so it must come first: a value written as
+  // the first access would otherwise never reach the file.
+  EnsureLoaded();
   Saved = false;
   int Index = FindSection(Section);
   if (Index < 0) {
@@ -297,6 +326,13 @@ std::int64_t TDIniFile::ReadInt64(const std::string& Section, const std::string&
   return Text.empty() ? Default : std::int64_t(ParseDigits(Text));
 }
 
+std::uint64_t TDIniFile::ReadCount(const std::string& Section, const std::string& Key, std::uint64_t Default,
+                                   std::uint64_t Limit) {
+  bool Exists = false;
+  const std::string Text = Value(Section, Key, Exists);
+  return Text.empty() ? Default : ParseCount(Text, Limit);
+}
+
 void TDIniFile::WriteInt64(const std::string& Section, const std::string& Key, std::int64_t NewValue) {
   WriteString(Section, Key, std::to_string(NewValue));
 }
@@ -355,6 +391,20 @@ void TDIniFile::RWInt64(const std::string& Section, const std::string& Key, bool
     WriteInt64(Section, Key, Data);
   else
     Data = ReadInt64(Section, Key, Data);
+}
+
+void TDIniFile::RWCount(const std::string& Section, const std::string& Key, bool Save, std::uint32_t& Data) {
+  if (Save)
+    WriteInt64(Section, Key, Data);
+  else
+    Data = std::uint32_t(ReadCount(Section, Key, Data, UINT32_MAX));
+}
+
+void TDIniFile::RWCount(const std::string& Section, const std::string& Key, bool Save, std::int64_t& Data) {
+  if (Save)
+    WriteInt64(Section, Key, Data);
+  else
+    Data = std::int64_t(ReadCount(Section, Key, std::uint64_t(std::max<std::int64_t>(Data, 0)), INT64_MAX));
 }
 
 void TDIniFile::RWDouble(const std::string& Section, const std::string& Key, bool Save, double& Data) {

@@ -65,6 +65,10 @@ class TDIniFile : public TDFile {
   void WriteInteger(const std::string& Section, const std::string& Key, std::int32_t Value);
   std::int64_t ReadInt64(const std::string& Section, const std::string& Key, std::int64_t Default);
   void WriteInt64(const std::string& Section, const std::string& Key, std::int64_t Value);
+  // For counts and sums that must not wrap: a stored number above Limit reads
+  // as Limit, a negative one as 0.
+  std::uint64_t ReadCount(const std::string& Section, const std::string& Key, std::uint64_t Default,
+                          std::uint64_t Limit);
   // A text the value reader rejects raises its conversion error.
   long double ReadFloat(const std::string& Section, const std::string& Key, long double Default);
   void WriteFloat(const std::string& Section, const std::string& Key, long double Value);
@@ -79,6 +83,9 @@ class TDIniFile : public TDFile {
   void RWInteger(const std::string& Section, const std::string& Key, bool Save, std::int32_t& Value);
   void RWCardinal(const std::string& Section, const std::string& Key, bool Save, std::uint32_t& Value);
   void RWInt64(const std::string& Section, const std::string& Key, bool Save, std::int64_t& Value);
+  // Written as RWCardinal and RWInt64; read as ReadCount up to the type's maximum.
+  void RWCount(const std::string& Section, const std::string& Key, bool Save, std::uint32_t& Value);
+  void RWCount(const std::string& Section, const std::string& Key, bool Save, std::int64_t& Value);
   void RWDouble(const std::string& Section, const std::string& Key, bool Save, double& Value);
   void RWExtended(const std::string& Section, const std::string& Key, bool Save, long double& Value);
   void RWDateTime(const std::string& Section, const std::string& Key, bool Save, double& Value);

@@ -65,6 +65,13 @@ os::TFileAccess AccessOf(TFileMode Mode) {
   }
 }
 
+// The counters carry the totals of many runs (from the settings file): they
+// stop at their maximum instead of wrapping.
+void CountTransfer(std::uint32_t& Count, std::int64_t& Bytes, std::int64_t Done) {
+  if (Count < UINT32_MAX) ++Count;
+  if (__builtin_add_overflow(Bytes, Done, &Bytes)) Bytes = INT64_MAX;
+}
+
 std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
 
 std::string FilePartOf(const std::string& Name) { return Name.substr(Name.rfind('/') + 1); }
@@ -271,13 +278,10 @@ bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
     const std::int64_t Done =
         Writing ? os::WriteFileAt(Handle, Data, Count, At) : os::ReadFileAt(Handle, Data, Count, At);
     if (Done >= 0) {
-      if (Writing) {
-        ++WriteCount;
-        WriteBytes += Done;
-      } else {
-        ++ReadCount;
-        ReadBytes += Done;
-      }
+      if (Writing)
+        CountTransfer(WriteCount, WriteBytes, Done);
+      else
+        CountTransfer(ReadCount, ReadBytes, Done);
       Pos += Done;
       const char* Verb = Writing ? "Writing " : "Reading ";
       const char* Preposition = Writing ? " to " : " from ";

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "PrivateFolders.h"
 #include "FileContent.h"
+#include "PrivateFolders.h"
 #include "TestSupport.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uInputFormat.h"
@@ -32,8 +33,8 @@ TEST(DIniFile, FileFormatKeepsWhatItDoesNotUnderstand) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
   WriteFileBytes(Name,
-             "k=before any section\r\n[Options\r\na = b\r\n; comment\r\nnovalue\r\n\r\n[Options]\r\nsecond=2\r\n"
-             "[Other]\rcr=1\nlf=2\r\nlf=3");
+                 "k=before any section\r\n[Options\r\na = b\r\n; comment\r\nnovalue\r\n\r\n[Options]\r\nsecond=2\r\n"
+                 "[Other]\rcr=1\nlf=2\r\nlf=3");
   TDIniFile Ini(Name);
   EXPECT_EQ(Ini.ReadString("Options", "a ", "?"), " b");
   EXPECT_EQ(Ini.ReadString("Options", "k", "?"), "?");
@@ -43,16 +44,16 @@ TEST(DIniFile, FileFormatKeepsWhatItDoesNotUnderstand) {
   EXPECT_EQ(Ini.ReadString("Other", "lf", "?"), "2");
   ASSERT_TRUE(Ini.Save());
   EXPECT_EQ(ReadFileBytes(Name), kBom +
-                                 "\r\n[Options]\r\na = b\r\n; comment=\r\nnovalue=\r\n\r\n[Options]\r\nsecond=2\r\n"
-                                 "\r\n[Other]\r\ncr=1\r\nlf=2\r\nlf=3\r\n");
+                                     "\r\n[Options]\r\na = b\r\n; comment=\r\nnovalue=\r\n\r\n[Options]\r\nsecond=2\r\n"
+                                     "\r\n[Other]\r\ncr=1\r\nlf=2\r\nlf=3\r\n");
 }
 
 TEST(DIniFile, NumbersBooleansAndDefaults) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";
   WriteFileBytes(Name,
-             "[S]\nyes=yes\nempty=\ngrouped=1,024\nabc=abc\nsigns= \t-+-5x\nneg=-12\nwrap=4294967297\n"
-             "big=9223372036854775808\none=1\n");
+                 "[S]\nyes=yes\nempty=\ngrouped=1,024\nabc=abc\nsigns= \t-+-5x\nneg=-12\nwrap=4294967297\n"
+                 "big=9223372036854775808\none=1\n");
   TDIniFile Ini(Name);
   const struct {
     const char* Key;
@@ -187,6 +188,38 @@ TEST(DIniFile, HandlersReadWhenRegisteredWriteWhenUnregistered) {
   EXPECT_EQ(Ini.ReadInteger("Options", "Level", 0), 5);
   Ini.RegisterRW({&Level, nullptr});
   EXPECT_EQ(Calls.size(), 3u);
+}
+
+// Loading marks the table saved; a change made as the very first access must survive it.
+TEST(DIniFile, ChangeMadeAsTheFirstAccessIsSavedAtDestruction) {
+  const std::string Old = "[Options]\r\nOld=1\r\n";
+  const struct {
+    const char* Name;
+    bool Existing;
+    std::function<void(TDIniFile&)> Change;
+    std::string Key, Expected;
+  } Cases[] = {
+      {"NewFile", false,
+       [](TDIniFile& Ini) {
+         std::string V = "first";
+         Ini.RWString("Options", "Choice", true, V);
+       },
+       "Choice", "first"},
+      {"ExistingFile", true, [](TDIniFile& Ini) { Ini.WriteInteger("Options", "Choice", 7); }, "Choice", "7"},
+      {"DeletedKey", true, [](TDIniFile& Ini) { Ini.DeleteKey("Options", "Old"); }, "Old", "none"},
+      {"EmptiedSection", true, [](TDIniFile& Ini) { Ini.EmptySection("Options"); }, "Old", "none"},
+  };
+  for (const auto& Case : Cases) {
+    TTempFolder Folder;
+    const std::string Name = Folder / "a.ini";
+    if (Case.Existing) WriteFileBytes(Name, Old);
+    {
+      TDIniFile Ini(Name);
+      Case.Change(Ini);
+    }
+    TDIniFile Again(Name);
+    EXPECT_EQ(Again.ReadString("Options", Case.Key, "none"), Case.Expected) << Case.Name;
+  }
 }
 
 TEST(DIniFile, UnchangedPeriodicSaveWritesNothing) {

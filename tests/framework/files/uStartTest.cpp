@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PrivateFolders.h"
@@ -74,6 +75,46 @@ TEST(Start, ReloadAfterAnOutsideChangeCountsTheRunTwice) {
   Ini.UnregisterRW(Statistics);
   EXPECT_EQ(Ini.ReadInt64("Statistics", "RunCount", 0), 7);
   EXPECT_GE(Ini.ReadInt64("Statistics", "RunTime", 0), 2 * WrittenTime - 1000);
+}
+
+TEST(Start, StatisticsSaturateInsteadOfWrapping) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.ini";
+  WriteFileBytes(Name,
+                 "[Statistics]\r\nRunCount=4294967295\r\nRunTime=9223372036854775807\r\nReadCount=4294967296\r\n"
+                 "ReadBytes=99999999999999999999\r\nWriteCount=4294967295\r\nWriteBytes=9223372036854775800\r\n");
+  TDIniFile Ini(Name);
+  RWStatistics(&Ini, false);
+  EXPECT_EQ(GetRunCount(), UINT32_MAX) << "this run is counted without wrapping to 0";
+  EXPECT_EQ(GetRunTime(), INT64_MAX);
+  EXPECT_EQ(ReadCount, UINT32_MAX);
+  EXPECT_EQ(ReadBytes, INT64_MAX);
+
+  TFile File;
+  ASSERT_TRUE(File.Open(Folder / "Test.tmp", fmRewrite, FILE_FLAG_NO_PREFIX));
+  const std::vector<char> Block(32768, 'b');
+  ASSERT_TRUE(File.BlockWrite(Block.data(), std::uint32_t(Block.size())));
+  EXPECT_EQ(WriteCount, UINT32_MAX);
+  EXPECT_EQ(WriteBytes, INT64_MAX);
+  File.Close();
+
+  RWStatistics(&Ini, true);
+  for (const auto& [Key, Expected] : std::vector<std::pair<std::string, std::string>>{
+           {"RunCount", "4294967295"}, {"RunTime", "9223372036854775807"}, {"WriteBytes", "9223372036854775807"}})
+    EXPECT_EQ(Ini.ReadString("Statistics", Key, ""), Expected) << Key;
+
+  // Negative figures are no totals at all.
+  WriteFileBytes(Name, "[Statistics]\r\nRunCount=-2\r\nRunTime=-5\r\nReadBytes=-1\r\n");
+  TDIniFile Negative(Name);
+  RWStatistics(&Negative, false);
+  EXPECT_EQ(GetRunCount(), 1u);
+  EXPECT_EQ(GetRunTime(), 0);
+  EXPECT_EQ(ReadBytes, 0);
+
+  // The other tests count on from ordinary figures.
+  WriteFileBytes(Name, kStored);
+  TDIniFile Ordinary(Name);
+  RWStatistics(&Ordinary, false);
 }
 
 TEST(Start, FirstStartWithoutSettingsCountsOne) {
