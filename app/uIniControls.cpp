@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "framework/files/uDFile.h"
@@ -42,6 +43,23 @@ QPoint CenterPosition(const QWidget* Form, QSize Size) {
   return {Area.x() + (Area.width() - Size.width()) / 2, Area.y() + (Area.height() - Size.height()) / 2};
 }
 
+// A stored placement brought onto the screen its centre lands on (centred on
+// the window's own screen when it lands on none): no larger than that screen's
+// work area, and inside it. Screens change between runs; a window must never
+// come back out of reach.
+QRect KeptOnScreen(const QWidget* Form, const QRect& Stored) {
+  const QScreen* Screen = QGuiApplication::screenAt(Stored.center());
+  const bool Lost = !Screen;
+  if (Lost) Screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+  if (!Screen) return Stored;
+  const QRect Area = Screen->availableGeometry();
+  QRect Result(Stored.topLeft(), Stored.size().boundedTo(Area.size()));
+  if (Lost) Result.moveTopLeft(CenterPosition(Form, Result.size()));
+  Result.moveLeft(std::clamp(Result.left(), Area.left(), Area.left() + Area.width() - Result.width()));
+  Result.moveTop(std::clamp(Result.top(), Area.top(), Area.top() + Area.height() - Result.height()));
+  return Result;
+}
+
 std::uint8_t StateOf(const QWidget* Form) { return Form->isMaximized() ? wsMaximized : wsNormal; }
 
 }  // namespace
@@ -62,11 +80,7 @@ void RWFormPos(TDIniFile& Ini, QWidget* Form, bool Save) {
     std::int32_t Left = Save ? Bounds.x() : Center.x(), Top = Save ? Bounds.y() : Center.y();
     Ini.RWInteger(Section, "Left", Save, Left);
     Ini.RWInteger(Section, "Top", Save, Top);
-    if (!Save) {
-      // A placement from another screen layout must not put the window out of reach.
-      if (!QGuiApplication::screenAt(QRect(Left, Top, Width, Height).center())) Left = Center.x(), Top = Center.y();
-      Form->setGeometry(Left, Top, Width, Height);
-    }
+    if (!Save) Form->setGeometry(KeptOnScreen(Form, QRect(Left, Top, Width, Height)));
   }
   if (!Save && Resizable) {
     if (State == wsMaximized)

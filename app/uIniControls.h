@@ -14,7 +14,7 @@ class TDIniFile;
 // Placement in the section named after the window: "WindowState" for a
 // resizable one, then "Width", "Height", "Left", "Top" unless it is maximized
 // (its last normal placement stays). Reading centres the window by default and
-// keeps it on a screen.
+// brings it within the work area of the screen it lands on, shrunk to fit.
 void RWFormPos(TDIniFile& Ini, QWidget* Form, bool Save);
 // A drop-down list keeps its index, an editable combo box its text; no change
 // signal while a value is set. The key comes from the control's name.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -51,6 +53,36 @@ TEST(IniControls, MaximizedWindowKeepsItsLastNormalPlacement) {
   EXPECT_TRUE(Restored->windowState() & Qt::WindowMaximized);
   Restored->setWindowState(Qt::WindowNoState);
   EXPECT_EQ(Restored->geometry(), QRect(40, 50, 300, 200));
+}
+
+// Screens change between runs: a stored placement comes back within the work
+// area of the screen it lands on, or centred when it lands on none.
+TEST(IniControls, StoredPlacementComesBackOnTheScreen) {
+  const QRect A = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* Name;
+    QRect Stored, Expected;
+  } Cases[] = {
+      {"Fits", QRect(A.x() + 40, A.y() + 50, 300, 200), QRect(A.x() + 40, A.y() + 50, 300, 200)},
+      {"OverhangsRightAndBottom", QRect(A.right() - 199, A.bottom() - 149, 300, 200),
+       QRect(A.right() - 299, A.bottom() - 199, 300, 200)},
+      {"OverhangsLeftAndTop", QRect(A.x() - 100, A.y() - 50, 300, 200), QRect(A.x(), A.y(), 300, 200)},
+      {"LargerThanTheScreen", QRect(A.x() - A.width(), A.y() - A.height(), 3 * A.width(), 3 * A.height()), A},
+      {"OffEveryScreen", QRect(A.x() - 5000, A.y() - 5000, 300, 200),
+       QRect(A.x() + (A.width() - 300) / 2, A.y() + (A.height() - 200) / 2, 300, 200)},
+      {"OffEveryScreenAndLarger", QRect(A.right() + 5000, A.y(), 2 * A.width(), 2 * A.height()), A},
+  };
+  for (const auto& Case : Cases) {
+    TTempFolder Folder;
+    TDIniFile Ini(Folder / "a.ini");
+    Ini.WriteInteger("fTest", "Left", Case.Stored.x());
+    Ini.WriteInteger("fTest", "Top", Case.Stored.y());
+    Ini.WriteInteger("fTest", "Width", Case.Stored.width());
+    Ini.WriteInteger("fTest", "Height", Case.Stored.height());
+    auto Form = NewForm(true);
+    RWFormPos(Ini, Form.get(), false);
+    EXPECT_EQ(Form->geometry(), Case.Expected) << Case.Name;
+  }
 }
 
 TEST(IniControls, FixedSizeWindowKeepsOnlyItsPosition) {
