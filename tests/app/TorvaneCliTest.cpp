@@ -1,50 +1,50 @@
 // torvane-cli end to end: the program is run as a user would run it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "framework/files/uProjectInfo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
 
-struct TCliRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> Result;
-    std::istringstream Stream(Out);
-    for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
-    return Result;
-  }
-};
+// Far more than any run here needs on a busy machine; a program still running
+// then is killed, so a fault ends the test instead of hanging it.
+constexpr auto Timeout = std::chrono::seconds(30);
 
 std::string Cli() {
   const char* Path = std::getenv("TORVANE_CLI");
   return Path ? Path : "torvane-cli";
 }
 
-// Runs torvane-cli with LC_ALL=C; stderr is kept apart from stdout in a file.
-TCliRun RunCli(const std::string& Arguments, const std::string& ErrorFile = "/dev/null") {
-  TCliRun Run;
-  const std::string Command = "LC_ALL=C '" + Cli() + "' " + Arguments + " 2>" + ErrorFile;
-  FILE* Pipe = popen(Command.c_str(), "r");
-  if (!Pipe) return Run;
-  std::array<char, 4096> Chunk;
-  for (std::size_t Count; (Count = fread(Chunk.data(), 1, Chunk.size(), Pipe)) > 0;) Run.Out.append(Chunk.data(), Count);
-  const int Status = pclose(Pipe);
-  Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Run;
+std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> Result;
+  std::istringstream Stream(Text);
+  for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
+  return Result;
 }
 
 std::string ReadAll(const std::string& Name) {
@@ -52,11 +52,145 @@ std::string ReadAll(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(Stream), {});
 }
 
+std::uintmax_t SizeOf(const std::string& Name) {
+  std::error_code Missing;
+  const std::uintmax_t Size = fs::file_size(Name, Missing);
+  return Missing ? 0 : Size;
+}
+
+// Whether the test reads what the program prints.
+enum class TOutput : std::uint8_t { Read, Unread };
+
+// torvane-cli started the way a user's shell starts it: the shell reads the
+// arguments (quotes, redirections), the locale is C, stdout comes back through
+// a pipe and stderr goes to ErrorFile. Folder, when given, is the current
+// folder; Unread output is a pipe whose reader is gone.
+class TCli {
+ public:
+  explicit TCli(const std::string& Arguments, const std::string& ErrorFile = "/dev/null",
+                const std::string& Folder = "", TOutput Reader = TOutput::Read) {
+    int Ends[2];
+    if (pipe2(Ends, O_CLOEXEC) != 0) return;
+    if (Reader == TOutput::Unread) close(Ends[0]);
+    const std::string Command = "exec " + Quoted(Cli()) + " " + Arguments + " 2>" + Quoted(ErrorFile);
+    Pid = fork();
+    if (Pid == 0) {
+      dup2(Ends[1], STDOUT_FILENO);
+      setenv("LC_ALL", "C", 1);
+      sigset_t Nothing;
+      sigemptyset(&Nothing);
+      sigprocmask(SIG_SETMASK, &Nothing, nullptr);
+      signal(SIGPIPE, SIG_DFL);
+      if (!Folder.empty() && chdir(Folder.c_str()) != 0) _exit(127);
+      execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(Ends[1]);
+    Output = Reader == TOutput::Unread ? -1 : Ends[0];
+  }
+  ~TCli() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    if (Output >= 0) close(Output);
+  }
+  TCli(const TCli&) = delete;
+  TCli& operator=(const TCli&) = delete;
+
+  // Reads stdout until Ready holds; false when stdout ended or time ran out first.
+  bool ReadUntil(const std::function<bool()>& Ready) {
+    while (!Ready())
+      if (!ReadSome()) return false;
+    return true;
+  }
+
+  // Reads stdout to its end and waits for the program to end: its exit status,
+  // or -1 when a signal killed it or it ran out of time.
+  int Finish() {
+    while (ReadSome()) {
+    }
+    if (Pid <= 0) return -1;
+    int Status = 0;
+    pid_t Ended;
+    while ((Ended = waitpid(Pid, &Status, WNOHANG)) == 0) {
+      if (Clock::now() > Deadline) kill(Pid, SIGKILL);
+      usleep(10000);
+    }
+    const bool Reaped = Ended == Pid;
+    Pid = -1;
+    return Reaped && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+
+  // Only ever to the child: kill(-1, ...) would reach every process.
+  void Signal(int Number) const {
+    if (Pid > 0) kill(Pid, Number);
+  }
+
+  // Holds the program still: signals sent now all arrive when it goes on (SIGCONT).
+  bool Stop() {
+    int Status = 0;
+    if (Pid <= 0 || kill(Pid, SIGSTOP) != 0 || waitpid(Pid, &Status, WUNTRACED) != Pid) return false;
+    if (!WIFSTOPPED(Status)) Pid = -1;
+    return Pid > 0;
+  }
+
+  std::string Out;
+
+ private:
+  // Waits a moment for output and keeps it; false at the end of stdout or of the time.
+  bool ReadSome() {
+    if (Output < 0 || Clock::now() > Deadline) return false;
+    pollfd Poll{Output, POLLIN, 0};
+    if (poll(&Poll, 1, 10) <= 0) return true;
+    char Chunk[4096];
+    const ssize_t Count = read(Output, Chunk, sizeof Chunk);
+    if (Count <= 0) return false;
+    Out.append(Chunk, std::size_t(Count));
+    return true;
+  }
+
+  pid_t Pid = -1;
+  int Output = -1;
+  Clock::time_point Deadline = Clock::now() + Timeout;
+};
+
+struct TCliRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::vector<std::string> Lines() const { return ::Lines(Out); }
+};
+
+TCliRun RunCli(const std::string& Arguments, const std::string& ErrorFile = "/dev/null") {
+  TCli Program(Arguments, ErrorFile);
+  const int ExitCode = Program.Finish();
+  return {ExitCode, Program.Out};
+}
+
+// What a script reading the output gets: a discarded value unless the whole
+// output is one valid JSON text.
+json ParseJson(const std::string& Text) { return json::parse(Text, nullptr, false); }
+
+std::vector<std::string> Keys(const json& Object) {
+  std::vector<std::string> Result;
+  for (const auto& Item : Object.items()) Result.push_back(Item.key());
+  return Result;
+}
+
+const std::vector<std::string> PlanKeys = {"version", "timestamp", "host", "kernel", "settings", "device"};
+const std::vector<std::string> RunKeys = {"version", "timestamp", "host",   "kernel", "settings",   "device",
+                                          "outcome", "error",     "blocks", "bytes",  "elapsed_ns", "bytes_per_second"};
+
 // The program's settings and log go to the test's folder, not the user's.
 class CliTest : public testing::Test {
  protected:
   CliTest() { setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1); }
   ~CliTest() override { unsetenv("XDG_CONFIG_HOME"); }
+
+  // True once the header line is out and the write has put data in the test file.
+  bool WriteUnderWay(const TCli& Program, bool Json) const {
+    return (Json || Program.Out.find('\n') != std::string::npos) && SizeOf(File) > 0;
+  }
 
   TTempFolder Folder;
   std::string File = Folder / "Test.tmp";
@@ -84,27 +218,83 @@ TEST_F(CliTest, WriteDeletesItsFileAtExit) {
             std::string::npos);
 }
 
-TEST_F(CliTest, MemoryAndJson) {
-  TCliRun Memory = RunCli("memory --size 8 --buffer 1048576");
+TEST_F(CliTest, MemoryMovesNoFile) {
+  TCliRun Memory = RunCli("memory --size 8 --buffer 1048576 --file '" + File + "'");
   EXPECT_EQ(Memory.ExitCode, 0);
   ASSERT_EQ(Memory.Lines().size(), 4u);
   EXPECT_EQ(Memory.Lines()[0], "Memory: 8388608 B (8 MiB)  - 8 blocks");
-
-  TCliRun Json = RunCli("write --json --file '" + File + "' --size 128 --unit KiB --buffer 4096 --write-through");
-  EXPECT_EQ(Json.ExitCode, 0);
-  for (const char* Field : {"\"test\": \"write\"", "\"file_size\": 131072", "\"buffer_size\": 4096", "\"blocks\": 32",
-                            "\"bytes\": 131072", "\"open_flags\": 2818572552", "\"elapsed_ns\": ", "\"bytes_per_second\": "})
-    EXPECT_NE(Json.Out.find(Field), std::string::npos) << Field << " in " << Json.Out;
+  EXPECT_FALSE(fs::exists(File));
 }
 
-TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const std::string Arguments : {"write --size lots", "write --buffer 0", "write --unit PiB", "copy", "",
-                                       "read --bogus"}) {
-    TCliRun Run = RunCli(Arguments + " --file '" + File + "'", Errors);
-    EXPECT_EQ(Run.ExitCode, 2) << Arguments;
-    EXPECT_TRUE(Run.Out.empty()) << Arguments;
-    EXPECT_FALSE(ReadAll(Errors).empty()) << Arguments;
+TEST_F(CliTest, OptionsAsUsersTypeThem) {
+  const struct {
+    std::string Arguments;
+    std::string Line;
+  } Cases[] = {
+      {"memory --size=64 --dry-run", "Memory: 67108864 B (64 MiB)  - 2048 blocks"},
+      {"memory --size 1.5 --unit GiB --dry-run", "Memory: 1610612736 B (1.5 GiB)  - 49152 blocks"},
+      {"memory --size 3 --unit kib --buffer=1024 --dry-run", "Memory: 3072 B (3 KiB)  - 3 blocks"},
+      {"memory --unit=BYTES --size 4096 --buffer 4096 --dry-run", "Memory: 4096 B (4 KiB)  - 1 block"},
+      {"--version", "torvane-cli " + GetProjectInfo(piFileVersion)},
+  };
+  for (const auto& Case : Cases) {
+    TCliRun Run = RunCli(Case.Arguments, Errors);
+    EXPECT_EQ(Run.ExitCode, 0) << Case.Arguments << ": " << ReadAll(Errors);
+    EXPECT_EQ(Run.Lines(), std::vector<std::string>{Case.Line}) << Case.Arguments;
   }
+}
+
+// Bad arguments and files that may not be test files end before anything is
+// printed or touched, with a message that says why.
+TEST_F(CliTest, BadArgumentsAndRefusedFilesExitWithTwo) {
+  const std::string Fifo = Folder / "fifo";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  const std::string UsersFile = Folder / "notes.txt";
+  std::ofstream(UsersFile) << "keep me";
+  const std::string InFile = " --file " + Quoted(File);
+  const struct {
+    std::string Arguments;
+    std::string Message;
+  } Cases[] = {
+      {"write --size lots" + InFile, "Undeclared identifier 'lots'"},
+      {"write --size 1k" + InFile, "unused chars"},
+      {"write --buffer 0" + InFile, "out of range"},
+      {"write --unit PiB" + InFile, "unknown unit 'PiB'"},
+      {"write" + InFile + " --size", "--size"},
+      {"copy" + InFile, "copy"},
+      {InFile, "test is required"},
+      {"read --bogus" + InFile, "--bogus"},
+      {"read --file /dev/zero", "not a regular file"},
+      {"write --file /dev/null", "not a regular file"},
+      {"read --file " + Quoted(Fifo), "not a regular file"},
+      {"write --file " + Quoted(Fifo), "not a regular file"},
+      {"read --file " + Quoted(Folder.Path), "not a regular file"},
+      {"read --file /proc/version", "kernel file system"},
+      {"write --size 64 --unit KiB --file " + Quoted(UsersFile), "--force"},
+  };
+  for (const auto& Case : Cases) {
+    TCliRun Run = RunCli(Case.Arguments, Errors);
+    EXPECT_EQ(Run.ExitCode, 2) << Case.Arguments;
+    EXPECT_TRUE(Run.Out.empty()) << Case.Arguments;
+    EXPECT_NE(ReadAll(Errors).find(Case.Message), std::string::npos) << Case.Arguments << ": " << ReadAll(Errors);
+  }
+  EXPECT_FALSE(fs::exists(File));
+  EXPECT_EQ(ReadAll(UsersFile), "keep me");
+}
+
+// Output that cannot be written is a failure, and the test file still goes.
+TEST_F(CliTest, UnwritableOutputExitsWithOne) {
+  const std::string InFile = " --file " + Quoted(File);
+  const std::string Cases[] = {
+      "memory --size 2",          "memory --size 2 --json",          "write --size 64 --unit KiB" + InFile,
+      "write --dry-run" + InFile, "write --dry-run --json" + InFile, "--version"};
+  for (const std::string& Arguments : Cases) {
+    EXPECT_EQ(RunCli(Arguments + " >/dev/full").ExitCode, 1) << Arguments;
+    EXPECT_FALSE(fs::exists(File)) << Arguments;
+  }
+  // A reader that went away: the program ends by itself instead of dying of SIGPIPE.
+  TCli Unread("write --size 8" + InFile, "/dev/null", "", TOutput::Unread);
+  EXPECT_EQ(Unread.Finish(), 1) << "stdout is a pipe without a reader";
   EXPECT_FALSE(fs::exists(File));
 }
 
@@ -113,7 +303,6 @@ TEST_F(CliTest, UnreadableFileExitsWithOne) {
   EXPECT_EQ(Missing.ExitCode, 1);
   EXPECT_EQ(Missing.Lines().size(), 4u) << "the lines are still printed";
   EXPECT_NE(ReadAll(Errors).find("No such file or directory"), std::string::npos);
-  EXPECT_EQ(RunCli("read --file '" + Folder.Path + "'").ExitCode, 1) << "a folder is no test file";
 }
 
 TEST_F(CliTest, WriteRefusesAUsersFileUnlessForced) {
@@ -127,6 +316,50 @@ TEST_F(CliTest, WriteRefusesAUsersFileUnlessForced) {
   EXPECT_EQ(fs::file_size(File), 65536u);
   EXPECT_EQ(RunCli("write --file '" + File + "' --size 64 --unit KiB").ExitCode, 0)
       << "a file that a write made is no user's file";
+}
+
+// A 1 MiB tmpfs on a folder for the object's lifetime.
+struct TSmallDisk {
+  explicit TSmallDisk(const std::string& ADir) : Dir(ADir) {
+    fs::create_directory(Dir);
+    Mounted = mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~TSmallDisk() {
+    if (Mounted) umount2(Dir.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  std::string Dir;
+  bool Mounted = false;
+};
+
+TEST_F(CliTest, WriteBeyondTheFreeSpaceNeedsForce) {
+  TSmallDisk Disk(Folder / "small");
+  if (!Disk.Mounted) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  const std::string Arguments = "write --buffered --size 2 --unit MiB --file " + Quoted(Disk.Dir + "/Test.tmp");
+  TCliRun Refused = RunCli(Arguments, Errors);
+  EXPECT_EQ(Refused.ExitCode, 2);
+  EXPECT_TRUE(Refused.Out.empty());
+  EXPECT_NE(ReadAll(Errors).find("--force"), std::string::npos) << ReadAll(Errors);
+  EXPECT_TRUE(fs::is_empty(Disk.Dir));
+
+  TCliRun Forced = RunCli(Arguments + " --force", Errors);
+  EXPECT_EQ(Forced.ExitCode, 1) << "the disk is full before the end";
+  ASSERT_EQ(Forced.Lines().size(), 4u);
+  EXPECT_EQ(Forced.Lines()[1].rfind("Failed: ", 0), 0u) << Forced.Lines()[1];
+  EXPECT_NE(ReadAll(Errors).find("No space left on device"), std::string::npos) << ReadAll(Errors);
+  EXPECT_TRUE(fs::is_empty(Disk.Dir)) << "the failed write's file is deleted";
+}
+
+TEST_F(CliTest, RelativeFileIsTakenFromTheCurrentFolder) {
+  const std::string Here = Folder / "here";
+  fs::create_directory(Here);
+  TCli Program("write --json --keep --size 64 --unit KiB --file rel.tmp", "/dev/null", Here);
+  EXPECT_EQ(Program.Finish(), 0);
+  EXPECT_EQ(SizeOf(Here + "/rel.tmp"), 65536u);
+  const json Object = ParseJson(Program.Out);
+  ASSERT_TRUE(Object.is_object()) << Program.Out;
+  EXPECT_EQ(Object.at("settings").at("file"), Here + "/rel.tmp");
 }
 
 TEST_F(CliTest, HelpNamesEveryOption) {
@@ -145,45 +378,165 @@ TEST_F(CliTest, DryRunReadsFormulasAndTouchesNothing) {
 
   TCliRun Json = RunCli("read --file '" + File + "' --size max --unit bytes --buffer MAX --dry-run --json");
   EXPECT_EQ(Json.ExitCode, 0);
-  EXPECT_EQ(Json.Out.rfind("{\"test\": \"read\", \"file\": \"" + File +
-                               "\", \"file_size\": 9223372035781033984, \"buffer_size\": 1073741824, \"open_flags\": ",
-                           0),
-            0u)
-      << Json.Out;
-  EXPECT_EQ(Json.Out.find("elapsed_ns"), std::string::npos) << "nothing measured";
+  const json Object = ParseJson(Json.Out);
+  ASSERT_TRUE(Object.is_object()) << Json.Out;
+  EXPECT_EQ(Keys(Object), PlanKeys) << "nothing measured";
+  EXPECT_EQ(Object.at("settings"), json({{"test", "read"},
+                                         {"file", File},
+                                         {"size", 9223372035781033984},
+                                         {"buffer", 1073741824},
+                                         {"blocks", 8589934591},
+                                         {"random", false},
+                                         {"through_cache", false},
+                                         {"write_through", false}}));
 
   EXPECT_EQ(RunCli("memory --size 'abc' --dry-run", Errors).ExitCode, 2);
   EXPECT_NE(ReadAll(Errors).find("Undeclared identifier 'abc'"), std::string::npos) << ReadAll(Errors);
 }
 
-TEST_F(CliTest, InterruptAbortsAndStillPrintsTheLines) {
-  int Output[2];
-  ASSERT_EQ(pipe(Output), 0);
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(Output[1], STDOUT_FILENO);
-    close(Output[0]);
-    const std::string Path = Cli();
-    execl(Path.c_str(), Path.c_str(), "write", "--file", File.c_str(), "--size", "64", "--unit", "GiB", "--buffer",
-          "4096", static_cast<char*>(nullptr));
-    _exit(127);
+TEST_F(CliTest, JsonHoldsTheRunItsSettingsAndTheDevice) {
+  TCliRun Run = RunCli("write --json --file '" + File + "' --size 128 --unit KiB --buffer 4096 --write-through");
+  EXPECT_EQ(Run.ExitCode, 0);
+  const json Object = ParseJson(Run.Out);
+  ASSERT_TRUE(Object.is_object()) << Run.Out;
+  EXPECT_EQ(Keys(Object), RunKeys);
+  EXPECT_EQ(Object.at("version"), GetProjectInfo(piFileVersion));
+  EXPECT_TRUE(std::regex_match(Object.at("timestamp").get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z)")))
+      << Object.at("timestamp");
+  EXPECT_TRUE(Object.at("host").is_string() && Object.at("kernel").is_string());
+  EXPECT_EQ(Object.at("settings"), json({{"test", "write"},
+                                         {"file", File},
+                                         {"size", 131072},
+                                         {"buffer", 4096},
+                                         {"blocks", 32},
+                                         {"random", false},
+                                         {"through_cache", false},
+                                         {"write_through", true}}));
+  EXPECT_EQ(Keys(Object.at("device")),
+            (std::vector<std::string>{"mount_point", "file_system", "device", "model", "logical_block_size",
+                                      "physical_block_size", "rotational"}));
+  EXPECT_TRUE(Object.at("device").at("mount_point").is_string());
+  EXPECT_EQ(Object.at("outcome"), "done");
+  EXPECT_TRUE(Object.at("error").is_null());
+  EXPECT_EQ(Object.at("blocks"), 32);
+  EXPECT_EQ(Object.at("bytes"), 131072);
+  EXPECT_TRUE(Object.at("elapsed_ns").is_number_integer());
+  EXPECT_TRUE(Object.at("bytes_per_second").is_number_integer());
+  EXPECT_FALSE(fs::exists(File));
+}
+
+TEST_F(CliTest, JsonOfMemoryAndOfAFailedRun) {
+  TCliRun Memory = RunCli("memory --json --size 1");
+  EXPECT_EQ(Memory.ExitCode, 0);
+  const json Done = ParseJson(Memory.Out);
+  ASSERT_TRUE(Done.is_object()) << Memory.Out;
+  EXPECT_EQ(Keys(Done), RunKeys);
+  EXPECT_EQ(Done.at("settings").at("test"), "memory");
+  EXPECT_TRUE(Done.at("settings").at("file").is_null());
+  EXPECT_TRUE(Done.at("device").is_null());
+  EXPECT_EQ(Done.at("bytes"), 1048576);
+
+  TCliRun Missing = RunCli("read --json --file '" + File + "'");
+  EXPECT_EQ(Missing.ExitCode, 1);
+  const json Failed = ParseJson(Missing.Out);
+  ASSERT_TRUE(Failed.is_object()) << Missing.Out;
+  EXPECT_EQ(Failed.at("outcome"), "failed");
+  EXPECT_NE(Failed.at("error").get<std::string>().find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(Failed.at("bytes"), 0);
+}
+
+TEST_F(CliTest, JsonIsValidUtf8WhateverTheFileName) {
+  const std::string Name = Folder / "bad\xff\xfe.tmp";
+  for (const std::string Mode : {"--dry-run", "--keep"}) {
+    TCliRun Run = RunCli("write --json --size 64 --unit KiB " + Mode + " --file " + Quoted(Name));
+    EXPECT_EQ(Run.ExitCode, 0) << Mode;
+    const json Object = ParseJson(Run.Out);
+    ASSERT_TRUE(Object.is_object()) << Mode << ": " << Run.Out;
+    EXPECT_EQ(Object.at("settings").at("file"), Folder / "bad\uFFFD\uFFFD.tmp") << Mode;
   }
-  close(Output[1]);
-  // Wait until the run is under way: the test file appears.
-  for (int Round = 0; Round < 500 && !fs::exists(File); ++Round) usleep(10000);
-  usleep(200000);
-  kill(Child, SIGINT);
-  std::string Out;
+  EXPECT_EQ(SizeOf(Name), 65536u) << "the file has the name as given";
+}
+
+TEST_F(CliTest, ProgressLineOnlyOnATerminal) {
+  const int Master = open("/dev/ptmx", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) GTEST_SKIP() << "no terminal can be opened";
+  const std::string Terminal = ptsname(Master);
+  // Held open, so what the program drew stays readable after it ended.
+  const int Held = open(Terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  TCli OnTerminal("memory --size 64", Terminal);
+  EXPECT_EQ(OnTerminal.Finish(), 0);
+  std::string Drawn;
   char Chunk[4096];
-  for (ssize_t Count; (Count = read(Output[0], Chunk, sizeof Chunk)) > 0;) Out.append(Chunk, std::size_t(Count));
-  close(Output[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
-  EXPECT_NE(Out.find("Success:"), std::string::npos) << Out;
-  EXPECT_EQ(Out.find("Success: 68719476736"), std::string::npos) << "the run ended early";
-  EXPECT_FALSE(fs::exists(File)) << "the file of the aborted write is deleted";
+  pollfd Poll{Master, POLLIN, 0};
+  while (Drawn.find("] 100%") == std::string::npos && poll(&Poll, 1, 5000) > 0) {
+    const ssize_t Count = read(Master, Chunk, sizeof Chunk);
+    if (Count <= 0) break;
+    Drawn.append(Chunk, std::size_t(Count));
+  }
+  close(Held);
+  close(Master);
+  EXPECT_NE(Drawn.find("] 100%"), std::string::npos) << Drawn;
+  EXPECT_EQ(OnTerminal.Out.find('\r'), std::string::npos) << "stdout holds only the lines";
+
+  TCli ToFile("memory --size 64", Errors);
+  EXPECT_EQ(ToFile.Finish(), 0);
+  EXPECT_EQ(ReadAll(Errors), "");
+}
+
+// A stop signal once the run is under way (the header line is out): the run
+// ends early, its lines or object still come, and the test file goes unless
+// --keep. The runs would last far longer than the test's time limit.
+TEST_F(CliTest, StopSignalsAbortTheRun) {
+  const struct {
+    std::string Arguments;
+    int Signal;
+    int ExitCode;
+  } Cases[] = {
+      {"memory --size 1024 --unit TiB", SIGINT, 130},
+      {"memory --size 1024 --unit TiB", SIGTERM, 143},
+      // --force: the write never gets near its size, so the free space does not matter.
+      {"write --force --size 64 --unit GiB", SIGINT, 130},
+      {"write --force --size 64 --unit GiB --keep", SIGTERM, 143},
+      {"write --force --size 64 --unit GiB --json", SIGINT, 130},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments + " and signal " + std::to_string(Case.Signal));
+    fs::remove(File);
+    const bool Write = Case.Arguments.starts_with("write");
+    const bool Json = Case.Arguments.find("--json") != std::string::npos;
+    TCli Program(Case.Arguments + " --file " + Quoted(File));
+    ASSERT_TRUE(Program.ReadUntil([&] {
+      return Write ? WriteUnderWay(Program, Json) : Program.Out.find('\n') != std::string::npos;
+    })) << "the header line comes when the run starts";
+    Program.Signal(Case.Signal);
+    EXPECT_EQ(Program.Finish(), Case.ExitCode);
+    if (Json) {
+      const json Object = ParseJson(Program.Out);
+      ASSERT_TRUE(Object.is_object()) << Program.Out;
+      EXPECT_EQ(Object.at("outcome"), "aborted");
+    } else {
+      const std::vector<std::string> Printed = Lines(Program.Out);
+      ASSERT_EQ(Printed.size(), 4u) << Program.Out;
+      EXPECT_EQ(Printed[1].rfind("Aborted: ", 0), 0u) << Printed[1];
+    }
+    EXPECT_EQ(fs::exists(File), Write && Case.Arguments.ends_with("--keep"));
+  }
+}
+
+TEST_F(CliTest, SecondStopSignalEndsAtOnceAndStillDeletesTheFile) {
+  TCli Program("write --force --size 64 --unit GiB --file " + Quoted(File));
+  ASSERT_TRUE(Program.ReadUntil([&] { return WriteUnderWay(Program, false); }));
+  // Held still, the program gets both signals before it runs on: whichever it
+  // handles first asks for the stop, the other ends the program there.
+  ASSERT_TRUE(Program.Stop());
+  Program.Signal(SIGINT);
+  Program.Signal(SIGTERM);
+  Program.Signal(SIGCONT);
+  const int ExitCode = Program.Finish();
+  EXPECT_TRUE(ExitCode == 130 || ExitCode == 143) << ExitCode;
+  EXPECT_EQ(Program.Out.find("Aborted:"), std::string::npos) << "no lines after the second signal";
+  EXPECT_FALSE(fs::exists(File));
 }
 
 }  // namespace
