@@ -1,12 +1,14 @@
-#include "app/uBenchmark.h"
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
+#include "FileContent.h"
 #include "TestSupport.h"
+#include "app/uBenchmark.h"
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFile.h"
@@ -20,9 +22,7 @@ namespace fs = std::filesystem;
 // English locale values, so the lines read the same on every machine.
 class EnglishNumbers {
  public:
-  EnglishNumbers() : Saved(NumberLocale) {
-    NumberLocale = TNumberLocale{".", ",", 3, 0, "-", 1, 1, ";", ":"};
-  }
+  EnglishNumbers() : Saved(NumberLocale) { NumberLocale = TNumberLocale{".", ",", 3, 0, "-", 1, 1, ";", ":"}; }
   ~EnglishNumbers() { NumberLocale = Saved; }
 
  private:
@@ -90,25 +90,36 @@ TEST_P(PlanTest, RoundsTheSizeToWholeBlocks) {
   EXPECT_EQ(Plan.FileSize, Case.FileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PlanTest,
-    testing::Values(TPlanCase{"Default", "32", 2, "32768", 1024, 33554432},
-                    TPlanCase{"RoundsDown", "33", 1, "32768", 1, 32768},
-                    TPlanCase{"RoundsUp", "48", 1, "32768", 2, 65536},
-                    TPlanCase{"BelowHalfABlockIsNothing", "15", 1, "32768", 0, 0},
-                    TPlanCase{"Zero", "0", 2, "32768", 0, 0},
-                    TPlanCase{"EmptyBufferTakesTheDefault", "1", 2, "", 32, 1048576},
-                    TPlanCase{"GroupedDigits", "1,024", 0, "1,024", 1, 1024},
-                    TPlanCase{"TiB", "4", 4, "1073741824", 4096, 4398046511104},
-                    TPlanCase{"LargestSizeStaysInRange", "9223372036854775807", 0, "1073741824", 8589934591,
-                              9223372035781033984}),
-    [](const testing::TestParamInfo<TPlanCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, PlanTest,
+                         testing::Values(TPlanCase{"Default", "32", 2, "32768", 1024, 33554432},
+                                         TPlanCase{"RoundsDown", "33", 1, "32768", 1, 32768},
+                                         TPlanCase{"RoundsUp", "48", 1, "32768", 2, 65536},
+                                         TPlanCase{"BelowHalfABlockIsNothing", "15", 1, "32768", 0, 0},
+                                         TPlanCase{"Zero", "0", 2, "32768", 0, 0},
+                                         TPlanCase{"EmptyBufferTakesTheDefault", "1", 2, "", 32, 1048576},
+                                         TPlanCase{"GroupedDigits", "1,024", 0, "1,024", 1, 1024},
+                                         TPlanCase{"TiB", "4", 4, "1073741824", 4096, 4398046511104},
+                                         TPlanCase{"FractionOfAGiB", "1.5", 3, "32768", 49152, 1610612736},
+                                         TPlanCase{"FractionRoundedToBlocks", "1.5", 1, "1000", 2, 2000},
+                                         // 1.5 bytes are 2 whole bytes, which are half a block of 4 and round up to it.
+                                         TPlanCase{"WholeBytesThenWholeBlocks", "1.5", 0, "4", 1, 4},
+                                         TPlanCase{"LargestSizeStaysInRange", "9223372036854775807", 0, "1073741824",
+                                                   8589934591, 9223372035781033984}),
+                         [](const testing::TestParamInfo<TPlanCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(PlanErrors, BadTextsRaiseTheConversionError) {
   EnglishNumbers Numbers;
-  for (const auto& [Size, Unit, Buffer] : std::vector<std::tuple<std::string, int, std::string>>{
-           {"abc", 2, "32768"}, {"32", 2, "0"}, {"32", 2, "1073741825"}, {"-1", 2, "32768"}, {"8388608", 4, "32768"}})
-    EXPECT_THROW(PlanBenchmark(Settings(TBenchmarkTest::Write, "x", Size, Unit, Buffer)), EConvertError) << Size << " " << Buffer;
+  for (const auto& [Size, Unit, Buffer] :
+       std::vector<std::tuple<std::string, int, std::string>>{{"abc", 2, "32768"},
+                                                              {"32", 2, "0"},
+                                                              {"32", 2, "1073741825"},
+                                                              {"-1", 2, "32768"},
+                                                              {"8388608", 4, "32768"},
+                                                              {"1k", 2, "32768"},
+                                                              {"5 MiB", 2, "32768"},
+                                                              {"32", 2, "4k"}})
+    EXPECT_THROW(PlanBenchmark(Settings(TBenchmarkTest::Write, "x", Size, Unit, Buffer)), EConvertError)
+        << Size << " " << Buffer;
 }
 
 TEST(PlanFlags, FollowTheToggles) {
@@ -117,15 +128,19 @@ TEST(PlanFlags, FollowTheToggles) {
     bool Random, ThroughCache, WriteThrough;
     std::uint32_t Flags;
   };
-  for (const TCase& Case : {TCase{TBenchmarkTest::Write, false, false, false, 0x28000118}, TCase{TBenchmarkTest::Write, false, true, false, 0x08000118},
-                            TCase{TBenchmarkTest::Read, true, false, false, 0x10000118}, TCase{TBenchmarkTest::Write, true, false, true, 0x90000118},
-                            TCase{TBenchmarkTest::Write, false, false, true, 0xA8000118}, TCase{TBenchmarkTest::Read, false, false, true, 0x28000118},
+  for (const TCase& Case : {TCase{TBenchmarkTest::Write, false, false, false, 0x28000118},
+                            TCase{TBenchmarkTest::Write, false, true, false, 0x08000118},
+                            TCase{TBenchmarkTest::Read, true, false, false, 0x10000118},
+                            TCase{TBenchmarkTest::Write, true, false, true, 0x90000118},
+                            TCase{TBenchmarkTest::Write, false, false, true, 0xA8000118},
+                            TCase{TBenchmarkTest::Read, false, false, true, 0x28000118},
                             TCase{TBenchmarkTest::Memory, false, false, false, 0}}) {
     TBenchmarkSettings S = Settings(Case.Test, "x", "1", 2, "4096");
     S.Random = Case.Random;
     S.ThroughCache = Case.ThroughCache;
     S.WriteThrough = Case.WriteThrough;
-    EXPECT_EQ(PlanBenchmark(S).OpenFlags, Case.Flags) << TestName(Case.Test) << Case.Random << Case.ThroughCache << Case.WriteThrough;
+    EXPECT_EQ(PlanBenchmark(S).OpenFlags, Case.Flags)
+        << TestName(Case.Test) << Case.Random << Case.ThroughCache << Case.WriteThrough;
   }
 }
 
@@ -174,6 +189,8 @@ TEST_F(RunTest, UnbufferedWriteThenReadMoveEveryBlock) {
   const std::int64_t Written = WriteBytes;
   TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Write, Name, "32", 2, "32768"));
   EXPECT_EQ(Outcome, TRunStart::Ran);
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Done);
+  EXPECT_TRUE(Result.ErrorText.empty());
   EXPECT_EQ(Result.Blocks, 1024);
   EXPECT_EQ(Result.Bytes, 33554432);
   EXPECT_EQ(WriteCount - Writes, 1024u);
@@ -225,34 +242,133 @@ TEST_F(RunTest, AbortEndsTheLoopAtTheNextUpdate) {
     if (View.GaugePosition == 0) Process.Abort();
   };
   TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Write, Name, "1", 2, "4096"));
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Aborted);
   EXPECT_EQ(Result.Blocks, 0) << "the block just transferred is not counted";
-  EXPECT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(Result.Bytes, 0);
+  ASSERT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(View.Lines[1], "Aborted: 0 B (0 bytes)");
   EXPECT_LT(SizeOf(Name), 1048576);
   EXPECT_EQ(Process.Status(), psIdle);
 }
 
-TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndEndsWithNoBlocks) {
+TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndFailsWithNoBlocks) {
   TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, Name, "1", 2, "4096"));
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Failed);
+  EXPECT_FALSE(Result.ErrorText.empty());
   EXPECT_EQ(Result.Blocks, 0);
-  EXPECT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
 }
 
-TEST_F(RunTest, ReadOfAShortFileStopsAtTheShortRead) {
-  Run(Settings(TBenchmarkTest::Write, Name, "10", 1, "4096"));
-  ASSERT_EQ(SizeOf(Name), 12288);
-  TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, Name, "32", 1, "4096"));
-  EXPECT_EQ(Result.Blocks, 3);
-  ASSERT_EQ(Answers.Requests.size(), 1u);
-  EXPECT_EQ(Answers.Requests[0].Level, mlWarning);
+TEST_F(RunTest, ReadOfAShortFileFailsWithTheBytesRead) {
+  struct TCase {
+    std::int64_t Size, Blocks;
+    const char* Line;
+  };
+  for (const TCase& Case :
+       {TCase{12288, 3, "Failed: 12,288 B (12 KiB)"}, TCase{10000, 2, "Failed: 10,000 B (9.77 KiB)"}}) {
+    for (bool ThroughCache : {false, true}) {
+      Answers.Requests.clear();
+      WriteFileBytes(Name, std::string(std::size_t(Case.Size), 'r'));
+      TBenchmarkSettings S = Settings(TBenchmarkTest::Read, Name, "32", 1, "4096");
+      S.ThroughCache = ThroughCache;
+      const TBenchmarkResult Result = Run(S);
+      const std::string Label = std::to_string(Case.Size) + (ThroughCache ? " through the cache" : " unbuffered");
+      EXPECT_EQ(Result.Outcome, TRunOutcome::Failed) << Label;
+      EXPECT_FALSE(Result.ErrorText.empty()) << Label;
+      EXPECT_EQ(Result.Blocks, Case.Blocks) << Label;
+      EXPECT_EQ(Result.Bytes, Case.Size) << Label << ": the bytes read, with the part of the last block";
+      ASSERT_EQ(View.Lines.size(), 4u);
+      EXPECT_EQ(View.Lines[1], Case.Line) << Label;
+      ASSERT_EQ(Answers.Requests.size(), 1u) << Label;
+      EXPECT_EQ(Answers.Requests[0].Level, mlWarning) << Label;
+    }
+  }
+}
+
+TEST_F(RunTest, AWriteOntoAFullDiskFailsWithTheBytesThatReachedTheFile) {
+  TSmallMount Small("size=1m");
+  if (!Small.Mounted) GTEST_SKIP() << "needs root to mount a small file system";
+  const std::string Full = Small.Dir + "/Test.tmp";
+  // A block size that is no divisor of the space, through the cache, so the last write stops inside a block.
+  TBenchmarkSettings S = Settings(TBenchmarkTest::Write, Full, "2", 2, "3000");
+  S.ThroughCache = true;
+  View.AllowLowSpace = true;
+  const TBenchmarkResult Result = Run(S);
+  ASSERT_EQ(Outcome, TRunStart::Ran);
+  EXPECT_EQ(View.Questions, std::vector<std::string>{Full}) << "the write needs more than the free space";
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Failed);
+  EXPECT_FALSE(Result.ErrorText.empty());
+  EXPECT_EQ(Result.Bytes, SizeOf(Full)) << "Bytes are what reached the file";
+  EXPECT_GT(Result.Bytes, Result.Blocks * 3000) << "the part of the last block that reached the file counts";
+  EXPECT_LT(Result.Bytes, (Result.Blocks + 1) * 3000) << "never a whole block more";
+  ASSERT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(View.Lines[1].rfind("Failed: " + FormatNumber(Result.Bytes, 0, nsLocale) + " B", 0), 0u) << View.Lines[1];
+  EXPECT_EQ(View.TestFiles, std::vector<std::string>{Full});
+}
+
+// A user who takes a while to answer says nothing about the disk.
+TEST_F(RunTest, TimeInAMessageDialogIsLeftOutOfTheMeasuredSpan) {
+  static constexpr std::int64_t DialogNanoseconds = 300'000'000;
+  Answers.OnRequest = [](const TMessageRequest&) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(DialogNanoseconds));
+  };
+  const std::string Short = Folder / "Short.tmp";
+  WriteFileBytes(Short, std::string(10000, 's'));
+  // The open of a missing file asks before any block; a short read warns inside the block loop.
+  for (const std::string& File : {Name, Short}) {
+    Answers.Requests.clear();
+    const TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, File, "32", 1, "4096"));
+    ASSERT_EQ(Answers.Requests.size(), 1u) << File;
+    EXPECT_EQ(Result.Outcome, TRunOutcome::Failed) << File;
+    EXPECT_LT(Result.ElapsedNanoseconds, DialogNanoseconds / 2) << File << ": the time the dialog was open counted";
+    EXPECT_LT(Result.Milliseconds, DialogNanoseconds / 2 / 1000000) << File;
+  }
 }
 
 TEST_F(RunTest, MemoryTestFillsEveryBlock) {
   TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Memory, "", "8", 2, "1048576"));
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Done);
   EXPECT_EQ(Result.Blocks, 8);
+  EXPECT_EQ(Result.Bytes, 8388608);
   EXPECT_EQ(View.Lines[0], "Memory: 8,388,608 B (8 MiB)  - 8 blocks");
   EXPECT_TRUE(View.TestFiles.empty());
+}
+
+// The progress callback pauses at the first update, the event pump resumes
+// after three waits, and the next update aborts.
+TEST_F(RunTest, MemoryTestMovesTheGaugeAndCanBePausedAndAborted) {
+  std::vector<std::int64_t> Positions;
+  int PausedPumps = 0;
+  const TLongOperationHooks Saved = SetLongOperationHooks({nullptr,
+                                                           [&] {
+                                                             if (Process.Status() == psPaused && ++PausedPumps == 3)
+                                                               Process.Pause();
+                                                           },
+                                                           nullptr});
+  View.OnProgress = [&] {
+    Positions.push_back(View.GaugePosition);
+    if (View.GaugePosition == 0) return;
+    if (PausedPumps == 0)
+      Process.Pause();
+    else
+      Process.Abort();
+  };
+  const TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Memory, "", "1", 3, "1048576"));
+  SetLongOperationHooks(Saved);
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Aborted);
+  EXPECT_EQ(PausedPumps, 3) << "the loop waited in the pause";
+  EXPECT_EQ(View.GaugeMax, 1024);
+  ASSERT_GE(Positions.size(), 3u);
+  EXPECT_GT(Positions[1], 0) << "the gauge moved";
+  EXPECT_GT(Result.Blocks, Positions[1]) << "the run went on after the pause";
+  EXPECT_LT(Result.Blocks, 1024);
+  EXPECT_EQ(View.GaugePosition, Result.Blocks);
+  EXPECT_EQ(Result.Bytes, Result.Blocks * 1048576);
+  ASSERT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(View.Lines[1].rfind("Aborted: ", 0), 0u) << View.Lines[1];
 }
 
 TEST_F(RunTest, AForeignFileIsOverwrittenOnlyWhenTheUserAgrees) {

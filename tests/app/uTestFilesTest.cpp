@@ -197,7 +197,8 @@ TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
          WriteFileBytes(Name, UserBytes('r'));
        },
        false},
-      // The file system may give the new file the number the deleted one had.
+      // The file system may give the new file the inode number the deleted one had: the name then leads to
+      // the same device and inode, yet the file is the user's.
       {"DeletedAndWrittenAnewByTheUser",
        [](const std::string& Name) {
          fs::remove(Name);
@@ -529,6 +530,13 @@ INSTANTIATE_TEST_SUITE_P(
                     T.Link("/dev/null", "{F}/victim.dat");
                   },
                   Ran, Failed, "", "{F}/victim.dat", true},
+        TNameCase{"NewNameLargerThanTheFreeSpaceDeclined", Write, "2048",
+                  [](NameTest& T) {
+                    T.Mount(false);
+                    T.Keep("{M}/new.tmp");
+                    return "{M}/new.tmp";
+                  },
+                  false, nullptr, Refused, Done, "", "{M}/new.tmp", false},
         TNameCase{"FileWrittenAtANewNameWhileAskedAboutSpace", Write, "2048",
                   [](NameTest& T) {
                     T.Mount(false);
