@@ -1,5 +1,7 @@
-# The drawing-free layers. Each folder is one static library, so a layer
-# builds and tests on its own; none of them sees a Qt include path.
+# The drawing-free layers, one static library each, linked in this order:
+#   platform -> messages -> numbers -> files -> log -> engine
+# Each depends only on the layers before it, so a layer builds and tests on its
+# own; none of them sees a Qt include path.
 function(torvane_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${L_SOURCES})
@@ -7,39 +9,54 @@ function(torvane_layer name)
   target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE torvane_warnings)
 endfunction()
 
+# Linux itself: the only layer that calls the system.
 file(GLOB TORVANE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
-file(GLOB TORVANE_BASE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/app/uClock.cpp
-  ${PROJECT_SOURCE_DIR}/framework/messages/*.cpp
-  ${PROJECT_SOURCE_DIR}/framework/shell/*.cpp)
-file(GLOB TORVANE_NUMBERS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/numbers/*.cpp)
-file(GLOB TORVANE_FILES_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/files/*.cpp)
-# The engine: operation control and the benchmark run, without the window.
-set(TORVANE_ENGINE_SOURCES
-  ${PROJECT_SOURCE_DIR}/app/uProcess.cpp
-  ${PROJECT_SOURCE_DIR}/app/uMemoryFill.cpp
-  ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
-  ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp)
-
 torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
-# Messages, log, translation, the clock, numbers and files form one library: the
-# reporting routines log, the log writes through the file layer, and the file
-# layer and the number readers report. The real target carries the name
-# torvane_numbers (the fuzzing build instruments it); torvane_base and
-# torvane_files name the same library for the tests of each folder.
-torvane_layer(torvane_numbers
-  SOURCES ${TORVANE_BASE_SOURCES} ${TORVANE_NUMBERS_SOURCES} ${TORVANE_FILES_SOURCES}
+
+# Message levels, the logger seam, the reporting routines and translation of
+# their texts: what every layer above reports and logs through.
+torvane_layer(torvane_messages
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/framework/messages/uMessageLevel.cpp
+    ${PROJECT_SOURCE_DIR}/framework/messages/uLogger.cpp
+    ${PROJECT_SOURCE_DIR}/framework/messages/uMsg.cpp
+    ${PROJECT_SOURCE_DIR}/framework/shell/uDictionary.cpp
   DEPENDS torvane_platform)
+
+# The clock with its rounded arithmetic, and the number formats, value readers
+# and parser. The fuzzing build instruments this target by its name.
+file(GLOB TORVANE_NUMBERS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/numbers/*.cpp)
+torvane_layer(torvane_numbers
+  SOURCES ${PROJECT_SOURCE_DIR}/app/uClock.cpp ${TORVANE_NUMBERS_SOURCES}
+  DEPENDS torvane_messages)
 # ALGLIB's package sets variables only, no imported target.
 find_package(ALGLIB REQUIRED)
 target_include_directories(torvane_numbers SYSTEM PRIVATE ${ALGLIB_INCLUDE_DIRS})
 target_link_libraries(torvane_numbers PRIVATE ${ALGLIB_LIB})
-add_library(torvane_base INTERFACE)
-target_link_libraries(torvane_base INTERFACE torvane_numbers)
-add_library(torvane_files INTERFACE)
-target_link_libraries(torvane_files INTERFACE torvane_numbers)
-torvane_layer(torvane_engine SOURCES ${TORVANE_ENGINE_SOURCES} DEPENDS torvane_files)
 
+# File access, folders, the settings file and the run statistics.
+file(GLOB TORVANE_FILES_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/files/*.cpp)
+torvane_layer(torvane_files SOURCES ${TORVANE_FILES_SOURCES} DEPENDS torvane_numbers)
+
+# The log file, which writes through the layers below and installs itself as
+# the logger; the application shell's other units sit here as well, above the
+# files they read and beside the log they may configure.
+file(GLOB TORVANE_SHELL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/shell/*.cpp)
+list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${PROJECT_SOURCE_DIR}/framework/shell/uDictionary.cpp)
+torvane_layer(torvane_log
+  SOURCES ${PROJECT_SOURCE_DIR}/framework/messages/uLog.cpp ${TORVANE_SHELL_SOURCES}
+  DEPENDS torvane_files)
+
+# The engine: operation control and the benchmark run, without the window.
+torvane_layer(torvane_engine
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/app/uProcess.cpp
+    ${PROJECT_SOURCE_DIR}/app/uMemoryFill.cpp
+    ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
+    ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp
+  DEPENDS torvane_log)
+
+# Everything a program without a window links: the engine and all below it.
 add_library(torvane_core INTERFACE)
 target_link_libraries(torvane_core INTERFACE torvane_engine)
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "framework/messages/uLog.h"
+#include "framework/messages/uLogger.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsFile.h"

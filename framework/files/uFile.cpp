@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/files/uFiles.h"
-#include "framework/messages/uLog.h"
+#include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsError.h"

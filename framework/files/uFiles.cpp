@@ -1,13 +1,12 @@
 #include "framework/files/uFiles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include "framework/files/uFile.h"
 #include "framework/files/uProjectInfo.h"
-#include "framework/messages/uLog.h"
+#include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsError.h"
@@ -98,17 +97,12 @@ void ComputeFolders() {
 }  // namespace
 
 void InitializeFiles() {
-  static std::atomic<bool> Ready{false};
-  if (Ready.load(std::memory_order_acquire)) return;
-  static std::recursive_mutex Lock;
-  std::lock_guard<std::recursive_mutex> Guard(Lock);
-  static bool Started = false;
-  if (Started) return;
-  Started = true;
-  // Before the first file opens, so that none takes the number of standard output or error.
-  os::ReserveStandardHandles();
-  ComputeFolders();
-  Ready.store(true, std::memory_order_release);
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    // Before the first file opens, so that none takes the number of standard output or error.
+    os::ReserveStandardHandles();
+    ComputeFolders();
+  });
 }
 
 std::string ExpandVars(const std::string& Text) {

@@ -12,8 +12,8 @@ using TStringPair = std::pair<std::string, std::string>;
 // Computes the values below and creates AppTempDir and UserDataDir; later
 // calls do nothing. Programs call it first thing; the functions of this unit and
 // TFile that need a folder call it as well, so tests and tools may skip it.
-// Thread-safe; a report made while it runs (one that asks the log for its file)
-// returns at once and sees the values unfinished instead of waiting on itself.
+// Thread-safe: a second thread waits for the values. What it reports goes to
+// the message presenter and the logger seam, neither of which comes back here.
 void InitializeFiles();
 
 // Fixed by InitializeFiles; folder names end with "/".

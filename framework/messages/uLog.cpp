@@ -6,6 +6,7 @@
 
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsError.h"
 #include "platform/uOsFile.h"
@@ -13,9 +14,10 @@
 #include "platform/uOsText.h"
 #include "platform/uOsTime.h"
 
-TLog* MainLog = nullptr;
-
 namespace {
+
+// The log of InitializeLog, installed as MainLog.
+TLog* FileLog = nullptr;
 
 constexpr std::int64_t kRotationSize = 4194304;
 constexpr int kOpenAttempts = 9;
@@ -120,7 +122,7 @@ void MigrateOldLog() {
 }  // namespace
 
 TLog::TLog(const std::string& Name, TMessageLevel Level, bool Direct)
-    : LoggingLevel(Level), FileName(ExpandDir(Name)), DirectWrite(Direct) {
+    : TLogger(Level), FileName(ExpandDir(Name)), DirectWrite(Direct) {
   if (!OpenAppending()) return;
   Add("Started Version " + GetProjectInfo(piFileVersion), mlInformation);
 }
@@ -238,12 +240,6 @@ void TLog::Flush() {
   }
 }
 
-void LogAdd(const std::string& Line, TMessageLevel Level) {
-  if (MainLog) MainLog->Add(Line, Level);
-}
-
-bool LogLevelEnabled(TMessageLevel Level) { return MainLog && Level >= MainLog->LoggingLevel; }
-
 TMessageLevel StrToMessageLevel(const std::string& Text) {
   if (Text.empty()) return mlInformation;
   if (Text[0] == '0') return mlNone;
@@ -269,17 +265,19 @@ std::string MessageLevelNames() {
 // FIXME: registers the "Log" command-line parameter ("Logging level: Log[" +
 // MessageLevelNames() + "]") once command-line parameters exist.
 void InitializeLog() {
-  if (MainLog) return;
+  if (FileLog) return;
   // Before the first file opens, so that the log never takes the number of standard output or error.
   os::ReserveStandardHandles();
   InitializeFiles();
   std::string LogDir = LogFile.substr(0, LogFile.rfind('/') + 1);
   CreateDir(LogDir);
   MigrateOldLog();
-  MainLog = new TLog(LogFile, mlInformation, true);
+  FileLog = new TLog(LogFile, mlInformation, true);
+  MainLog = FileLog;
 }
 
 void FinalizeLog() {
+  if (MainLog == FileLog) MainLog = nullptr;
   // Its own "Finished" line still goes through the object.
-  delete std::exchange(MainLog, nullptr);
+  delete std::exchange(FileLog, nullptr);
 }

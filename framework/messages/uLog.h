@@ -1,22 +1,12 @@
 // The application log: dated, typed lines, one per entry, appended to LogFile,
 // rotated above 4 MiB. Several processes may log into one file at once: each
-// line is appended whole in one write. Until InitializeLog and after
-// FinalizeLog every line is dropped, so callers may log freely;
-// LogLevelEnabled lets them skip building a line.
+// line is appended whole in one write. It sits above the file layer and
+// installs itself as MainLog (uLogger.h), through which everything logs.
 #pragma once
 
 #include <string>
 
-#include "framework/messages/uMsg.h"
-
-class TLogger {
- public:
-  virtual ~TLogger() = default;
-  // Stamped with the current local time.
-  virtual void Add(const std::string& Line, TMessageLevel Level) = 0;
-  // Time: a date-time (days since 30 December 1899).
-  virtual void Add(double Time, const std::string& Line, TMessageLevel Level) = 0;
-};
+#include "framework/messages/uLogger.h"
 
 class TLog : public TLogger {
  public:
@@ -35,9 +25,6 @@ class TLog : public TLogger {
   // The name in use, which may be a numbered one (expanded as ExpandDir does).
   const std::string& GetFileName() const { return FileName; }
   bool Opened() const;
-
-  // Lines below this level are dropped.
-  TMessageLevel LoggingLevel;
 
  private:
   bool OpenAppending();
@@ -59,19 +46,13 @@ class TLog : public TLogger {
   bool Reporting = false;
 };
 
-// The application's log, or none.
-extern TLog* MainLog;
-
-void LogAdd(const std::string& Line, TMessageLevel Level = mlInformation);
-// True when MainLog exists and takes lines of this level.
-bool LogLevelEnabled(TMessageLevel Level);
 // Empty: mlInformation; "0...": mlNone; else the capitalised text matched with
 // the level names ("debug" and "DEBUG" give mlDebug); no match: mlInformation.
 TMessageLevel StrToMessageLevel(const std::string& Text);
 // The seven level names joined by "|".
 std::string MessageLevelNames();
 // Creates the log folder, moves or converts a log of the old layout (beside the
-// program) and creates MainLog on LogFile. Does nothing when MainLog exists.
+// program) and installs a TLog on LogFile as MainLog. Does nothing when it exists.
 void InitializeLog();
-// Frees MainLog, which writes "Finished".
+// Takes the log of InitializeLog out of MainLog and frees it, which writes "Finished".
 void FinalizeLog();

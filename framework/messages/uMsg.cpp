@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-#include "framework/messages/uLog.h"
+#include "framework/messages/uLogger.h"
 #include "platform/uOsClock.h"
 #include "platform/uOsError.h"
 
@@ -36,26 +36,7 @@ TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vect
   return Presenter()(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
 }
 
-// "mlFatalError" -> "Fatal Error": drop the prefix, a blank before each capital after a lower-case letter.
-std::string DisplayName(const std::string& Identifier) {
-  std::string Name;
-  for (std::size_t i = 2; i < Identifier.size(); ++i) {
-    char c = Identifier[i];
-    if (i > 2 && c >= 'A' && c <= 'Z' && Identifier[i - 1] >= 'a' && Identifier[i - 1] <= 'z') Name += ' ';
-    Name += c;
-  }
-  return Name;
-}
-
 }  // namespace
-
-const std::string& MessageLevelStr(TMessageLevel Level) {
-  static const std::array<std::string, 7> Names = {DisplayName("mlConfirmation"), DisplayName("mlDebug"),
-                                                   DisplayName("mlInformation"),  DisplayName("mlWarning"),
-                                                   DisplayName("mlError"),        DisplayName("mlFatalError"),
-                                                   DisplayName("mlNone")};
-  return Names[Level <= mlNone ? Level : mlNone];
-}
 
 const std::string& DlgButtonCaption(TDlgButton Button) {
   static const std::array<std::string, 11> Captions = {"OK",      "&Yes",       "Yes to &All", "&Retry",

@@ -1,5 +1,5 @@
-// Message levels and the reporting routines through which the framework tells
-// the user something and gets an answer. The answer comes from one presenter
+// The reporting routines through which the framework tells the user something
+// (and logs it) and gets an answer. The answer comes from one presenter
 // hook that the user interface (or a test, or the command-line program) installs.
 #pragma once
 
@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-enum TMessageLevel : std::uint8_t { mlConfirmation, mlDebug, mlInformation, mlWarning, mlError, mlFatalError, mlNone };
-
-// Display names: "Confirmation", "Debug", ..., "Fatal Error", "None".
-const std::string& MessageLevelStr(TMessageLevel Level);
+#include "framework/messages/uMessageLevel.h"
 
 enum TDlgButton : std::uint8_t {
   dbOK,

@@ -303,7 +303,7 @@ TEST(Log, FileLayerLinesDoNotReenterTheLog) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.log";
   TLog Log(Name, mlDebug, true);
-  TLog* const Previous = std::exchange(MainLog, &Log);
+  TLogger* const Previous = std::exchange(MainLog, &Log);
   LogAdd("one", mlDebug);
   LogAdd("two", mlInformation);
   EXPECT_EQ(MainLog, &Log);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -8,9 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "framework/files/PrivateFolders.h"
-#include "framework/files/uFiles.h"
-#include "framework/messages/uLog.h"
+#include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "platform/uOsClock.h"
 
@@ -99,29 +96,20 @@ TEST(Msg, MessageLevelStr) {
     EXPECT_EQ(MessageLevelStr(TMessageLevel(Level)), Expected[std::size_t(Level)]);
 }
 
-// What the routines wrote to a log of their own, as the lines after the header.
-class TCapturedLog {
+// What the routines logged, as level letter, TAB, text; installed as MainLog for its lifetime.
+class TCapturedLog : public TLogger {
  public:
-  TCapturedLog() : Name(Folder / "test.log"), Log(Name, mlInformation, true), Previous(std::exchange(MainLog, &Log)) {}
-  ~TCapturedLog() { MainLog = Previous; }
-  std::vector<std::string> Entries() {
-    std::string Text;
-    ReadStringFromFile(Name, Text);
-    std::vector<std::string> Result;
-    for (std::size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
-      Result.push_back(Text.substr(Start, End - Start));
-    // The header and the "Started" line are the log's own.
-    Result.erase(Result.begin(), Result.begin() + std::min<std::size_t>(2, Result.size()));
-    // Only the level letter and the text: the time stamp changes.
-    for (std::string& Line : Result) Line = Line.substr(Line.find('\t') + 1);
-    return Result;
+  TCapturedLog() : Previous(std::exchange(MainLog, this)) {}
+  ~TCapturedLog() override { MainLog = Previous; }
+  void Add(const std::string& Line, TMessageLevel Level) override { Add(0, Line, Level); }
+  void Add(double, const std::string& Line, TMessageLevel Level) override {
+    if (Level >= LoggingLevel) Lines.push_back(MessageLevelStr(Level).substr(0, 1) + "\t" + Line);
   }
+  const std::vector<std::string>& Entries() const { return Lines; }
 
  private:
-  TTempFolder Folder;
-  std::string Name;
-  TLog Log;
-  TLog* Previous;
+  TLogger* Previous;
+  std::vector<std::string> Lines;
 };
 
 TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
