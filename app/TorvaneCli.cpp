@@ -65,6 +65,12 @@ int IndexOf(const TNames& Names, const std::string& Name) {
   return -1;
 }
 
+// Bad output (a closed pipe, a full disk) is a failure too.
+int Printed(int Code) {
+  std::cout.flush();
+  return std::cout.good() && std::fflush(stdout) == 0 ? Code : ExitFailure;
+}
+
 std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
 
 // Fills Options from the command line; returns an exit code when the program
@@ -79,7 +85,7 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   App.add_option("test", Test, "read, write or memory")
       ->required()
       ->check(CLI::IsMember({"read", "write", "memory"}, CLI::ignore_case));
-  App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
+  CLI::Option* File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
   App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
   App.add_option("--unit", Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")
       ->check([](const std::string& Text) {
@@ -99,9 +105,13 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::Success& Done) {
-    return App.exit(Done);
+    return Printed(App.exit(Done));
   } catch (const CLI::ParseError& Error) {
     std::cerr << "torvane-cli: " << Error.what() << "\nTry 'torvane-cli --help'.\n";
+    return ExitUsage;
+  }
+  if (File->count() > 0 && Settings.FileName.empty()) {
+    std::cerr << "torvane-cli: --file: the name is empty\nTry 'torvane-cli --help'.\n";
     return ExitUsage;
   }
   Settings.Test = Tests[IndexOf(std::array{"read", "write", "memory"}, Test)];
@@ -121,8 +131,10 @@ class TCliPresenter {
     std::string Text = ReplaceParam(Request.Text, Request.Args);
     std::replace(Text.begin(), Text.end(), '\n', ' ');
     std::cerr << "torvane-cli: " << MessageLevelStr(Request.Level) << ": " << Text << '\n';
+    Reported = true;
     return Request.RetryQuestion ? dbIgnore : dbCancel;
   }
+  static inline bool Reported = false;
 };
 
 // Prints the lines as they come (the header when the run starts) and draws a
@@ -259,12 +271,6 @@ void PrintJson(const json& Object) {
   std::cout << Object.dump(2, ' ', false, json::error_handler_t::replace) << std::endl;
 }
 
-// Bad output (a closed pipe, a full disk) is a failure too.
-int Printed(int Code) {
-  std::cout.flush();
-  return std::cout.good() && std::fflush(stdout) == 0 ? Code : ExitFailure;
-}
-
 // What a run would do, from the settings read exactly as the run reads them.
 int DryRun(const TCliOptions& Options) {
   try {
@@ -313,7 +319,8 @@ int Run(const TCliOptions& Options) {
     return ExitUsage;
   }
   if (Options.Json) PrintJson(ResultJson(Result));
-  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty())
+  // A failure the framework did not report itself (a file replaced during the open) is said here.
+  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty() && !TCliPresenter::Reported)
     std::cerr << "torvane-cli: " << Result.ErrorText << '\n';
   return Printed(ExitCodeOf(Result));
 }
@@ -321,6 +328,7 @@ int Run(const TCliOptions& Options) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  os::IgnoreBrokenPipe();
   std::setlocale(LC_ALL, "");
   LoadNumberLocale();
   TCliOptions Options;

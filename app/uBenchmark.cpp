@@ -181,7 +181,7 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
   if (Write) {
     TTestFile Taken{Plan.FileName, {}};
     std::string Reason;
-    if (!TakeTestFile(File.GetHandle(), Check, Taken, Reason)) {
+    if (!TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Taken, Reason)) {
       File.Close(false, false);
       return Failure(Reason);
     }

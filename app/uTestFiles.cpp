@@ -104,22 +104,22 @@ TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t F
   return Check;
 }
 
-bool TakeTestFile(int Handle, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason) {
+bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason) {
   os::TFileFacts Now;
   if (!os::HandleFacts(Handle, Now)) {
     Reason = ErrorCodeToStr(os::LastError());
     return false;
   }
-  // Where the check found no file, the open created one; a file that appeared
-  // meanwhile with content is someone else's.
-  const bool Same = Check.Facts.Kind == os::fkMissing ? Now.Size == 0 : Now.SameFile(Check.Facts);
+  // Where the check found no file, the open must have made it: a file that
+  // appeared meanwhile, even an empty one, is someone else's.
+  const bool Same = Check.Facts.Kind == os::fkMissing ? Created : Now.SameFile(Check.Facts);
   if (!Same) {
     Reason = ReplaceParam(
         Translate("%1 was replaced by another file before the run could use it; it was left untouched."), {Taken.Path});
     return false;
   }
   // A file system without user attributes keeps no mark; the next run then asks again.
-  os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1");
+  Taken.Marked = os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1");
   Taken.Facts = Now;
   return true;
 }
@@ -127,6 +127,7 @@ bool TakeTestFile(int Handle, const TTestFileCheck& Check, TTestFile& Taken, std
 void DeleteTestFiles(const std::vector<TTestFile>& TestFiles) {
   for (const TTestFile& File : TestFiles) {
     os::TFileFacts Now;
-    if (os::PathFacts(File.Path, Now) && Now.SameFile(File.Facts)) DeleteFileEx(File.Path);
+    if (!os::PathFacts(File.Path, Now) || !Now.SameFile(File.Facts)) continue;
+    if (!File.Marked || os::HasUserAttribute(File.Path, std::string(MarkAttribute))) DeleteFileEx(File.Path);
   }
 }

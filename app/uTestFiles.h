@@ -39,6 +39,9 @@ std::vector<std::string> TestFileProposals();
 struct TTestFile {
   std::string Path;
   os::TFileFacts Facts;
+  // The file took Torvane's mark; where the file system keeps no marks only
+  // the device and inode tell the file.
+  bool Marked = false;
 };
 
 // The one absolute name a run uses: Name made absolute against the current
@@ -59,11 +62,13 @@ struct TTestFileCheck {
 TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t FileSize);
 
 // For a write, right after the open and before anything is written: the handle
-// must hold the file the check found (or a new one where it found none); then
+// must hold the file the check found (or one the open Created where it found none); then
 // the file gets Torvane's mark, so a run that is killed leaves a file the next
 // run recognises. False with Reason when the file was replaced meanwhile.
-bool TakeTestFile(int Handle, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason);
+bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason);
 
-// Deletes, first to last, each file that its name still leads to; a name that
-// now leads to another file (or none) is left alone.
+// Deletes, first to last, each file that its name still leads to, still marked
+// when it was marked; a name that now leads to another file (or none) is left
+// alone. A file system may give a new file the number of a deleted one: the
+// mark tells them apart.
 void DeleteTestFiles(const std::vector<TTestFile>& TestFiles);

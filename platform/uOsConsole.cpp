@@ -39,6 +39,8 @@ void OnStopSignal(int Signal) {
 
 bool IsTerminal(int Stream) { return isatty(Stream) == 1; }
 
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
 void InstallStopSignals() {
   struct sigaction Action = {};
   Action.sa_handler = OnStopSignal;

@@ -9,6 +9,9 @@ namespace os {
 
 // Stream 0 stdin, 1 stdout, 2 stderr.
 bool IsTerminal(int Stream);
+// A reader that goes away makes writes fail (EPIPE) instead of ending the program,
+// so the program can still clean up and say it failed.
+void IgnoreBrokenPipe();
 
 // SIGINT and SIGTERM record themselves; the first one asks the program to stop
 // and is its to handle. A second one ends the program at once with 128 + the

@@ -83,6 +83,8 @@ class TFile {
   std::int64_t GetPos() const { return Pos; }
   std::int64_t GetFileSize() const { return FileSize; }
   int GetHandle() const { return Handle; }
+  // The last Open made the file: the name was free.
+  bool GetCreated() const { return Created; }
   // The code of the last failure (ENOSPC for a short write, 0 for a read that
   // met the end of the file early or for no failure).
   int GetLastError() const { return LastErrorCode; }
@@ -114,4 +116,5 @@ class TFile {
   // A write, flush or truncation of this file failed and the user went on: nothing to commit.
   bool WriteFailed = false;
   int LastErrorCode = 0;
+  bool Created = false;
 };

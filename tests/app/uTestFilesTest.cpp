@@ -218,7 +218,7 @@ TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
     const std::string Name = Temp / "Test.tmp";
     WriteFileBytes(Name, "test");
     ASSERT_EQ(setxattr(Name.c_str(), Mark, "1", 1, 0), 0);
-    TTestFile File{Name, {}};
+    TTestFile File{Name, {}, true};
     ASSERT_TRUE(os::PathFacts(Name, File.Facts));
     Case.Change(Name);
     const std::string Before = Describe(Name);
