@@ -155,6 +155,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
   for (;;) {
     const bool CreateNew = Mode != fmReadOnly && !os::FileExists(TempFileName);
     Handle = os::OpenFile(TempFileName, AccessOf(Mode), CreateNew, OpenFlags);
+    Created = CreateNew && Handle >= 0;
     if (Handle >= 0) break;
     const int Code = LastErrorCode = os::LastError();
     // tmpfs before Linux 6.6 and some FUSE file systems refuse O_DIRECT this way.
