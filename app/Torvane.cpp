@@ -1,18 +1,19 @@
 // The desktop program: the framework started around the main window.
 #include <QApplication>
+#include <memory>
+#include <utility>
 
-#include "app/uAutoRun.h"
-#include "app/uCommon.h"
 #include "app/uMain.h"
+#include "framework/shell/uCommon.h"
 
 int main(int argc, char* argv[]) {
   QApplication Application(argc, argv);
   QApplication::setApplicationName("Torvane");
   InitializeFramework(false);
-  auto* fMain = new TfMain;
-  AttachMainForm(fMain);
-  fMain->show();
-  ScheduleAutoRun(*fMain);
+  auto Form = std::make_unique<TfMain>();
+  TfMain& fMain = *Form;
+  AttachMainForm(std::move(Form));
+  fMain.show();
   const int ExitCode = QApplication::exec();
   FinalizeFramework();
   return ExitCode;

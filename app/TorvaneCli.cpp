@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/uBenchmark.h"
-#include "app/uClock.h"
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsg.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsConsole.h"

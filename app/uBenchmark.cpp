@@ -6,13 +6,13 @@
 #include <cmath>
 #include <utility>
 
-#include "app/uClock.h"
 #include "app/uMemoryFill.h"
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uDFile.h"
 #include "framework/files/uFile.h"
 #include "framework/messages/uMsg.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"

@@ -11,8 +11,10 @@
 #include <exception>
 #include <utility>
 
-#include "app/uGauge.h"
 #include "app/uTestFiles.h"
+#include "framework/controls/uDGauge.h"
+#include "framework/controls/uIniControls.h"
+#include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -38,15 +40,12 @@ constexpr int BufferSizeItem = 6;  // 32768
 constexpr int TagRead = 0;
 constexpr int TagWrite = 1;
 constexpr int TagMemory = 4;
+// The settings section of the window's choices.
+constexpr const char* kOptions = "Options";
 
 TBenchmarkTest TestOfTag(int Tag) {
   if (Tag == TagMemory) return TBenchmarkTest::Memory;
   return Tag % 2 != 0 ? TBenchmarkTest::Write : TBenchmarkTest::Read;
-}
-
-TMainOptionsHook& OptionsHook() {
-  static TMainOptionsHook Hook;
-  return Hook;
 }
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
@@ -83,7 +82,46 @@ QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, Q
 
 }  // namespace
 
-TMainOptionsHook SetMainOptionsHook(TMainOptionsHook Hook) { return std::exchange(OptionsHook(), std::move(Hook)); }
+class TfMain::TView final : public TBenchmarkView, public TProcessForm {
+ public:
+  explicit TView(TfMain& AForm) : Form(AForm) {}
+
+  void ClearLines() override { Form.MemoInfo->clear(); }
+  void AddLine(const std::string& Line) override { Form.MemoInfo->appendPlainText(QStr(Line)); }
+  void SetGaugeMax(std::int64_t Max) override { Form.Gauge->SetMax(Max); }
+  void SetGaugePosition(std::int64_t Position) override { Form.Gauge->SetPosition(Position); }
+  void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
+  bool ConfirmOverwrite(const std::string& FileName) override;
+  bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
+  void RunStateChanged() override { Form.UpdateButtons(); }
+  void SetCaption(const std::string& Caption) override { Form.setWindowTitle(QStr(Caption)); }
+
+ private:
+  bool Ask(const std::string& Text, const std::string& Action);
+
+  TfMain& Form;
+};
+
+bool TfMain::TView::Ask(const std::string& Text, const std::string& Action) {
+  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))), QStr(Text),
+                  QMessageBox::NoButton, &Form);
+  QPushButton* Yes = Box.addButton(QStr(Translate(Action)), QMessageBox::DestructiveRole);
+  Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
+  Box.exec();
+  return Box.clickedButton() == Yes;
+}
+
+bool TfMain::TView::ConfirmOverwrite(const std::string& FileName) {
+  return Ask(
+      ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"), {FileName}),
+      "Overwrite");
+}
+
+bool TfMain::TView::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
+  return Ask(ReplaceParam(Translate("The write test needs %1, but only %2 is free where %3 lies. Write anyway?"),
+                          {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}),
+             "Write");
+}
 
 TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName("fMain");
@@ -101,7 +139,7 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
   FormCreate();
 }
 
-// FormDestroy: the process and the list go with their members.
+// FormDestroy: the view, the process and the list go with their members.
 TfMain::~TfMain() = default;
 
 void TfMain::CreateControls() {
@@ -139,7 +177,7 @@ void TfMain::CreateControls() {
   ButtonMemWrite = NewButton(Client, "ButtonMemWrite", "&Memory R/W", {96, 184, 81, 25});
   ButtonMemWrite->setProperty("Tag", TagMemory);
 
-  Gauge = new TGauge(Client);
+  Gauge = new TDGauge(Client);
   Gauge->setObjectName("Gauge");
   Gauge->setGeometry(184, 216, 441, 25);
 
@@ -174,7 +212,8 @@ void TfMain::ConnectHandlers() {
 }
 
 void TfMain::FormCreate() {
-  FProcess = std::make_unique<TProcess>(this);
+  View = std::make_unique<TView>(*this);
+  FProcess = std::make_unique<TProcess>(View.get());
 
   for (const std::string& Name : TestFileProposals()) ComboBoxFileName->addItem(QStr(Name));
   ComboBoxFileName->setCurrentIndex(0);
@@ -203,12 +242,15 @@ void TfMain::UpdateButtons() {
 }
 
 void TfMain::RWOptions(bool Save) {
-  if (OptionsHook()) OptionsHook()(*this, Save);
+  if (!MainIni) return;
+  RWFormPos(*MainIni, this, Save);
+  for (QComboBox* ComboBox : {ComboBoxFileName, ComboBoxFileSize, ComboBoxXB, ComboBoxBufferSize})
+    RWComboBox(*MainIni, kOptions, ComboBox, Save);
+  for (QPushButton* Button : {ButtonBuffer, ButtonWriteThrough, ButtonRandom})
+    RWButton(*MainIni, kOptions, Button, Save);
 }
 
 void TfMain::DeleteTestFiles() { ::DeleteTestFiles(TestFiles); }
-
-void TfMain::SetCaption(const std::string& Caption) { setWindowTitle(QStr(Caption)); }
 
 void TfMain::closeEvent(QCloseEvent* Event) {
   bool CanClose = true;
@@ -252,7 +294,7 @@ void TfMain::ButtonReadClick(QPushButton* Sender) {
 
   TBenchmarkResult Result;
   try {
-    const TRunStart Start = RunBenchmark(*FProcess, Settings, *this, Result);
+    const TRunStart Start = RunBenchmark(*FProcess, Settings, *View, Result);
     if (Start == TRunStart::Ran) FLastResult = Result;
     if (Start == TRunStart::Refused && !Result.ErrorText.empty()) ErrorMessage(Result.ErrorText);
   } catch (const std::exception& Error) {
@@ -277,36 +319,3 @@ void TfMain::ButtonAbortClick() {
 }
 
 void TfMain::ButtonPauseClick() { FProcess->Pause(); }
-
-void TfMain::ClearLines() { MemoInfo->clear(); }
-
-void TfMain::AddLine(const std::string& Line) { MemoInfo->appendPlainText(QStr(Line)); }
-
-void TfMain::SetGaugeMax(std::int64_t Max) { Gauge->SetMax(Max); }
-
-void TfMain::SetGaugePosition(std::int64_t Position) { Gauge->SetPosition(Position); }
-
-void TfMain::TestFileUsed(const TTestFile& File) { TestFiles.push_back(File); }
-
-bool TfMain::Ask(const std::string& Text, const std::string& Action) {
-  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))), QStr(Text),
-                  QMessageBox::NoButton, this);
-  QPushButton* Yes = Box.addButton(QStr(Translate(Action)), QMessageBox::DestructiveRole);
-  Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
-  Box.exec();
-  return Box.clickedButton() == Yes;
-}
-
-bool TfMain::ConfirmOverwrite(const std::string& FileName) {
-  return Ask(
-      ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"), {FileName}),
-      "Overwrite");
-}
-
-bool TfMain::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
-  return Ask(ReplaceParam(Translate("The write test needs %1, but only %2 is free where %3 lies. Write anyway?"),
-                          {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}),
-             "Write");
-}
-
-void TfMain::RunStateChanged() { UpdateButtons(); }

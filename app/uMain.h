@@ -3,9 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/uBenchmark.h"
@@ -17,18 +15,47 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class TGauge;
-class TfMain;
+class TDGauge;
 
-// Reads (Save false) or writes (Save true) the window's options; installed by
-// whoever keeps the settings. Without one, options are neither read nor kept.
-using TMainOptionsHook = std::function<void(TfMain& Form, bool Save)>;
-TMainOptionsHook SetMainOptionsHook(TMainOptionsHook Hook);
-
-class TfMain : public QMainWindow, public TProcessForm, private TBenchmarkView {
+// Its controls are its own; they carry the names by which the settings keys,
+// the translation and the tests find them.
+class TfMain : public QMainWindow {
  public:
   explicit TfMain(QWidget* Parent = nullptr);
   ~TfMain() override;
+
+  // Enables each button by the run state and the existence of the named file.
+  void UpdateButtons();
+  // Reads or writes the placement and the choices through MainIni, when it exists.
+  void RWOptions(bool Save);
+  // Deletes every existing file that a write run of this window used.
+  void DeleteTestFiles();
+
+  TProcess& Process() { return *FProcess; }
+  // What the last completed run did.
+  const TBenchmarkResult& LastResult() const { return FLastResult; }
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  // Where the engine and the operation control report: the panel, the gauge,
+  // the questions and the caption.
+  class TView;
+
+  void CreateControls();
+  void SetTabOrder();
+  void ConnectHandlers();
+
+  void FormCreate();
+  void FormCloseQuery(bool& CanClose);
+  void FormResize();
+  void ButtonReadClick(QPushButton* Sender);
+  void ButtonBufferClick();
+  void ButtonDeleteClick();
+  void ButtonAbortClick();
+  void ButtonPauseClick();
 
   QMenu* File1;
   QMenu* Options1;
@@ -47,52 +74,14 @@ class TfMain : public QMainWindow, public TProcessForm, private TBenchmarkView {
   QPushButton* ButtonWrite;
   QPushButton* ButtonDelete;
   QPushButton* ButtonMemWrite;
-  TGauge* Gauge;
+  TDGauge* Gauge;
   QPlainTextEdit* MemoInfo;
   QPushButton* ButtonAbort;
   QPushButton* ButtonPause;
   QPushButton* ButtonRandom;
 
-  // Enables each button by the run state and the existence of the named file.
-  void UpdateButtons();
-  void RWOptions(bool Save);
-  // Deletes every existing file that a write run of this window used.
-  void DeleteTestFiles();
-
-  TProcess& Process() { return *FProcess; }
-  // What the last completed run did.
-  const TBenchmarkResult& LastResult() const { return FLastResult; }
-
-  void SetCaption(const std::string& Caption) override;
-
- protected:
-  void closeEvent(QCloseEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
-
- private:
-  void CreateControls();
-  void SetTabOrder();
-  void ConnectHandlers();
-
-  void FormCreate();
-  void FormCloseQuery(bool& CanClose);
-  void FormResize();
-  void ButtonReadClick(QPushButton* Sender);
-  void ButtonBufferClick();
-  void ButtonDeleteClick();
-  void ButtonAbortClick();
-  void ButtonPauseClick();
-
-  void ClearLines() override;
-  void AddLine(const std::string& Line) override;
-  void SetGaugeMax(std::int64_t Max) override;
-  void SetGaugePosition(std::int64_t Position) override;
-  void TestFileUsed(const TTestFile& File) override;
-  bool ConfirmOverwrite(const std::string& FileName) override;
-  bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
-  bool Ask(const std::string& Text, const std::string& Action);
-  void RunStateChanged() override;
-
+  // Declared before the process, which reports to it until the process goes.
+  std::unique_ptr<TView> View;
   std::unique_ptr<TProcess> FProcess;
   std::vector<TTestFile> TestFiles;
   TBenchmarkResult FLastResult;

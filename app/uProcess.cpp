@@ -1,42 +1,16 @@
 #include "app/uProcess.h"
 
-#include <utility>
-
-#include "app/uClock.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uMsg.h"
+#include "framework/numbers/uClock.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsClock.h"
 
 namespace {
 
-TLongOperationHooks& Hooks() {
-  static TLongOperationHooks Instance;
-  return Instance;
-}
-
-void SetCursor(TCursor Cursor) {
-  if (Hooks().SetCursor) Hooks().SetCursor(Cursor);
-}
-
 constexpr std::uint32_t PauseWaitMs = 40;
 
 }  // namespace
-
-TLongOperationHooks SetLongOperationHooks(TLongOperationHooks NewHooks) {
-  return std::exchange(Hooks(), std::move(NewHooks));
-}
-
-void ProcessMessages() {
-  if (Hooks().ProcessMessages) Hooks().ProcessMessages();
-}
-
-void BeginLongOperation(bool Background) { SetCursor(Background ? crAppStart : crHourGlass); }
-
-void EndLongOperation(bool Sound) {
-  if (Sound && Hooks().PlaySystemSound) Hooks().PlaySystemSound("SystemAsterisk");
-  SetCursor(crDefault);
-}
 
 TProcess::TProcess(TProcessForm* AForm) : UpdateInterval(RoundDiv(PerformanceFrequency, 25)), Form(AForm) {}
 

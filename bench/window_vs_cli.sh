@@ -6,16 +6,17 @@
 #
 #   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered]
 #
-#   --build    build folder with torvane and torvane-cli (default build)
+#   --build    build folder with torvane-window-bench and torvane-cli (default build)
 #   --dir      folder for the test file (default /var/tmp/torvane-bench; keep it on a disk)
 #   --rounds   runs of each program (default 7)
 #   --size     GiB to write (default 1)
 #   --buffer   block size in bytes (default 1048576)
 #   --buffered through the system's file cache (default: unbuffered)
 #
-# The window runs its test through the TORVANE_AUTORUN hook (app/uAutoRun.h) on
-# Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (an Xvfb display
-# works too); it clicks I/O Write, prints the panel's lines and closes.
+# The window runs as torvane-window-bench, the desktop program with the
+# TORVANE_AUTORUN hook (bench/uAutoRun.h), on Qt's offscreen platform unless
+# QT_QPA_PLATFORM says otherwise (an Xvfb display works too); it clicks I/O
+# Write, prints the panel's lines and closes.
 set -euo pipefail
 
 Build=build
@@ -32,12 +33,12 @@ while (($#)); do
     --size) Size=$2; shift 2 ;;
     --buffer) Buffer=$2; shift 2 ;;
     --buffered) Buffered=1; shift ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-for Program in "$Build/torvane" "$Build/torvane-cli"; do
-  [[ -x $Program ]] || { echo "missing: $Program (build the targets torvane and torvane-cli)" >&2; exit 2; }
+for Program in "$Build/bench/torvane-window-bench" "$Build/torvane-cli"; do
+  [[ -x $Program ]] || { echo "missing: $Program (build the targets torvane-window-bench and torvane-cli)" >&2; exit 2; }
 done
 
 mkdir -p "$Dir"
@@ -56,7 +57,7 @@ speed() { sed -n 's/^Speed: >\{0,1\}\([0-9,.]*\) B\/s.*/\1/p' | tr -d ',.'; }
 run_window() {
   local Toggle=
   [[ -n $Buffered ]] && Toggle=";Buffer"
-  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/torvane" 2>/dev/null | speed
+  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null | speed
 }
 
 run_cli() {

@@ -1,36 +1,46 @@
-# The desktop program: the main window on Qt 6 Widgets over the engine.
-# Without Qt 6 the rest of the project still builds.
+# The desktop program: the framework's Qt half, the main window above it and
+# the program on top. Without Qt 6 the rest of the project still builds.
 find_package(Qt6 COMPONENTS Widgets QUIET)
 if(NOT Qt6_FOUND)
   message(STATUS "Qt 6 Widgets not found (Debian: qt6-base-dev): the desktop program torvane is not built")
   return()
 endif()
 
-add_library(torvane_gui STATIC
-  ${PROJECT_SOURCE_DIR}/app/uCommon.cpp
-  ${PROJECT_SOURCE_DIR}/app/uMsgBox.cpp
-  ${PROJECT_SOURCE_DIR}/app/uGauge.cpp
-  ${PROJECT_SOURCE_DIR}/app/uMain.cpp
-  ${PROJECT_SOURCE_DIR}/app/uAutoRun.cpp
-  ${PROJECT_SOURCE_DIR}/app/uIniControls.cpp
-  ${PROJECT_SOURCE_DIR}/app/uFileDialogs.cpp)
-target_include_directories(torvane_gui PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(torvane_gui PUBLIC torvane_core Qt6::Widgets PRIVATE torvane_warnings)
+# The framework's units that draw: start-up and shut-down, the message dialog,
+# the file dialogs and the controls. They build on the drawing-free framework
+# only, never on the program.
+file(GLOB TORVANE_CONTROLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/controls/*.cpp)
+add_library(torvane_framework_gui STATIC
+  ${TORVANE_SHELL_QT_SOURCES}
+  ${PROJECT_SOURCE_DIR}/framework/messages/uMsgDlg.cpp
+  ${TORVANE_CONTROLS_SOURCES})
+target_include_directories(torvane_framework_gui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(torvane_framework_gui PUBLIC torvane_log Qt6::Widgets PRIVATE torvane_warnings)
+
+# The main window over the engine and the framework's Qt half.
+add_library(torvane_window STATIC ${PROJECT_SOURCE_DIR}/app/uMain.cpp)
+target_link_libraries(torvane_window PUBLIC torvane_framework_gui torvane_core PRIVATE torvane_warnings)
 
 add_executable(torvane ${PROJECT_SOURCE_DIR}/app/Torvane.cpp)
-target_link_libraries(torvane PRIVATE torvane_gui torvane_warnings)
+target_link_libraries(torvane PRIVATE torvane_window torvane_warnings)
 torvane_embed_version_record(torvane)
 
 if(TORVANE_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
   enable_testing()
-  file(GLOB TORVANE_GUI_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/app/gui/*Test.cpp)
-  foreach(source ${TORVANE_GUI_TESTS})
-    get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE torvane_gui GTest::gtest torvane_warnings)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  endforeach()
+  # Each Qt test links the lowest library that holds its unit: the framework's
+  # Qt half for the framework's units, the window library for the program's.
+  function(torvane_gui_tests pattern library)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${pattern})
+    foreach(source ${sources})
+      get_filename_component(name ${source} NAME_WE)
+      add_executable(${name} ${source})
+      target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      target_link_libraries(${name} PRIVATE ${library} GTest::gtest torvane_warnings)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+  endfunction()
+  torvane_gui_tests(framework/*/*GuiTest.cpp torvane_framework_gui)
+  torvane_gui_tests(app/gui/*Test.cpp torvane_window)
 endif()

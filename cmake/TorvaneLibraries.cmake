@@ -27,7 +27,7 @@ torvane_layer(torvane_messages
 # and parser. The fuzzing build instruments this target by its name.
 file(GLOB TORVANE_NUMBERS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/numbers/*.cpp)
 torvane_layer(torvane_numbers
-  SOURCES ${PROJECT_SOURCE_DIR}/app/uClock.cpp ${TORVANE_NUMBERS_SOURCES}
+  SOURCES ${TORVANE_NUMBERS_SOURCES}
   DEPENDS torvane_messages)
 # ALGLIB's package sets variables only, no imported target.
 find_package(ALGLIB REQUIRED)
@@ -43,6 +43,11 @@ torvane_layer(torvane_files SOURCES ${TORVANE_FILES_SOURCES} DEPENDS torvane_num
 # files they read and beside the log they may configure.
 file(GLOB TORVANE_SHELL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/shell/*.cpp)
 list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${PROJECT_SOURCE_DIR}/framework/shell/uDictionary.cpp)
+# The shell's units that draw build into the framework's Qt half (cmake/TorvaneGui.cmake).
+set(TORVANE_SHELL_QT_SOURCES
+  ${PROJECT_SOURCE_DIR}/framework/shell/uCommon.cpp
+  ${PROJECT_SOURCE_DIR}/framework/shell/uFileDialogs.cpp)
+list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${TORVANE_SHELL_QT_SOURCES})
 torvane_layer(torvane_log
   SOURCES ${PROJECT_SOURCE_DIR}/framework/messages/uLog.cpp ${TORVANE_SHELL_SOURCES}
   DEPENDS torvane_files)

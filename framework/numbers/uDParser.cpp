@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/uClock.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uNamespace.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"

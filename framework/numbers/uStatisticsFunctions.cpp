@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/uClock.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uNamespace.h"
 
 namespace {

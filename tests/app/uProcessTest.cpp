@@ -1,11 +1,10 @@
-#include "app/uProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/uClock.h"
+#include "app/uProcess.h"
+#include "framework/numbers/uClock.h"
 
 namespace {
 

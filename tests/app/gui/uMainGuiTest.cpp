@@ -14,12 +14,13 @@
 #include <memory>
 #include <vector>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
-#include "app/uCommon.h"
-#include "app/uGauge.h"
 #include "app/uMain.h"
-#include "app/uMsgBox.h"
+#include "framework/controls/uDGauge.h"
+#include "framework/files/uDIniFile.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uCommon.h"
 
 namespace {
 
@@ -36,40 +37,22 @@ std::string ReadText(const std::string& Name) {
   return {std::istreambuf_iterator<char>(File), {}};
 }
 
-// Act runs on the next modal message box, from within its own event loop.
-std::unique_ptr<QTimer> OnNextBox(std::function<void(QMessageBox&)> Act) {
-  auto Timer = std::make_unique<QTimer>();
-  QObject::connect(Timer.get(), &QTimer::timeout, [Timer = Timer.get(), Act] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      Timer->stop();
-      Act(*Box);
-    }
-  });
-  Timer->start(0);
-  return Timer;
-}
-
-void ClickButton(QMessageBox& Box, const QString& Caption) {
-  for (QAbstractButton* Button : Box.buttons())
-    if (Button->text() == Caption) Button->click();
-}
-
 class MainWindow : public ::testing::Test {
  protected:
   MainWindow() {
     Form.show();
     UseFile(Folder / "Test.tmp");
-    Form.ComboBoxFileSize->setEditText("1");
-    Form.ComboBoxXB->setCurrentIndex(2);
-    Form.ComboBoxBufferSize->setEditText(QString::number(BlockSize));
+    ComboBoxFileSize->setEditText("1");
+    ComboBoxXB->setCurrentIndex(2);
+    ComboBoxBufferSize->setEditText(QString::number(BlockSize));
   }
 
   void UseFile(const std::string& Name) {
-    Form.ComboBoxFileName->setEditText(QString::fromStdString(Name));
+    ComboBoxFileName->setEditText(QString::fromStdString(Name));
     Form.UpdateButtons();
   }
 
-  QStringList Lines() const { return Form.MemoInfo->toPlainText().split('\n', Qt::SkipEmptyParts); }
+  QStringList Lines() const { return MemoInfo->toPlainText().split('\n', Qt::SkipEmptyParts); }
 
   // Step runs at every event pump, during a run too, until it returns true.
   void When(std::function<bool()> Step) {
@@ -85,57 +68,76 @@ class MainWindow : public ::testing::Test {
     Timers.push_back(OnNextBox([Caption](QMessageBox& Box) { ClickButton(Box, Caption); }));
   }
 
+  template <class TControl>
+  TControl* Find(const char* Name) {
+    auto* Control = Form.findChild<TControl*>(Name);
+    EXPECT_NE(Control, nullptr) << Name;
+    return Control;
+  }
+
   TTempFolder Folder;
   TfMain Form;
   std::vector<std::unique_ptr<QTimer>> Timers;
+  QComboBox* ComboBoxFileName = Find<QComboBox>("ComboBoxFileName");
+  QComboBox* ComboBoxFileSize = Find<QComboBox>("ComboBoxFileSize");
+  QComboBox* ComboBoxXB = Find<QComboBox>("ComboBoxXB");
+  QComboBox* ComboBoxBufferSize = Find<QComboBox>("ComboBoxBufferSize");
+  QPushButton* ButtonRead = Find<QPushButton>("ButtonRead");
+  QPushButton* ButtonWrite = Find<QPushButton>("ButtonWrite");
+  QPushButton* ButtonDelete = Find<QPushButton>("ButtonDelete");
+  QPushButton* ButtonMemWrite = Find<QPushButton>("ButtonMemWrite");
+  QPushButton* ButtonAbort = Find<QPushButton>("ButtonAbort");
+  QPushButton* ButtonPause = Find<QPushButton>("ButtonPause");
+  TDGauge* Gauge = Find<TDGauge>("Gauge");
+  QPlainTextEdit* MemoInfo = Find<QPlainTextEdit>("MemoInfo");
 };
 
 TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   const std::string File = Folder / "Test.tmp";
-  EXPECT_FALSE(Form.ButtonRead->isEnabled());
-  EXPECT_FALSE(Form.ButtonDelete->isEnabled());
+  EXPECT_FALSE(ButtonRead->isEnabled());
+  EXPECT_FALSE(ButtonDelete->isEnabled());
 
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   ASSERT_EQ(Lines().size(), 4);
   EXPECT_TRUE(Lines()[0].startsWith("Writing: 1,048,576 B (1 MiB)  - 16 blocks"));
   EXPECT_TRUE(Lines()[1].startsWith("Success: 1,048,576 B"));
   EXPECT_TRUE(Lines()[2].startsWith("Time: "));
   EXPECT_TRUE(Lines()[3].startsWith("Speed: "));
-  EXPECT_EQ(Form.Gauge->Max(), Blocks);
-  EXPECT_EQ(Form.Gauge->Position(), Blocks);
-  EXPECT_EQ(Form.Gauge->Percent(), 100);
+  EXPECT_EQ(Gauge->Max(), Blocks);
+  EXPECT_EQ(Gauge->Position(), Blocks);
+  EXPECT_EQ(Gauge->Percent(), 100);
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Blocks * BlockSize));
 
-  for (QPushButton* Button : {Form.ButtonRead, Form.ButtonDelete, Form.ButtonWrite, Form.ButtonMemWrite})
+  for (QPushButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
     EXPECT_TRUE(Button->isEnabled()) << Button->objectName().toStdString();
-  for (QPushButton* Button : {Form.ButtonAbort, Form.ButtonPause})
+  for (QPushButton* Button : {ButtonAbort, ButtonPause})
     EXPECT_FALSE(Button->isEnabled()) << Button->objectName().toStdString();
 
-  Form.ButtonRead->click();
+  ButtonRead->click();
   ASSERT_EQ(Lines().size(), 4);
   EXPECT_TRUE(Lines()[0].startsWith("Reading: 1,048,576 B"));
   EXPECT_EQ(Form.LastResult().Blocks, Blocks);
 
-  Form.ButtonDelete->click();
+  ButtonDelete->click();
   EXPECT_FALSE(fs::exists(File));
-  EXPECT_FALSE(Form.ButtonRead->isEnabled());
-  EXPECT_FALSE(Form.ButtonDelete->isEnabled());
+  EXPECT_FALSE(ButtonRead->isEnabled());
+  EXPECT_FALSE(ButtonDelete->isEnabled());
 }
 
 TEST_F(MainWindow, BusyButtonsDuringARun) {
   When([this] {
-    if (!Form.ButtonAbort->isEnabled()) return false;
-    for (QPushButton* Button : {Form.ButtonRead, Form.ButtonDelete, Form.ButtonWrite, Form.ButtonMemWrite})
+    if (!ButtonAbort->isEnabled()) return false;
+    for (QPushButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
       EXPECT_FALSE(Button->isEnabled()) << Button->objectName().toStdString();
-    for (QPushButton* Button : {Form.ButtonAbort, Form.ButtonPause})
+    for (QPushButton* Button : {ButtonAbort, ButtonPause})
       EXPECT_TRUE(Button->isEnabled()) << Button->objectName().toStdString();
     EXPECT_TRUE(Form.windowTitle().endsWith("[Running]")) << Form.windowTitle().toStdString();
     // A second start during the run changes nothing.
-    Form.ButtonMemWrite->click();
+    ButtonMemWrite->click();
     EXPECT_TRUE(Form.Process().IsBusy());
     return true;
   });
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   EXPECT_TRUE(Lines()[0].startsWith("Writing:"));
   EXPECT_EQ(Form.LastResult().Blocks, Blocks);
 }
@@ -144,15 +146,15 @@ TEST_F(MainWindow, DeleteRemovesOnlyFilesThatAWriteUsed) {
   const std::string UserFile = Folder / "User.dat";
   WriteText(UserFile, "keep me");
   UseFile(UserFile);
-  EXPECT_TRUE(Form.ButtonRead->isEnabled());
-  EXPECT_TRUE(Form.ButtonDelete->isEnabled());
-  Form.ButtonDelete->click();
+  EXPECT_TRUE(ButtonRead->isEnabled());
+  EXPECT_TRUE(ButtonDelete->isEnabled());
+  ButtonDelete->click();
   EXPECT_EQ(ReadText(UserFile), "keep me");
 
   UseFile(Folder / "Test.tmp");
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   UseFile(UserFile);
-  Form.ButtonDelete->click();
+  ButtonDelete->click();
   EXPECT_FALSE(fs::exists(Folder / "Test.tmp"));
   EXPECT_EQ(ReadText(UserFile), "keep me");
 }
@@ -169,7 +171,7 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
   WriteText(UserFile, "keep me");
   UseFile(UserFile);
   Answer(GetParam().Answer);
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   if (GetParam().Written) {
     EXPECT_EQ(fs::file_size(UserFile), std::uintmax_t(Blocks * BlockSize));
     EXPECT_EQ(Lines().size(), 4);
@@ -178,7 +180,7 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
     EXPECT_TRUE(Lines().isEmpty());
   }
   EXPECT_FALSE(Form.Process().IsBusy());
-  EXPECT_TRUE(Form.ButtonWrite->isEnabled());
+  EXPECT_TRUE(ButtonWrite->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
@@ -193,19 +195,19 @@ class BadSize : public MainWindow, public ::testing::WithParamInterface<TBadSize
 
 TEST_P(BadSize, ShowsTheErrorAndLeavesTheWindowUsable) {
   TScriptedAnswers Answers(dbOK);
-  Form.ButtonWrite->click();  // lines of a good run, which the bad one must clear
-  Form.ComboBoxFileSize->setEditText(GetParam().FileSize);
-  Form.ComboBoxBufferSize->setEditText(GetParam().BufferSize);
-  Form.ButtonDelete->click();
+  ButtonWrite->click();  // lines of a good run, which the bad one must clear
+  ComboBoxFileSize->setEditText(GetParam().FileSize);
+  ComboBoxBufferSize->setEditText(GetParam().BufferSize);
+  ButtonDelete->click();
 
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   ASSERT_FALSE(Answers.Requests.empty());
   EXPECT_EQ(Answers.Requests.back().Level, mlError);
   EXPECT_TRUE(Lines().isEmpty());
   EXPECT_FALSE(fs::exists(Folder / "Test.tmp"));
   EXPECT_FALSE(Form.Process().IsBusy());
-  EXPECT_TRUE(Form.ButtonWrite->isEnabled());
-  EXPECT_FALSE(Form.ButtonAbort->isEnabled());
+  EXPECT_TRUE(ButtonWrite->isEnabled());
+  EXPECT_FALSE(ButtonAbort->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadSize,
@@ -216,26 +218,26 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
   const std::string File = Folder / "Test.tmp";
   Clock::time_point PausedAt, ResumedAt;
   When([&] {
-    if (!Form.ButtonPause->isEnabled()) return false;
-    Form.ButtonPause->click();
+    if (!ButtonPause->isEnabled()) return false;
+    ButtonPause->click();
     PausedAt = Clock::now();
-    const std::int64_t Position = Form.Gauge->Position();
+    const std::int64_t Position = Gauge->Position();
     const std::uintmax_t Size = fs::file_size(File);
     QTimer::singleShot(300, [&, Position, Size] {
       EXPECT_TRUE(Form.windowTitle().endsWith("[Paused]")) << Form.windowTitle().toStdString();
-      EXPECT_EQ(Form.Gauge->Position(), Position);
+      EXPECT_EQ(Gauge->Position(), Position);
       EXPECT_EQ(fs::file_size(File), Size);
       ResumedAt = Clock::now();
-      Form.ButtonPause->click();
+      ButtonPause->click();
     });
     return true;
   });
   const Clock::time_point Started = Clock::now();
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   const Clock::time_point Ended = Clock::now();
   ASSERT_NE(ResumedAt, Clock::time_point());
   EXPECT_EQ(Form.LastResult().Blocks, Blocks);
-  EXPECT_EQ(Form.Gauge->Position(), Blocks);
+  EXPECT_EQ(Gauge->Position(), Blocks);
   // Counting the pause would add all of it; half of it leaves room for the
   // moments between the clicks and the clock readings of the run.
   const auto Ms = [](Clock::duration Span) {
@@ -247,15 +249,15 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
 TEST_F(MainWindow, AbortEndsWithTheBlocksDone) {
   const std::string File = Folder / "Test.tmp";
   When([this] {
-    if (!Form.ButtonAbort->isEnabled()) return false;
-    Form.ButtonAbort->click();
-    EXPECT_FALSE(Form.ButtonAbort->isEnabled());
+    if (!ButtonAbort->isEnabled()) return false;
+    ButtonAbort->click();
+    EXPECT_FALSE(ButtonAbort->isEnabled());
     return true;
   });
-  Form.ButtonWrite->click();
+  ButtonWrite->click();
   const TBenchmarkResult& Result = Form.LastResult();
   EXPECT_LT(Result.Blocks, Blocks);
-  EXPECT_EQ(Form.Gauge->Position(), Result.Blocks);
+  EXPECT_EQ(Gauge->Position(), Result.Blocks);
   // The block transferred before the abort was noticed is in the file, not in the count.
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Result.Bytes + BlockSize));
   ASSERT_EQ(Lines().size(), 4);
@@ -268,19 +270,21 @@ class ClosingDuringARun : public MainWindow, public ::testing::WithParamInterfac
 
 TEST_P(ClosingDuringARun, AbortsSavesAndDeletes) {
   const bool InLoop = GetParam();
-  std::vector<bool> Saves;
-  const TMainOptionsHook Previous = SetMainOptionsHook([&](TfMain&, bool Save) { Saves.push_back(Save); });
+  TDIniFile Ini(Folder / "Torvane.ini");
+  MainIni = &Ini;
   When([this, InLoop] {
-    if (!(InLoop ? Form.ButtonAbort->isEnabled() : Form.Process().IsBusy())) return false;
+    if (!(InLoop ? ButtonAbort->isEnabled() : Form.Process().IsBusy())) return false;
     Form.close();
     return true;
   });
-  Form.ButtonWrite->click();
-  SetMainOptionsHook(Previous);
+  ButtonWrite->click();
+  MainIni = nullptr;
   EXPECT_FALSE(Form.isVisible());
   EXPECT_LT(Form.LastResult().Blocks, Blocks);
   EXPECT_FALSE(fs::exists(Folder / "Test.tmp"));
-  EXPECT_EQ(Saves, std::vector<bool>{true});
+  EXPECT_EQ(Ini.ReadString("Options", "BufferSize", ""), std::to_string(BlockSize));
+  EXPECT_EQ(Ini.ReadString("Options", "FileName", ""), Folder / "Test.tmp");
+  EXPECT_TRUE(Ini.ValueExists("fMain", "Left"));
   EXPECT_FALSE(Form.Process().IsBusy());
 }
 
@@ -293,12 +297,12 @@ TEST_F(MainWindow, TheMessageLoopEndsAfterTheClosedRun) {
   bool RunReturned = false;
   bool GuardFired = false;
   When([this] {
-    if (!Form.ButtonAbort->isEnabled()) return false;
+    if (!ButtonAbort->isEnabled()) return false;
     Form.close();
     return true;
   });
   QTimer::singleShot(0, [&] {
-    Form.ButtonWrite->click();
+    ButtonWrite->click();
     RunReturned = true;
   });
   QTimer Guard;
@@ -317,41 +321,14 @@ TEST_F(MainWindow, TheMessageLoopEndsAfterTheClosedRun) {
 
 TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   Form.resize(800, Form.height());
-  EXPECT_EQ(Form.MemoInfo->geometry().right() + 1, Form.width() - 8);
-  EXPECT_EQ(Form.Gauge->width(), Form.MemoInfo->width());
+  EXPECT_EQ(MemoInfo->geometry().right() + 1, Form.width() - 8);
+  EXPECT_EQ(Gauge->width(), MemoInfo->width());
   const int FixedHeight = Form.height();
   Form.resize(100, 400);
   EXPECT_EQ(Form.width(), 292);
   EXPECT_EQ(Form.height(), FixedHeight) << "only the width can change";
-  EXPECT_GE(FixedHeight, Form.Gauge->mapTo(&Form, QPoint(0, Form.Gauge->height())).y() + 8);
+  EXPECT_GE(FixedHeight, Gauge->mapTo(&Form, QPoint(0, Gauge->height())).y() + 8);
 }
-
-struct TBoxCase {
-  const char* Click;  // nullptr: the box's window is closed
-  TDlgButton Answer;
-};
-
-class MessageBox : public ::testing::TestWithParam<TBoxCase> {};
-
-TEST_P(MessageBox, ShowsTheRequestAndReturnsTheChoice) {
-  QString Title, Text;
-  const auto Timer = OnNextBox([&](QMessageBox& Box) {
-    Title = Box.windowTitle();
-    Text = Box.text();
-    if (GetParam().Click)
-      ClickButton(Box, GetParam().Click);
-    else
-      Box.close();
-  });
-  const TMessageRequest Request{mlError, "Cannot open %1", {"/x/Test.tmp"}, DlgButtonSet({dbRetry, dbIgnore}), true};
-  EXPECT_EQ(ShowMessageBox(Request), GetParam().Answer);
-  EXPECT_EQ(Title, "Error");
-  EXPECT_EQ(Text, "Cannot open '/x/Test.tmp'");
-}
-
-INSTANTIATE_TEST_SUITE_P(Choices, MessageBox,
-                         ::testing::Values(TBoxCase{"&Retry", dbRetry}, TBoxCase{"&Ignore", dbIgnore},
-                                           TBoxCase{nullptr, dbCancel}));
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "NumbersTestSupport.h"
-#include "app/uClock.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uStatisticsFunctions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/uGauge.h"
+#include "framework/controls/uDGauge.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -9,24 +9,24 @@ constexpr int BevelWidth = 1;
 
 }  // namespace
 
-TGauge::TGauge(QWidget* Parent) : QWidget(Parent) {
+TDGauge::TDGauge(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TGauge::SetPosition(std::int64_t Value) {
+void TDGauge::SetPosition(std::int64_t Value) {
   if (Value == FPosition) return;
   FPosition = Value;
   update();
 }
 
-void TGauge::SetMax(std::int64_t Value) {
+void TDGauge::SetMax(std::int64_t Value) {
   if (Value == FMax) return;
   FMax = Value;
   update();
 }
 
-int TGauge::Percent() const {
+int TDGauge::Percent() const {
   if (FMax <= 0) return 0;
   std::int64_t Position = std::clamp<std::int64_t>(FPosition, 0, FMax);
   // Position * 100 overflows only beyond 2^56 blocks; divide first there.
@@ -34,7 +34,7 @@ int TGauge::Percent() const {
   return static_cast<int>(Position * 100 / FMax);
 }
 
-void TGauge::PaintBuffer() {
+void TDGauge::PaintBuffer() {
   const qreal Ratio = devicePixelRatioF();
   if (Buffer.size() != size() * Ratio) Buffer = QImage(size() * Ratio, QImage::Format_ARGB32_Premultiplied);
   Buffer.setDevicePixelRatio(Ratio);
@@ -67,7 +67,7 @@ void TGauge::PaintBuffer() {
   Painter.drawText(Inner, Qt::AlignCenter, Text);
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void TDGauge::paintEvent(QPaintEvent*) {
   PaintBuffer();
   QPainter(this).drawImage(0, 0, Buffer);
 }

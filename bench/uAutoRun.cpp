@@ -1,4 +1,4 @@
-#include "app/uAutoRun.h"
+#include "bench/uAutoRun.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -12,30 +12,34 @@
 
 namespace {
 
+template <class TControl>
+TControl* Control(TfMain& Form, const QString& Name) {
+  return Form.findChild<TControl*>(Name);
+}
+
 QPushButton* StartButton(TfMain& Form, const QString& Test) {
-  if (Test == "Read") return Form.ButtonRead;
-  if (Test == "Write") return Form.ButtonWrite;
-  if (Test == "Memory") return Form.ButtonMemWrite;
+  if (Test == "Read") return Control<QPushButton>(Form, "ButtonRead");
+  if (Test == "Write") return Control<QPushButton>(Form, "ButtonWrite");
+  if (Test == "Memory") return Control<QPushButton>(Form, "ButtonMemWrite");
   return nullptr;
 }
 
+// "Buffer", "Random" and "WriteThrough" name the toggles ButtonBuffer and so on.
 QPushButton* Toggle(TfMain& Form, const QString& Name) {
-  if (Name == "Buffer") return Form.ButtonBuffer;
-  if (Name == "Random") return Form.ButtonRandom;
-  if (Name == "WriteThrough") return Form.ButtonWriteThrough;
-  return nullptr;
+  QPushButton* Button = Control<QPushButton>(Form, "Button" + Name);
+  return Button && Button->isCheckable() ? Button : nullptr;
 }
 
 void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
-  Form.ComboBoxFileName->setEditText(Fields[1]);
-  Form.ComboBoxFileSize->setEditText(Fields[2]);
-  Form.ComboBoxXB->setCurrentText(Fields[3]);
-  Form.ComboBoxBufferSize->setEditText(Fields[4]);
+  Control<QComboBox>(Form, "ComboBoxFileName")->setEditText(Fields[1]);
+  Control<QComboBox>(Form, "ComboBoxFileSize")->setEditText(Fields[2]);
+  Control<QComboBox>(Form, "ComboBoxXB")->setCurrentText(Fields[3]);
+  Control<QComboBox>(Form, "ComboBoxBufferSize")->setEditText(Fields[4]);
   for (const QString& Name : Fields.mid(5))
     if (QPushButton* Button = Toggle(Form, Name)) Button->setChecked(true);
   Form.UpdateButtons();
   Start->click();
-  std::fputs(Form.MemoInfo->toPlainText().toStdString().c_str(), stdout);
+  std::fputs(Control<QPlainTextEdit>(Form, "MemoInfo")->toPlainText().toStdString().c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
   Form.close();

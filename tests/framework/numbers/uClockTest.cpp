@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/uClock.h"
+#include "framework/numbers/uClock.h"
 
 namespace {
 

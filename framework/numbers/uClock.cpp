@@ -1,4 +1,4 @@
-#include "app/uClock.h"
+#include "framework/numbers/uClock.h"
 
 #include <cmath>
 #include <cstring>

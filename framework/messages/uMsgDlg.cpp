@@ -1,4 +1,4 @@
-#include "app/uMsgBox.h"
+#include "framework/messages/uMsgDlg.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,43 +1,38 @@
-#include "app/uCommon.h"
+#include "framework/shell/uCommon.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCursor>
-#include <QPushButton>
 #include <QWidget>
 #include <clocale>
 #include <utility>
 
-#include "app/uIniControls.h"
-#include "app/uMain.h"
-#include "app/uMsgBox.h"
-#include "app/uProcess.h"
+#include "framework/controls/uIniControls.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uStart.h"
 #include "framework/messages/uLog.h"
+#include "framework/messages/uMsgDlg.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uLongOperation.h"
 
 namespace {
 
-QWidget* MainForm = nullptr;
+// InitializeLog makes the log and FinalizeLog frees it; holding it here puts
+// its end into the release order of FinalizeFramework.
+struct TLogRelease {
+  void operator()(TLogger*) const { FinalizeLog(); }
+};
 
-constexpr const char* kOptions = "Options";
+// The application-wide objects, freed in the reverse order of their making.
+std::unique_ptr<TLogger, TLogRelease> OwnedMainLog;
+// MainIni points at it while it exists.
+std::unique_ptr<TDIniFile> OwnedMainIni;
+std::unique_ptr<QWidget> MainForm;
 
 // The framework's own settings: the run statistics.
 void ReadWriteCommon(bool Save) { RWStatistics(MainIni, Save); }
 
 const TRWOptions CommonOptions{&CommonOptions, ReadWriteCommon};
-
-// The main window's placement and choices.
-void MainOptions(TfMain& Form, bool Save) {
-  if (!MainIni) return;
-  RWFormPos(*MainIni, &Form, Save);
-  for (QComboBox* ComboBox : {Form.ComboBoxFileName, Form.ComboBoxFileSize, Form.ComboBoxXB, Form.ComboBoxBufferSize})
-    RWComboBox(*MainIni, kOptions, ComboBox, Save);
-  for (QPushButton* Button : {Form.ButtonBuffer, Form.ButtonWriteThrough, Form.ButtonRandom})
-    RWButton(*MainIni, kOptions, Button, Save);
-}
 
 void SetScreenCursor(TCursor Cursor) {
   if (Cursor == crDefault) {
@@ -67,22 +62,25 @@ void InitializeFramework(bool Light) {
   SetMessagePresenter(ShowMessageBox);
   InstallLongOperationHooks();
   InitializeFiles();
-  if (!Light) InitializeLog();
+  if (!Light) {
+    InitializeLog();
+    OwnedMainLog.reset(MainLog);
+  }
   InstallSettingsHooks();
-  MainIni = new TDIniFile(IniFile);
+  OwnedMainIni = std::make_unique<TDIniFile>(IniFile);
+  MainIni = OwnedMainIni.get();
   MainIni->RegisterRW(CommonOptions);
-  SetMainOptionsHook(MainOptions);
 }
 
-void AttachMainForm(QWidget* Form) { MainForm = Form; }
+void AttachMainForm(std::unique_ptr<QWidget> Form) { MainForm = std::move(Form); }
 
+// FIXME: the dictionary is freed between the main window and MainIni once it is an object.
 void FinalizeFramework() {
   if (MainIni) MainIni->UnregisterRW(CommonOptions);
-  delete MainForm;
-  MainForm = nullptr;
-  SetMainOptionsHook(nullptr);
-  delete std::exchange(MainIni, nullptr);
-  FinalizeLog();
+  MainForm.reset();
+  MainIni = nullptr;
+  OwnedMainIni.reset();
+  OwnedMainLog.reset();
   SetWindowTimerFactory(nullptr);
   SetMessagePresenter(nullptr);
   SetLongOperationHooks({});

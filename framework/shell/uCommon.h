@@ -2,14 +2,17 @@
 // and what the Qt application lends to the drawing-free units.
 #pragma once
 
+#include <memory>
+
 class QWidget;
 
 // Before the main window exists. Light skips the single-instance check, the log,
 // the splash screen and the update check.
 void InitializeFramework(bool Light);
 // Once the main window exists; the framework owns it from here on.
-void AttachMainForm(QWidget* MainForm);
-// After the message loop: frees the main window and the framework's objects.
+void AttachMainForm(std::unique_ptr<QWidget> MainForm);
+// After the message loop: saves the framework's settings, then frees the main
+// window, MainIni (which writes the settings file) and the log, in that order.
 void FinalizeFramework();
 
 // Busy cursors, event pumping and sounds of long operations through the Qt application.

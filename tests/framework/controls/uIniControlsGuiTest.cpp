@@ -1,3 +1,4 @@
+// The settings file's operations on Qt windows and controls.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,11 +11,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/uCommon.h"
-#include "app/uIniControls.h"
-#include "app/uMain.h"
+#include "framework/controls/uIniControls.h"
 #include "framework/files/uDIniFile.h"
-#include "framework/files/uFiles.h"
 
 namespace {
 
@@ -135,25 +133,6 @@ TEST(IniControls, ComboBoxesAndButtonsWithoutChangeSignals) {
   EXPECT_EQ(Changes, 0);
   EXPECT_EQ(Editable.currentText().toStdString(), "2*16");
   EXPECT_TRUE(Button.isChecked());
-}
-
-TEST(IniControls, MainWindowKeepsItsChoicesInTheSettingsFile) {
-  InitializeFramework(true);
-  auto* Form = new TfMain;
-  AttachMainForm(Form);
-  Form->ComboBoxXB->setCurrentIndex(3);
-  Form->ButtonRandom->setChecked(true);
-  Form->close();
-  ASSERT_NE(MainIni, nullptr);
-  EXPECT_EQ(MainIni->ReadString("Options", "XB", ""), "3");
-  EXPECT_EQ(MainIni->ReadString("Options", "Random", ""), "1");
-  EXPECT_TRUE(MainIni->ValueExists("fMain", "Width"));
-  FinalizeFramework();
-  EXPECT_EQ(MainIni, nullptr);
-
-  TDIniFile Saved(IniFile);
-  EXPECT_EQ(Saved.ReadString("Options", "XB", ""), "3");
-  EXPECT_EQ(Saved.ReadString("Statistics", "RunCount", ""), "1");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/uFileDialogs.h"
+#include "framework/shell/uFileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

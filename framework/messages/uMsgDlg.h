@@ -1,5 +1,5 @@
-// The desktop program's answer to the framework's messages and questions: a
-// plain modal message box, until the framework's own message dialog exists.
+// The message dialog, where the framework's messages and questions are shown.
+// FIXME: a plain modal message box until the dialog with its message list exists.
 #pragma once
 
 #include "framework/messages/uMsg.h"

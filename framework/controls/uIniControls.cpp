@@ -1,4 +1,4 @@
-#include "app/uIniControls.h"
+#include "framework/controls/uIniControls.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

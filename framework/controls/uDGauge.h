@@ -1,14 +1,15 @@
-// A plain progress bar with its percentage, painted from an off-screen image in
-// one step. It stands where the framework's own gauge goes.
+// The framework's gauge: a progress bar with its percentage, painted from an
+// off-screen image in one step.
+// FIXME: the full painted gauge (bevels, colours, text forms) is still to come.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
 
-class TGauge : public QWidget {
+class TDGauge : public QWidget {
  public:
-  explicit TGauge(QWidget* Parent = nullptr);
+  explicit TDGauge(QWidget* Parent = nullptr);
 
   std::int64_t Position() const { return FPosition; }
   std::int64_t Max() const { return FMax; }
