@@ -67,6 +67,12 @@ std::string ErrorCodeToStr(int ErrorCode) {
   return "Error Code " + std::to_string(static_cast<unsigned>(ErrorCode)) + " - " + os::ErrorText(ErrorCode);
 }
 
+std::string ErrorCodeToStr(const os::TOsStatus& Failure) {
+  std::string Text = ErrorCodeToStr(Failure.Error());
+  if (*Failure.Call()) Text += std::string(" (") + Failure.Call() + ")";
+  return Text;
+}
+
 void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args) {
   LogAdd(ReplaceParam(Text, Args), Level);
   Present(Level, Text, Args, DlgButtonSet({dbOK}), false);
@@ -100,6 +106,10 @@ void IOErrorMessage(const std::string& FileName, const std::string& ErrorText) {
 
 void ReportIOError(const std::string& FileName, int ErrorCode) { IOErrorMessage(FileName, ErrorCodeToStr(ErrorCode)); }
 
+void ReportIOError(const std::string& FileName, const os::TOsStatus& Failure) {
+  IOErrorMessage(FileName, ErrorCodeToStr(Failure));
+}
+
 bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText) {
   LogAdd(ErrorText + ": " + FileName, mlError);
   return Present(mlError, ErrorText + "\n%1", {FileName}, DlgButtonSet({dbRetry, dbIgnore}), true) == dbRetry;
@@ -107,6 +117,10 @@ bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorTe
 
 bool IOErrorRetry(const std::string& FileName, int ErrorCode) {
   return IOErrorMessageRetry(FileName, ErrorCodeToStr(ErrorCode));
+}
+
+bool IOErrorRetry(const std::string& FileName, const os::TOsStatus& Failure) {
+  return IOErrorMessageRetry(FileName, ErrorCodeToStr(Failure));
 }
 
 void ReportException(const std::exception& E, const std::string& ClassName) noexcept {

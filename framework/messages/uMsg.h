@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/messages/uMessageLevel.h"
+#include "platform/uOsResult.h"
 
 enum TDlgButton : std::uint8_t {
   dbOK,
@@ -59,6 +60,9 @@ std::int64_t MessageDialogNanoseconds();
 std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args);
 // "Error Code " + code + " - " + the system's text for the code.
 std::string ErrorCodeToStr(int ErrorCode);
+// The same for a failed system call, with the call's name behind:
+// "Error Code 28 - No space left on device (pwrite)". Without a failure the plain text of code 0.
+std::string ErrorCodeToStr(const os::TOsStatus& Failure);
 
 void ReportMessage(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args = {});
 void Information(const std::string& Text);
@@ -71,10 +75,21 @@ TDlgButton Confirmation(const std::string& Text, TDlgButtons Buttons);
 // True when the user chose Retry.
 bool ErrorRetry(const std::string& Text);
 void ReportIOError(const std::string& FileName, int ErrorCode);
+void ReportIOError(const std::string& FileName, const os::TOsStatus& Failure);
 void IOErrorMessage(const std::string& FileName, const std::string& ErrorText);
 // True when the user chose Retry; the file layer then repeats the failed call.
 bool IOErrorRetry(const std::string& FileName, int ErrorCode);
+bool IOErrorRetry(const std::string& FileName, const os::TOsStatus& Failure);
 bool IOErrorMessageRetry(const std::string& FileName, const std::string& ErrorText);
+// Repeats Call (a system call giving an os::TOsResult) while it fails and
+// AskRetry, given the failure, answers true; the last result.
+template <typename TCall, typename TAskRetry>
+auto CallWithRetry(TCall Call, TAskRetry AskRetry) {
+  for (;;) {
+    auto Result = Call();
+    if (Result || !AskRetry(static_cast<const os::TOsStatus&>(Result))) return Result;
+  }
+}
 // Logs the exception's text at mlFatalError, with " in class 'Name'" when a class
 // is named; shows nothing and never throws.
 void ReportException(const std::exception& E, const std::string& ClassName = {}) noexcept;

@@ -35,6 +35,12 @@ TEST(Msg, ErrorCodeToStr) {
   EXPECT_EQ(ErrorCodeToStr(ENOENT), "Error Code 2 - No such file or directory");
   // A code without a system text keeps an empty tail; the code reads unsigned.
   EXPECT_EQ(ErrorCodeToStr(-1), "Error Code 4294967295 - ");
+  // A failed call adds its name behind the same text; a success adds none.
+  EXPECT_EQ(ErrorCodeToStr(os::TOsStatus(os::TOsError{ENOSPC, "pwrite"})),
+            "Error Code 28 - No space left on device (pwrite)");
+  EXPECT_EQ(ErrorCodeToStr(os::TOsResult<int>(os::TOsError{ENOENT, "open"})),
+            "Error Code 2 - No such file or directory (open)");
+  EXPECT_EQ(ErrorCodeToStr(os::TOsStatus()), ErrorCodeToStr(0));
 }
 
 TEST(Msg, IOErrorRetry) {
@@ -146,6 +152,18 @@ TEST(Msg, RoutinesLogWhatTheyShow) {
   // Code 0 shows nothing, and an exception is only logged.
   EXPECT_EQ(Script.Texts(), (std::vector<std::string>{"Done.", "Error Code 2 - No such file or directory",
                                                       "Error Code 13 - Permission denied\n'/x/a.txt'"}));
+}
+
+// The report of a failed call names it, in the log and in the question.
+TEST(Msg, IOErrorRetryNamesTheFailedCall) {
+  TScriptedAnswers Script(dbIgnore);
+  TCapturedLog Log;
+  EXPECT_FALSE(IOErrorRetry("/tmp/a.txt", os::TOsStatus(os::TOsError{EACCES, "open"})));
+  ASSERT_EQ(Script.Requests.size(), 1u);
+  EXPECT_EQ(Script.Requests[0].Text, "Error Code 13 - Permission denied (open)\n%1");
+  ReportIOError("/tmp/b.txt", os::TOsStatus(os::TOsError{EIO, "fsync"}));
+  EXPECT_EQ(Log.Entries(), (std::vector<std::string>{"E\tError Code 13 - Permission denied (open): /tmp/a.txt",
+                                                     "E\tError Code 5 - Input/output error (fsync): /tmp/b.txt"}));
 }
 
 }  // namespace
