@@ -120,7 +120,7 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   if (Settings.FileName.empty())
     Settings.FileName = TestFileProposals().front();
   else if (Settings.FileName.front() != '/')
-    Settings.FileName = os::CurrentDir() + "/" + Settings.FileName;
+    Settings.FileName = os::CurrentDir().Value() + "/" + Settings.FileName;
   return -1;
 }
 

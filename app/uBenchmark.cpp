@@ -115,7 +115,7 @@ TTransfer FillBlocks(TProcess& Process, const TBenchmarkPlan& Plan, void* Buffer
 }
 
 std::string TransferError(const TFile& File, bool Write, std::int64_t Moved) {
-  if (File.GetLastError() != 0) return ErrorCodeToStr(File.GetLastError());
+  if (!File.GetLastStatus()) return ErrorCodeToStr(File.GetLastStatus());
   return ReplaceParam(Translate(Write ? "only %1 of a block could be written" : "the file ends after %1 of a block"),
                       {FormatByteSize(Moved, nsPlain)});
 }
@@ -177,7 +177,7 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
   Process.ResetStart();
   // A write opens without emptying: the file is checked and marked first.
   if (!File.Open(Plan.FileName, Write ? fmReadAndWrite : fmReadOnly, Plan.OpenFlags))
-    return Failure(ErrorCodeToStr(File.GetLastError()));
+    return Failure(ErrorCodeToStr(File.GetLastStatus()));
   if (Write) {
     TTestFile Taken{Plan.FileName, {}};
     std::string Reason;
@@ -188,7 +188,7 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
     View.TestFileUsed(Taken);
     if (File.GetFileSize() > 0 && !File.Truncate()) {
       File.Close(true, false);
-      return Failure(ErrorCodeToStr(File.GetLastError()));
+      return Failure(ErrorCodeToStr(File.GetLastStatus()));
     }
   }
   TTransfer Done = TransferBlocks(Process, Plan, File, Buffer, View);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
@@ -31,8 +32,6 @@ TDriveType DriveTypeOf(const std::string& Type) {
   if (Type == "nfs" || Type == "nfs4" || Type == "cifs" || Type == "smb3" || Type == "fuse.sshfs") return dtRemote;
   return dtFixed;
 }
-
-std::string FolderOf(const std::string& Path) { return Path.substr(0, Path.rfind('/') + 1); }
 
 std::string InFolder(const std::string& Folder) {
   return (Folder.empty() || Folder.back() != '/' ? Folder + "/" : Folder) + std::string(TestFileName);
@@ -68,13 +67,13 @@ std::vector<std::string> TestFileProposals() {
 
 std::string ResolveTestFileName(const std::string& Name) {
   if (Name.empty()) return Name;
-  const std::string Absolute = Name.front() == '/' ? Name : os::CurrentDir() + "/" + Name;
-  if (std::string Real = os::RealPath(Absolute); !Real.empty()) return Real;
+  const std::string Absolute = Name.front() == '/' ? Name : os::CurrentDir().Value() + "/" + Name;
+  if (os::TOsResult<std::string> Real = os::RealPath(Absolute)) return std::move(Real).Value();
   // A new name: its folder resolved, the last part kept as typed.
   std::size_t Slash = Absolute.find_last_not_of('/');
   Slash = Slash == std::string::npos ? 0 : Absolute.rfind('/', Slash);
   const std::string Leaf = Absolute.substr(Slash + 1);
-  const std::string Folder = os::RealPath(Absolute.substr(0, Slash + 1));
+  const std::string Folder = os::RealPath(Absolute.substr(0, Slash + 1)).Value();
   if (Folder.empty() || Leaf == "." || Leaf == "..") return Absolute;
   return (Folder == "/" ? Folder : Folder + "/") + Leaf;
 }

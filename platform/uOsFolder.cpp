@@ -22,27 +22,24 @@ bool IsFolder(const std::string& Dir, const struct dirent& Entry) {
 
 }  // namespace
 
-bool ListFolder(const std::string& Dir, std::vector<TFolderEntry>& Entries) {
+TOsStatus ListFolder(const std::string& Dir, std::vector<TFolderEntry>& Entries) {
   DIR* Folder = opendir(Dir.c_str());
-  if (!Folder) return false;
+  if (!Folder) return ErrnoError("opendir");
   errno = 0;
   while (const struct dirent* Entry = readdir(Folder)) {
     if (Entry->d_name[0] != '.') Entries.push_back({Entry->d_name, IsFolder(Dir, *Entry)});
     errno = 0;
   }
-  const int Code = errno;
+  // readdir gives nullptr at the end and after a failure alike; only errno tells them apart.
+  const TOsStatus Listed = errno == 0 ? TOsStatus() : TOsStatus(ErrnoError("readdir"));
   closedir(Folder);
-  errno = Code;
-  return Code == 0;
+  return Listed;
 }
 
-bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite) {
+TOsResult<TFileTimes> GetFileTimes(const std::string& Name) {
   struct stat Status {};
-  if (stat(Name.c_str(), &Status) != 0) return false;
-  Changed = FileTimeOf(Status.st_ctim);
-  LastAccess = FileTimeOf(Status.st_atim);
-  LastWrite = FileTimeOf(Status.st_mtim);
-  return true;
+  if (stat(Name.c_str(), &Status) != 0) return ErrnoError("stat");
+  return TFileTimes{FileTimeOf(Status.st_ctim), FileTimeOf(Status.st_atim), FileTimeOf(Status.st_mtim)};
 }
 
 }  // namespace os

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uOsResult.h"
 #include "platform/uOsTime.h"
 
 namespace os {
@@ -13,13 +14,18 @@ struct TFolderEntry {
   bool Folder = false;
 };
 
-// The entries of Dir in the system's order, without "." and ".." and without
-// hidden ones (names beginning with "."). False, with the code in LastError,
-// when the folder cannot be read; Entries then holds what was read before.
-bool ListFolder(const std::string& Dir, std::vector<TFolderEntry>& Entries);
+// Appends the entries of Dir in the system's order, without "." and ".." and
+// without hidden ones (names beginning with "."). When the folder cannot be
+// read to the end, Entries holds what was read before the failure.
+TOsStatus ListFolder(const std::string& Dir, std::vector<TFolderEntry>& Entries);
 
 // Status change (Linux keeps no creation time everywhere), last access and last
-// write of a file or folder. False, with the code in LastError, when it cannot be examined.
-bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite);
+// write of a file or folder.
+struct TFileTimes {
+  TFileTime Changed = 0;
+  TFileTime LastAccess = 0;
+  TFileTime LastWrite = 0;
+};
+TOsResult<TFileTimes> GetFileTimes(const std::string& Name);
 
 }  // namespace os

@@ -116,6 +116,23 @@ std::string Utf16ToUtf8(const std::u16string& Text) {
   return Result;
 }
 
+std::u16string Utf16FromLittleEndian(const std::string& Bytes) {
+  std::u16string Units(Bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < Units.size(); ++i)
+    Units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(Bytes[2 * i]) |
+                                     static_cast<std::uint8_t>(Bytes[2 * i + 1]) << 8);
+  return Units;
+}
+
+std::string Utf16ToLittleEndian(const std::u16string& Units) {
+  std::string Bytes(2 * Units.size(), '\0');
+  for (std::size_t i = 0; i < Units.size(); ++i) {
+    Bytes[2 * i] = static_cast<char>(Units[i] & 0xFF);
+    Bytes[2 * i + 1] = static_cast<char>(Units[i] >> 8);
+  }
+  return Bytes;
+}
+
 std::string ConvertCodeset(const std::string& Text, const std::string& From, const std::string& To) {
   iconv_t Converter = iconv_open(To.c_str(), From.c_str());
   if (Converter == reinterpret_cast<iconv_t>(-1)) return Text;

@@ -22,6 +22,9 @@ std::string Utf16ToAnsi(const std::u16string& Text);
 
 std::u16string Utf8ToUtf16(const std::string& Text);
 std::string Utf16ToUtf8(const std::u16string& Text);
+// UTF-16LE bytes as code units, two bytes a unit; an odd last byte is left out.
+std::u16string Utf16FromLittleEndian(const std::string& Bytes);
+std::string Utf16ToLittleEndian(const std::u16string& Units);
 // iconv from one codeset to another; what the target cannot hold becomes "?".
 std::string ConvertCodeset(const std::string& Text, const std::string& From, const std::string& To);
 

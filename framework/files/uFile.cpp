@@ -9,7 +9,6 @@
 #include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
-#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
 #include "platform/uOsText.h"
@@ -50,7 +49,6 @@ constexpr std::array<TByteOrderMark, 16> kMarks = {{
     {4, {0x84, 0x31, 0x95, 0x33}},  // 15: GB18030
 }};
 
-constexpr std::uint8_t kUtf16 = 3;
 constexpr const char* kUnsupportedCharset = "Unsupported charset in file %1";
 
 os::TFileAccess AccessOf(TFileMode Mode) {
@@ -72,35 +70,41 @@ void CountTransfer(std::uint32_t& Count, std::int64_t& Bytes, std::int64_t Done)
   if (__builtin_add_overflow(Bytes, Done, &Bytes)) Bytes = INT64_MAX;
 }
 
-std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
-
-std::string FilePartOf(const std::string& Name) { return Name.substr(Name.rfind('/') + 1); }
-
 // Writes Source beside Target, on the device, before it takes Target's name in
 // one rename: a crash at any moment leaves the old or the new file whole.
 // Returns false after the user ignored a failure; Target is then untouched.
 bool ReplaceFile(const std::string& Source, const std::string& Target) {
   // A symbolic link stays a link: replace the file it points to.
-  std::string Real = os::RealPath(Target);
-  const std::string& Final = Real.empty() ? Target : Real;
+  const os::TOsResult<std::string> Real = os::RealPath(Target);
+  const std::string& Final = Real ? Real.Value() : Target;
   const std::string Staging = Final + ".~new";
   bool Done = CopyFileEx(Source, Staging, false);
-  // The target's permissions (a private file stays private), made writable as CopyFileEx would.
-  const int Permissions = os::FilePermissions(Final);
-  if (Done && Permissions >= 0 && os::SetFilePermissions(Staging, Permissions)) os::MakeWritable(Staging);
-  while (Done && !os::SyncPath(Staging)) Done = IOErrorRetry(Staging, os::LastError());
-  while (Done && !os::RenameFile(Staging, Final))
-    Done = ErrorRetry(ErrorCodeToStr(os::LastError()) + "\n" + Staging + "\n" + Final);
+  // The target's permissions (a private file stays private), made writable as
+  // CopyFileEx would; where they cannot be had the copy keeps the source's.
+  const os::TOsResult<int> Permissions = os::FilePermissions(Final);
+  if (Done && Permissions && os::SetFilePermissions(Staging, Permissions.Value()))
+    static_cast<void>(os::MakeWritable(Staging));
+  Done = Done && CallWithRetry([&] { return os::SyncPath(Staging); },
+                               [&](const os::TOsStatus& Failure) { return IOErrorRetry(Staging, Failure); });
+  Done = Done && CallWithRetry([&] { return os::RenameFile(Staging, Final); },
+                               [&](const os::TOsStatus& Failure) {
+                                 return ErrorRetry(ErrorCodeToStr(Failure) + "\n" + Staging + "\n" + Final);
+                               });
   if (!Done) {
-    os::DeleteFile(Staging);
+    static_cast<void>(os::DeleteFile(Staging));
     return false;
   }
   // Makes the rename itself durable; file systems that cannot sync a folder need nothing more.
-  os::SyncPath(FolderOf(Final));
+  static_cast<void>(os::SyncPath(FolderOf(Final)));
   return true;
 }
 
 }  // namespace
+
+std::string CharsetMark(std::uint8_t Charset) {
+  if (Charset >= kMarks.size()) return std::string();
+  return std::string(reinterpret_cast<const char*>(kMarks[Charset].Bytes), kMarks[Charset].Length);
+}
 
 const std::string& FileModeStr(TFileMode Mode) {
   static const std::array<std::string, 4> Names = {"Read Only", "Rewrite", "Append", "Read And Write"};
@@ -136,7 +140,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
   Pos = 0;
   Mode = NewMode;
   WriteFailed = false;
-  LastErrorCode = 0;
+  LastStatus = os::TOsStatus();
   ResetWindow();
   OpenFlags = (Flags & ~FILE_FLAG_OVERLAPPED) | FILE_ATTRIBUTE_NORMAL;
 
@@ -154,16 +158,19 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
 
   for (;;) {
     const bool CreateNew = Mode != fmReadOnly && !os::FileExists(TempFileName);
-    Handle = os::OpenFile(TempFileName, AccessOf(Mode), CreateNew, OpenFlags);
-    Created = CreateNew && Handle >= 0;
-    if (Handle >= 0) break;
-    const int Code = LastErrorCode = os::LastError();
+    const os::TOsResult<int> Opened = os::OpenFile(TempFileName, AccessOf(Mode), CreateNew, OpenFlags);
+    Created = CreateNew && Opened;
+    if (Opened) {
+      Handle = Opened.Value();
+      break;
+    }
+    LastStatus = Opened;
     // tmpfs before Linux 6.6 and some FUSE file systems refuse O_DIRECT this way.
-    const bool Retry = Code == EINVAL && (OpenFlags & FILE_FLAG_NO_BUFFERING)
-                           ? IOErrorMessageRetry(TempFileName, ErrorCodeToStr(Code) +
-                                                                   " (the file system does not support "
-                                                                   "unbuffered access)")
-                           : IOErrorRetry(TempFileName, Code);
+    const bool Retry = Opened.Error() == EINVAL && (OpenFlags & FILE_FLAG_NO_BUFFERING)
+                           ? IOErrorMessageRetry(TempFileName, ErrorCodeToStr(Opened) +
+                                                                   ": the file system does not support "
+                                                                   "unbuffered access")
+                           : IOErrorRetry(TempFileName, Opened);
     if (!Retry) return false;
   }
 
@@ -195,8 +202,8 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
 bool TFile::IsRegularStorageFile() {
   os::TFileFacts Facts;
   if (os::HandleFacts(Handle, Facts) && Facts.Kind == os::fkRegular && !Facts.Pseudo) return true;
-  LastErrorCode = EINVAL;
-  os::CloseFile(Handle);
+  LastStatus = os::TOsError{EINVAL, "fstat"};
+  static_cast<void>(os::CloseFile(Handle));
   Handle = -1;
   ErrorMessage("%1 is not a regular file on a storage device.", {TempFileName});
   return false;
@@ -225,14 +232,13 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
   FlushBuffer();
   ResetWindow();
   // Only the last-write time changes; a file system that refuses keeps the old one.
-  if (ChangeDate && Mode != fmReadOnly) os::TouchFile(Handle);
-  const bool Closed = os::CloseFile(Handle);
-  const int Code = os::LastError();
+  if (ChangeDate && Mode != fmReadOnly) static_cast<void>(os::TouchFile(Handle));
+  const os::TOsStatus Closed = os::CloseFile(Handle);
   Handle = -1;
   // Linux releases the descriptor even when close fails, so there is nothing to
   // repeat: the failure (a write the device refused late) is reported once.
-  if (!Closed) ReportIOError(TempFileName, Code);
-  if (!Protected() || Forced) return Closed;
+  if (!Closed) ReportIOError(TempFileName, Closed);
+  if (!Protected() || Forced) return bool(Closed);
   // An incomplete copy never replaces the target; it stays for inspection until the next protected open.
   if (!Closed || WriteFailed) return false;
   return Commit();
@@ -276,9 +282,10 @@ bool TFile::BlockWrite(const void* Data, std::uint32_t Count) {
 bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
   for (;;) {
     const std::int64_t At = Pos + PrefixSize;
-    const std::int64_t Done =
+    const os::TOsResult<std::int64_t> Moved =
         Writing ? os::WriteFileAt(Handle, Data, Count, At) : os::ReadFileAt(Handle, Data, Count, At);
-    if (Done >= 0) {
+    if (Moved) {
+      const std::int64_t Done = Moved.Value();
       if (Writing)
         CountTransfer(WriteCount, WriteBytes, Done);
       else
@@ -295,13 +302,12 @@ bool TFile::BlockTransfer(void* Data, std::uint32_t Count, bool Writing) {
       Warning(std::string(Verb) + "only " + FormatByteSize(Done, nsPlain) + "/" + FormatByteSize(Count, nsPlain) +
               Preposition + TempFileName);
       WriteFailed = WriteFailed || Writing;
-      LastErrorCode = Writing ? ENOSPC : 0;
+      LastStatus = Writing ? os::TOsStatus(os::TOsError{ENOSPC, "pwrite"}) : os::TOsStatus();
       return Writing;
     }
-    const int Code = os::LastError();
-    if (!IOErrorRetry(TempFileName, Code)) {
+    if (!IOErrorRetry(TempFileName, Moved)) {
       WriteFailed = WriteFailed || Writing;
-      LastErrorCode = Code;
+      LastStatus = Moved;
       return false;
     }
   }
@@ -347,7 +353,7 @@ bool TFile::ReadRawLine(std::string& Line) {
   while (Pos < FileSize && (Loaded = LoadWindow())) {
     const std::uint8_t* Data = Buffer.data() + (Pos - BufStart);
     const std::int64_t Count = BufEnd - Pos + 1;
-    if (Charset == kUtf16) {
+    if (Charset == csUtf16LE) {
       for (std::int64_t i = 0; i < Count; ++i) {
         const std::uint8_t Byte = Data[i];
         if ((Pos++ & 1) == 0) {
@@ -384,16 +390,13 @@ bool TFile::ReadRawLine(std::string& Line) {
 bool TFile::Readln(std::string& Line) {
   const bool Result = ReadRawLine(Line);
   switch (Charset) {
-    case 0:
+    case csAnsi:
       break;
-    case 1:
+    case csUtf8:
       Line = os::Utf8ToAnsi(Line);
       break;
-    case kUtf16: {
-      std::u16string Units(Line.size() / 2, u'\0');
-      for (std::size_t i = 0; i < Units.size(); ++i)
-        Units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(Line[2 * i]) |
-                                         static_cast<std::uint8_t>(Line[2 * i + 1]) << 8);
+    case csUtf16LE: {
+      std::u16string Units = os::Utf16FromLittleEndian(Line);
       // A lone last byte is half a unit: show that something was there.
       if (Line.size() % 2) Units += u'\xFFFD';
       Line = os::Utf16ToAnsi(Units);
@@ -432,54 +435,45 @@ void TFile::WriteRaw(const std::string& Text) { Write(Text.data(), static_cast<s
 void TFile::WriteText(const std::string& Text) {
   if (Text.empty()) return;
   switch (Charset) {
-    case 0:
+    case csAnsi:
       WriteRaw(Text);
       break;
-    case 1:
+    case csUtf8:
       WriteRaw(os::AnsiToUtf8(Text));
       break;
-    case kUtf16: {
-      const std::u16string Units = os::AnsiToUtf16(Text);
-      std::string Bytes(2 * Units.size(), '\0');
-      for (std::size_t i = 0; i < Units.size(); ++i) {
-        Bytes[2 * i] = static_cast<char>(Units[i] & 0xFF);
-        Bytes[2 * i + 1] = static_cast<char>(Units[i] >> 8);
-      }
-      WriteRaw(Bytes);
+    case csUtf16LE:
+      WriteRaw(os::Utf16ToLittleEndian(os::AnsiToUtf16(Text)));
       break;
-    }
     default:
       Warning(kUnsupportedCharset, {FileName});
   }
 }
 
 void TFile::WritePrefix() {
-  if (Charset > 0 && Charset < kMarks.size()) BlockWrite(kMarks[Charset].Bytes, kMarks[Charset].Length);
+  const std::string Mark = CharsetMark(Charset);
+  if (!Mark.empty()) BlockWrite(Mark.data(), static_cast<std::uint32_t>(Mark.size()));
+}
+
+// Repeats a call on the handle while it fails and the user chooses Retry. A
+// failure for good is recorded, and a protected rewrite then commits nothing.
+template <typename TCall>
+bool TFile::CallWriting(TCall Call) {
+  const os::TOsStatus Result =
+      CallWithRetry(Call, [this](const os::TOsStatus& Failure) { return IOErrorRetry(TempFileName, Failure); });
+  if (Result) return true;
+  WriteFailed = true;
+  LastStatus = Result;
+  return false;
 }
 
 bool TFile::Truncate() {
-  if (!FlushBuffer()) return false;
-  for (;;) {
-    if (os::TruncateFile(Handle, Pos + PrefixSize)) {
-      FileSize = Pos;
-      return true;
-    }
-    if (!IOErrorRetry(TempFileName, os::LastError())) {
-      WriteFailed = true;
-      return false;
-    }
-  }
+  if (!FlushBuffer() || !CallWriting([&] { return os::TruncateFile(Handle, Pos + PrefixSize); })) return false;
+  FileSize = Pos;
+  return true;
 }
 
 bool TFile::Flush() {
-  if (!FlushBuffer()) return false;
-  for (;;) {
-    if (os::FlushFile(Handle)) return true;
-    if (!IOErrorRetry(TempFileName, os::LastError())) {
-      WriteFailed = true;
-      return false;
-    }
-  }
+  return FlushBuffer() && CallWriting([&] { return os::FlushFile(Handle); });
 }
 
 bool TFile::Eof() const { return Pos >= FileSize; }

@@ -7,23 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/uOsFile.h"
+
 enum TFileMode : std::uint8_t { fmReadOnly, fmRewrite, fmAppend, fmReadAndWrite };
 
 // "Read Only", "Rewrite", "Append", "Read And Write".
 const std::string& FileModeStr(TFileMode Mode);
 
-// The flags word of Open: bits that choose how the file is opened and cached.
-constexpr std::uint32_t FILE_FLAG_NO_PREFIX = 0x00000008;  // no byte-order mark written, read or detected
-// Only a regular file of a storage file system opens: a FIFO or device never
-// holds the open, and the check is made on the opened file itself.
-constexpr std::uint32_t FILE_FLAG_REGULAR_ONLY = 0x00000010;
-constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x00000080;
-constexpr std::uint32_t FILE_ATTRIBUTE_TEMPORARY = 0x00000100;
-constexpr std::uint32_t FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
-constexpr std::uint32_t FILE_FLAG_RANDOM_ACCESS = 0x10000000;
-constexpr std::uint32_t FILE_FLAG_NO_BUFFERING = 0x20000000;  // bypass the page cache (O_DIRECT)
-constexpr std::uint32_t FILE_FLAG_OVERLAPPED = 0x40000000;
-constexpr std::uint32_t FILE_FLAG_WRITE_THROUGH = 0x80000000;  // each write reaches the device (O_DSYNC)
+// The flags word of Open; the bits and what each does are the platform's (uOsFile.h).
+using os::FILE_ATTRIBUTE_NORMAL;
+using os::FILE_ATTRIBUTE_TEMPORARY;
+using os::FILE_FLAG_NO_BUFFERING;
+using os::FILE_FLAG_NO_PREFIX;
+using os::FILE_FLAG_OVERLAPPED;
+using os::FILE_FLAG_RANDOM_ACCESS;
+using os::FILE_FLAG_REGULAR_ONLY;
+using os::FILE_FLAG_SEQUENTIAL_SCAN;
+using os::FILE_FLAG_WRITE_THROUGH;
+
+// The charsets that TFile reads and writes as text. The byte-order marks of
+// others are detected (see the table of marks in uFile.cpp), but not converted.
+constexpr std::uint8_t csAnsi = 0;  // the locale's codeset, without a mark
+constexpr std::uint8_t csUtf8 = 1;
+constexpr std::uint8_t csUtf16LE = 3;
+// The byte-order mark of a charset of the table; empty for csAnsi and numbers beyond it.
+std::string CharsetMark(std::uint8_t Charset);
 
 // Process-wide counters of successful system reads and writes, updated without locking.
 extern std::uint32_t ReadCount;
@@ -38,12 +46,12 @@ class TFile {
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
-  // 0 = the locale's codeset, 1 = UTF-8, 3 = UTF-16LE; see the table of marks in uFile.cpp.
-  std::uint8_t Charset = 1;
+  // csAnsi, csUtf8 or csUtf16LE; any other number of the table of marks is refused.
+  std::uint8_t Charset = csUtf8;
   // Rewrites go to a copy in AppTempDir that replaces the target only at Close.
   bool Protection = true;
   // Taken when a read finds no byte-order mark.
-  std::uint8_t DefaultCharset = 0;
+  std::uint8_t DefaultCharset = csAnsi;
   // Open takes the name through ExpandDir; a caller that resolved it already
   // switches this off, so the name is used exactly as it stands.
   bool ExpandName = true;
@@ -62,13 +70,13 @@ class TFile {
   // Direct transfers at the system position, without a copy.
   bool BlockRead(void* Buffer, std::uint32_t Count);
   bool BlockWrite(const void* Buffer, std::uint32_t Count);
-  // The next line without CR and LF (the UTF-16 units of them for charset 3); false at the end.
+  // The next line without CR and LF (the UTF-16 units of them for csUtf16LE); false at the end.
   bool ReadRawLine(std::string& Line);
-  // ReadRawLine converted from Charset (0, 1 or 3) to the locale's codeset.
+  // ReadRawLine converted from Charset to the locale's codeset.
   bool Readln(std::string& Line);
   void Write(const void* Buffer, std::uint32_t Count);
   void WriteRaw(const std::string& Text);
-  // Text in the locale's codeset, written in Charset (0, 1 or 3).
+  // Text in the locale's codeset, written in Charset.
   void WriteText(const std::string& Text);
   void WritePrefix();
   // Writes the window, then ends the file at the system position; FileSize = Pos.
@@ -85,9 +93,10 @@ class TFile {
   int GetHandle() const { return Handle; }
   // The last Open made the file: the name was free.
   bool GetCreated() const { return Created; }
-  // The code of the last failure (ENOSPC for a short write, 0 for a read that
-  // met the end of the file early or for no failure).
-  int GetLastError() const { return LastErrorCode; }
+  // The last failure since Open, with the call that failed (ENOSPC of pwrite
+  // for a short write); a success for none, or for a read that met the end of
+  // the file early.
+  const os::TOsStatus& GetLastStatus() const { return LastStatus; }
 
  private:
   bool Protected() const;
@@ -97,6 +106,8 @@ class TFile {
   bool FlushBuffer();
   void DetectPrefix();
   bool BlockTransfer(void* Data, std::uint32_t Count, bool Writing);
+  template <typename TCall>
+  bool CallWriting(TCall Call);
   bool Commit();
 
   int Handle = -1;
@@ -115,6 +126,6 @@ class TFile {
   std::uint32_t OpenFlags = 0;
   // A write, flush or truncation of this file failed and the user went on: nothing to commit.
   bool WriteFailed = false;
-  int LastErrorCode = 0;
+  os::TOsStatus LastStatus;
   bool Created = false;
 };

@@ -9,7 +9,6 @@
 #include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
-#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsFolder.h"
 #include "platform/uOsMounts.h"
@@ -35,9 +34,6 @@ namespace {
 
 std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
 
-// The folder part of a name, with its "/"; empty for a bare name.
-std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
-
 // A folder from an environment variable; XDG names only absolute ones.
 std::string FolderFromEnvironment(const char* Variable, const std::string& Fallback) {
   std::string Dir = os::GetEnv(Variable);
@@ -58,15 +54,15 @@ std::string HomeFolder() {
 // link) is left alone for a fresh one beside it. Empty, after a report, when
 // neither can be had.
 std::string PrivateTempDir(const std::string& Name) {
-  if (os::OwnPrivateFolder(Name)) return Name + "/";
-  const int Code = os::LastError();
-  const std::string Fresh = os::CreateUniqueFolder(Name + "-");
-  if (Fresh.empty()) ReportIOError(Name, Code);
-  return Fresh;
+  const os::TOsStatus Own = os::OwnPrivateFolder(Name);
+  if (Own) return Name + "/";
+  const os::TOsResult<std::string> Fresh = os::CreateUniqueFolder(Name + "-");
+  if (!Fresh) ReportIOError(Name, Own);
+  return Fresh.Value();
 }
 
 void ComputeFolders() {
-  StartDir = os::CurrentDir();
+  StartDir = os::CurrentDir().Value();
   CorrectDir(StartDir);
   ExeFileName = os::ExecutablePath();
   WorkDir = FolderOf(ExeFileName);
@@ -141,31 +137,30 @@ bool CorrectDir(std::string& Dir) {
 
 bool DeleteFileEx(const std::string& Name) {
   LogAdd("Delete file " + Quoted(Name), mlDebug);
-  os::MakeWritable(Name);
-  if (os::DeleteFile(Name)) return true;
-  ReportIOError(Name, os::LastError());
-  return false;
+  static_cast<void>(os::MakeWritable(Name));
+  const os::TOsStatus Deleted = os::DeleteFile(Name);
+  if (!Deleted) ReportIOError(Name, Deleted);
+  return bool(Deleted);
 }
 
 bool CopyFileEx(const std::string& Source, const std::string& Dest, bool FailIfExists) {
   LogAdd("Copy file " + Quoted(Source) + " to " + Quoted(Dest), mlDebug);
-  os::MakeWritable(Dest);
-  while (!os::CopyFile(Source, Dest, FailIfExists)) {
-    if (!ErrorRetry(ErrorCodeToStr(os::LastError()) + "\nDuring copying file \n" + Source + "\nto\n" + Dest))
-      return false;
-  }
-  return true;
+  static_cast<void>(os::MakeWritable(Dest));
+  return bool(CallWithRetry([&] { return os::CopyFile(Source, Dest, FailIfExists); },
+                            [&](const os::TOsStatus& Failure) {
+                              return ErrorRetry(ErrorCodeToStr(Failure) + "\nDuring copying file \n" + Source +
+                                                "\nto\n" + Dest);
+                            }));
 }
 
 bool CreateDir(const std::string& Dir) {
   if (Dir.empty()) return false;
   if (os::DirectoryExists(Dir)) return true;
   LogAdd("Create folder " + Quoted(Dir), mlDebug);
-  if (os::CreateFolder(Dir)) return true;
-  const int Code = os::LastError();
+  const os::TOsStatus Created = os::CreateFolder(Dir);
   // Another program may have made it in the meantime.
-  if (os::DirectoryExists(Dir)) return true;
-  ReportIOError(Dir, Code);
+  if (Created || os::DirectoryExists(Dir)) return true;
+  ReportIOError(Dir, Created);
   return false;
 }
 
@@ -180,11 +175,10 @@ bool FileExistsEx(const std::string& Name) { return os::FileExists(ExpandDir(Nam
 bool DirectoryExistsEx(const std::string& Name) { return os::DirectoryExists(ExpandDir(Name)); }
 
 std::int64_t GetFileSize64(int Handle) {
-  for (;;) {
-    const std::int64_t Size = os::FileSize(Handle);
-    if (Size >= 0) return Size;
-    if (!ErrorRetry(ErrorCodeToStr(os::LastError()))) return -1;
-  }
+  const os::TOsResult<std::int64_t> Size =
+      CallWithRetry([&] { return os::FileSize(Handle); },
+                    [](const os::TOsStatus& Failure) { return ErrorRetry(ErrorCodeToStr(Failure)); });
+  return Size ? Size.Value() : -1;
 }
 
 namespace {
@@ -225,16 +219,6 @@ bool ReadWholeFile(const std::string& Name, std::string& Data, std::uint8_t& Cha
   return Done;
 }
 
-std::u16string Utf16FromBytes(const std::string& Bytes) {
-  std::u16string Units(Bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < Units.size(); ++i)
-    Units[i] = char16_t(std::uint8_t(Bytes[2 * i]) | std::uint8_t(Bytes[2 * i + 1]) << 8);
-  return Units;
-}
-
-constexpr std::uint8_t kUtf8 = 1;
-constexpr std::uint8_t kUtf16 = 3;
-
 std::string LowerCase(std::string Text) {
   for (char& c : Text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -257,9 +241,9 @@ struct TReadDirRequest {
 };
 
 bool ListEntries(const std::string& Folder, std::vector<os::TFolderEntry>& Entries) {
-  if (os::ListFolder(Folder, Entries)) return true;
-  ReportIOError(Folder, os::LastError());
-  return false;
+  const os::TOsStatus Listed = os::ListFolder(Folder, Entries);
+  if (!Listed) ReportIOError(Folder, Listed);
+  return bool(Listed);
 }
 
 void EmitEntry(TReadDirRequest& Request, const std::string& Relative, const os::TFolderEntry& Entry);
@@ -298,6 +282,10 @@ std::string ShortDir(const std::string& Name) {
   return Result;
 }
 
+std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
+
+std::string FilePartOf(const std::string& Name) { return Name.substr(Name.rfind('/') + 1); }
+
 std::string DelFileExt(const std::string& Name) {
   const std::size_t Slash = Name.rfind('/');
   const std::size_t Dot = Name.rfind('.');
@@ -332,25 +320,27 @@ std::vector<std::string> SplitCommandLine(const std::string& Text, std::size_t C
 }
 
 std::string LongFileName(const std::string& Name) {
-  std::string Real = os::RealPath(Name);
-  return Real.empty() ? Name : Real;
+  const os::TOsResult<std::string> Real = os::RealPath(Name);
+  return Real ? Real.Value() : Name;
 }
 
 bool SameFileName(const std::string& A, const std::string& B) { return LongFileName(A) == LongFileName(B); }
 
 bool RenameFileEx(const std::string& Source, const std::string& Dest) {
   LogAdd("Rename file " + Quoted(Source) + " to " + Quoted(Dest), mlDebug);
-  os::MakeWritable(Dest);
-  while (!os::RenameFile(Source, Dest))
-    if (!ErrorRetry(ErrorCodeToStr(os::LastError()) + "\n" + Source + "\n" + Dest)) return false;
-  return true;
+  static_cast<void>(os::MakeWritable(Dest));
+  return bool(CallWithRetry(
+      [&] { return os::RenameFile(Source, Dest); },
+      [&](const os::TOsStatus& Failure) { return ErrorRetry(ErrorCodeToStr(Failure) + "\n" + Source + "\n" + Dest); }));
 }
 
 bool GetFileTimes(const std::string& Name, TFileTime& Changed, TFileTime& LastAccess, TFileTime& LastWrite) {
-  if (os::GetFileTimes(ExpandDir(Name), Changed, LastAccess, LastWrite)) return true;
-  Changed = LastAccess = LastWrite = 0;
-  ReportIOError(Name, os::LastError());
-  return false;
+  const os::TOsResult<os::TFileTimes> Times = os::GetFileTimes(ExpandDir(Name));
+  if (!Times) ReportIOError(Name, Times);
+  Changed = Times.Value().Changed;
+  LastAccess = Times.Value().LastAccess;
+  LastWrite = Times.Value().LastWrite;
+  return bool(Times);
 }
 
 bool GetFileModified(const std::string& Name, TFileTime& LastWrite) {
@@ -367,7 +357,7 @@ bool ReadBlockFromFile(const std::string& Name, std::string& Data) {
 
 bool WriteBlockToFile(const std::string& Name, const void* Data, std::size_t Size) {
   TFile File;
-  File.Charset = 0;
+  File.Charset = csAnsi;
   if (!File.Open(Name, fmRewrite, FILE_FLAG_SEQUENTIAL_SCAN)) return false;
   const auto* Bytes = static_cast<const std::uint8_t*>(Data);
   for (std::size_t Done = 0; Done < Size; Done += kPiece)
@@ -379,8 +369,8 @@ bool WriteBlockToFile(const std::string& Name, const void* Data, std::size_t Siz
 bool ReadStringFromFile(const std::string& Name, std::string& Text) {
   std::uint8_t Charset = 0;
   if (!ReadWholeFile(Name, Text, Charset)) return false;
-  if (Charset == kUtf8) Text = os::Utf8ToAnsi(Text);
-  if (Charset == kUtf16) Text = os::Utf16ToAnsi(Utf16FromBytes(Text));
+  if (Charset == csUtf8) Text = os::Utf8ToAnsi(Text);
+  if (Charset == csUtf16LE) Text = os::Utf16ToAnsi(os::Utf16FromLittleEndian(Text));
   return true;
 }
 
@@ -389,7 +379,9 @@ bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text) {
   std::uint8_t Charset = 0;
   Text.clear();
   if (!ReadWholeFile(Name, Data, Charset)) return false;
-  Text = Charset == kUtf8 ? os::Utf8ToUtf16(Data) : Charset == kUtf16 ? Utf16FromBytes(Data) : os::AnsiToUtf16(Data);
+  Text = Charset == csUtf8      ? os::Utf8ToUtf16(Data)
+         : Charset == csUtf16LE ? os::Utf16FromLittleEndian(Data)
+                                : os::AnsiToUtf16(Data);
   return true;
 }
 
@@ -409,12 +401,12 @@ bool SameFileContent(const std::string& Name, const std::string& Text) {
 }
 
 bool WriteStringToFile(const std::string& Name, const std::string& Text, bool Append, std::uint8_t Charset) {
-  if (Charset != 0 && Charset != kUtf8) {
+  if (Charset != csAnsi && Charset != csUtf8) {
     // Writing only the charset's mark would destroy the file for nothing.
     Warning("Unsupported charset.");
     return false;
   }
-  const std::string Converted = Charset == 0 ? Text : os::AnsiToUtf8(Text);
+  const std::string Converted = Charset == csAnsi ? Text : os::AnsiToUtf8(Text);
   if (!Append && SameFileContent(Name, Converted)) return true;
   TFile File;
   File.Charset = Charset;

@@ -56,6 +56,10 @@ std::int64_t GetFileSize64(int Handle);
 // then the first occurrence of each folder named by an environment variable
 // (HOME, TMPDIR, ...; not PWD or OLDPWD) written as %NAME%.
 std::string ShortDir(const std::string& Name);
+// The folder part of a name, with its "/"; empty for a bare name.
+std::string FolderOf(const std::string& Name);
+// What follows the last "/"; the whole of a bare name.
+std::string FilePartOf(const std::string& Name);
 // Name without the extension of its file part.
 std::string DelFileExt(const std::string& Name);
 // Cuts Dir back to its parent folder, keeping the "/"; false when it has none.
@@ -86,7 +90,7 @@ bool ReadStringFromFile(const std::string& Name, std::string& Text);
 bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text);
 // The file exists and holds exactly Text after its byte-order mark.
 bool SameFileContent(const std::string& Name, const std::string& Text);
-// Charset 0 writes Text as it is, 1 converts it to UTF-8 behind the mark; any
+// csAnsi writes Text as it is, csUtf8 converts it to UTF-8 behind the mark; any
 // other is refused with a warning, the file untouched. A rewrite with the
 // file's present content writes nothing (file time untouched); any other
 // rewrite replaces the file in one step. False when the file was not written.

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <utility>
 
+#include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
-#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsProcess.h"
 #include "platform/uOsText.h"
@@ -22,7 +22,6 @@ TLog* FileLog = nullptr;
 constexpr std::int64_t kRotationSize = 4194304;
 constexpr int kOpenAttempts = 9;
 constexpr const char* kHeader = ";Local Date Time\tType\tMessage\r\n";
-constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
 
 // Control characters that would break a line, and the backslash that marks them.
 std::string Escaped(const std::string& Line) {
@@ -74,16 +73,16 @@ std::string Escaped(const std::string& Line) {
 // the header of a new file. The folder's, since a rotation renames the file.
 class TFolderLock {
  public:
-  explicit TFolderLock(const std::string& FileName) : Handle(os::LockPath(FolderOf(FileName))) {}
+  explicit TFolderLock(const std::string& FileName) : Lock(os::LockPath(FolderOf(FileName))) {}
   ~TFolderLock() {
-    if (Handle >= 0) os::CloseFile(Handle);
+    if (Lock) static_cast<void>(os::CloseFile(Lock.Value()));
   }
   TFolderLock(const TFolderLock&) = delete;
   TFolderLock& operator=(const TFolderLock&) = delete;
 
  private:
-  static std::string FolderOf(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
-  int Handle;
+  // Without the lock (a folder that cannot be opened) the log goes on unlocked.
+  const os::TOsResult<int> Lock;
 };
 
 std::string ExtensionOf(const std::string& Name) { return Name.substr(DelFileExt(Name).size()); }
@@ -116,7 +115,7 @@ void MigrateOldLog() {
     RenameFileEx(OldName, LogFile);
     return;
   }
-  if (WriteStringToFile(LogFile, ConvertOldLog(Text), false, 1)) DeleteFileEx(OldName);
+  if (WriteStringToFile(LogFile, ConvertOldLog(Text), false, csUtf8)) DeleteFileEx(OldName);
 }
 
 }  // namespace
@@ -132,10 +131,11 @@ TLog::~TLog() {
   if (!Opened()) return;
   Flush();
   // The last-write time is that of the close, as for every file the framework writes.
-  os::TouchFile(Handle);
-  if (os::CloseFile(Handle)) return;
+  static_cast<void>(os::TouchFile(Handle));
+  const os::TOsStatus Closed = os::CloseFile(Handle);
+  if (Closed) return;
   Reporting = true;
-  ReportIOError(FileName, os::LastError());
+  ReportIOError(FileName, Closed);
 }
 
 bool TLog::Opened() const { return Handle >= 0; }
@@ -155,24 +155,26 @@ bool TLog::OpenLocked(bool Rotate, bool Ask) {
   if (!OpenHandle(Ask)) return false;
   if (Rotate) RotateWhenLarge();
   if (!Opened()) return false;
-  if (os::FileSize(Handle) == 0) Append(kUtf8Mark + std::string(kHeader));
+  const os::TOsResult<std::int64_t> Size = os::FileSize(Handle);
+  if (Size && Size.Value() == 0) Append(CharsetMark(csUtf8) + kHeader);
   return true;
 }
 
 // Ask: a failure asks Retry or Ignore, as for every file the framework opens.
 bool TLog::OpenHandle(bool Ask) {
-  for (;;) {
-    Handle = os::OpenAppending(FileName);
-    if (Handle >= 0) return true;
-    if (!Ask || !AskRetry()) return false;
-  }
+  const os::TOsResult<int> Opened =
+      CallWithRetry([&] { return os::OpenAppending(FileName); },
+                    [&](const os::TOsStatus& Failure) { return Ask && AskRetry(Failure); });
+  Handle = Opened ? Opened.Value() : -1;
+  return bool(Opened);
 }
 
 // A file above 4 MiB gets its date (that of this close) in its name and a new one begins.
 void TLog::RotateWhenLarge() {
-  if (os::FileSize(Handle) <= kRotationSize) return;
-  os::TouchFile(Handle);
-  os::CloseFile(Handle);
+  const os::TOsResult<std::int64_t> Size = os::FileSize(Handle);
+  if (!Size || Size.Value() <= kRotationSize) return;
+  static_cast<void>(os::TouchFile(Handle));
+  static_cast<void>(os::CloseFile(Handle));
   Handle = -1;
   TFileTime Modified = 0;
   GetFileModified(FileName, Modified);
@@ -188,7 +190,7 @@ void TLog::ReopenWhenMoved() {
   if (os::SameFile(Handle, FileName)) return;
   const int Previous = std::exchange(Handle, -1);
   if (OpenLocked(false, false))
-    os::CloseFile(Previous);
+    static_cast<void>(os::CloseFile(Previous));
   else
     Handle = Previous;
 }
@@ -220,14 +222,13 @@ void TLog::WriteBytes(const std::string& Bytes) {
 
 // One write: the bytes stay together whatever other processes append.
 void TLog::Append(const std::string& Bytes) {
-  while (!os::AppendToFile(Handle, Bytes.data(), Bytes.size()) && AskRetry()) {
-  }
+  static_cast<void>(CallWithRetry([&] { return os::AppendToFile(Handle, Bytes.data(), Bytes.size()); },
+                                  [this](const os::TOsStatus& Failure) { return AskRetry(Failure); }));
 }
 
-bool TLog::AskRetry() {
-  const int Code = os::LastError();
+bool TLog::AskRetry(const os::TOsStatus& Failure) {
   Reporting = true;
-  const bool Retry = IOErrorRetry(FileName, Code);
+  const bool Retry = IOErrorRetry(FileName, Failure);
   Reporting = false;
   return Retry;
 }
@@ -236,8 +237,8 @@ void TLog::Flush() {
   if (!Opened()) return;
   if (!Buffer.empty()) WriteBytes(os::AnsiToUtf8(Buffer));
   Buffer.clear();
-  while (!os::FlushFile(Handle) && AskRetry()) {
-  }
+  static_cast<void>(CallWithRetry([&] { return os::FlushFile(Handle); },
+                                  [this](const os::TOsStatus& Failure) { return AskRetry(Failure); }));
 }
 
 TMessageLevel StrToMessageLevel(const std::string& Text) {
@@ -269,8 +270,7 @@ void InitializeLog() {
   // Before the first file opens, so that the log never takes the number of standard output or error.
   os::ReserveStandardHandles();
   InitializeFiles();
-  std::string LogDir = LogFile.substr(0, LogFile.rfind('/') + 1);
-  CreateDir(LogDir);
+  CreateDir(FolderOf(LogFile));
   MigrateOldLog();
   FileLog = new TLog(LogFile, mlInformation, true);
   MainLog = FileLog;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/messages/uLogger.h"
+#include "platform/uOsResult.h"
 
 class TLog : public TLogger {
  public:
@@ -35,7 +36,7 @@ class TLog : public TLogger {
   void WriteLine(const std::string& Line);
   void WriteBytes(const std::string& Bytes);
   void Append(const std::string& Bytes);
-  bool AskRetry();
+  bool AskRetry(const os::TOsStatus& Failure);
 
   std::string Buffer;
   std::string FileName;

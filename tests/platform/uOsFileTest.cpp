@@ -1,5 +1,3 @@
-#include "platform/uOsFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +9,16 @@
 #include "FileContent.h"
 #include "TestSupport.h"
 #include "platform/uOsError.h"
+#include "platform/uOsFile.h"
 #include "platform/uOsText.h"
 
 namespace {
+
+void ExpectFailure(const os::TOsStatus& Result, int Code, const std::string& Call) {
+  EXPECT_FALSE(Result);
+  EXPECT_EQ(Result.Error(), Code) << os::ErrorText(Result.Error());
+  EXPECT_EQ(Result.Call(), Call);
+}
 
 TEST(OsFile, FlagsWordBecomesOpenFlags) {
   TTempFolder Folder;
@@ -27,50 +32,56 @@ TEST(OsFile, FlagsWordBecomesOpenFlags) {
       {os::faRead, 0, O_RDONLY},
       {os::faWrite, 0, O_WRONLY},
       {os::faReadWrite, 0, O_RDWR},
-      {os::faRead, 0x20000000, O_RDONLY | O_DIRECT},
-      {os::faWrite, 0x80000000, O_WRONLY | O_DSYNC},
-      {os::faRead, 0x10000000 | 0x08000000 | 0x100 | 0x80, O_RDONLY},
+      {os::faRead, os::FILE_FLAG_NO_BUFFERING, O_RDONLY | O_DIRECT},
+      {os::faWrite, os::FILE_FLAG_WRITE_THROUGH, O_WRONLY | O_DSYNC},
+      {os::faRead,
+       os::FILE_FLAG_RANDOM_ACCESS | os::FILE_FLAG_SEQUENTIAL_SCAN | os::FILE_ATTRIBUTE_TEMPORARY |
+           os::FILE_ATTRIBUTE_NORMAL | os::FILE_FLAG_NO_PREFIX,
+       O_RDONLY},
   };
   for (const auto& Case : Cases) {
-    const int Handle = os::OpenFile(Name, Case.Access, false, Case.Flags);
-    ASSERT_GE(Handle, 0) << os::ErrorText(os::LastError());
-    EXPECT_EQ(fcntl(Handle, F_GETFL) & (O_ACCMODE | O_DIRECT | O_DSYNC), Case.Expected) << Case.Flags;
-    EXPECT_TRUE(fcntl(Handle, F_GETFD) & FD_CLOEXEC);
-    EXPECT_TRUE(os::CloseFile(Handle));
+    const os::TOsResult<int> Handle = os::OpenFile(Name, Case.Access, false, Case.Flags);
+    ASSERT_TRUE(Handle) << os::ErrorText(Handle.Error());
+    EXPECT_EQ(fcntl(Handle.Value(), F_GETFL) & (O_ACCMODE | O_DIRECT | O_DSYNC), Case.Expected) << Case.Flags;
+    EXPECT_TRUE(fcntl(Handle.Value(), F_GETFD) & FD_CLOEXEC);
+    EXPECT_TRUE(os::CloseFile(Handle.Value()));
   }
 }
 
 TEST(OsFile, CreateNewFailsForAnExistingFile) {
   TTempFolder Folder;
   const std::string Name = Folder / "new.bin";
-  const int Handle = os::OpenFile(Name, os::faWrite, true, 0);
-  ASSERT_GE(Handle, 0);
-  os::CloseFile(Handle);
-  EXPECT_EQ(os::OpenFile(Name, os::faWrite, true, 0), -1);
-  EXPECT_EQ(os::LastError(), EEXIST);
-  EXPECT_EQ(os::OpenFile(Folder / "none.bin", os::faRead, false, 0), -1);
-  EXPECT_EQ(os::LastError(), ENOENT);
+  const os::TOsResult<int> Handle = os::OpenFile(Name, os::faWrite, true, 0);
+  ASSERT_TRUE(Handle);
+  EXPECT_TRUE(os::CloseFile(Handle.Value()));
+  ExpectFailure(os::OpenFile(Name, os::faWrite, true, 0), EEXIST, "open");
+  ExpectFailure(os::OpenFile(Folder / "none.bin", os::faRead, false, 0), ENOENT, "open");
 }
 
 TEST(OsFile, PositionalTransfersAndTruncate) {
   TTempFolder Folder;
-  const int Handle = os::OpenFile(Folder / "data.bin", os::faReadWrite, true, 0);
-  ASSERT_GE(Handle, 0);
-  EXPECT_EQ(os::WriteFileAt(Handle, "0123456789", 10, 0), 10);
-  EXPECT_EQ(os::WriteFileAt(Handle, "ab", 2, 12), 2) << "writing past the end leaves a hole";
-  EXPECT_EQ(os::FileSize(Handle), 14);
+  const int Handle = os::OpenFile(Folder / "data.bin", os::faReadWrite, true, 0).Value();
+  ASSERT_GT(Handle, 0);
+  EXPECT_EQ(os::WriteFileAt(Handle, "0123456789", 10, 0).Value(), 10);
+  EXPECT_EQ(os::WriteFileAt(Handle, "ab", 2, 12).Value(), 2) << "writing past the end leaves a hole";
+  EXPECT_EQ(os::FileSize(Handle).Value(), 14);
   EXPECT_TRUE(os::TruncateFile(Handle, 6));
-  EXPECT_EQ(os::FileSize(Handle), 6);
+  EXPECT_EQ(os::FileSize(Handle).Value(), 6);
   char Buffer[8] = {};
-  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, sizeof Buffer, 2), 4);
+  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, sizeof Buffer, 2).Value(), 4);
   EXPECT_EQ(std::string(Buffer, 4), "2345");
-  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, sizeof Buffer, 6), 0);
-  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, 1, -1), -1);
-  EXPECT_EQ(os::LastError(), EINVAL);
+  const os::TOsResult<std::int64_t> AtEnd = os::ReadFileAt(Handle, Buffer, sizeof Buffer, 6);
+  EXPECT_TRUE(AtEnd);
+  EXPECT_EQ(AtEnd.Value(), 0);
+  ExpectFailure(os::ReadFileAt(Handle, Buffer, 1, -1), EINVAL, "pread");
+  ExpectFailure(os::WriteFileAt(Handle, Buffer, 1, -1), EINVAL, "pwrite");
   EXPECT_TRUE(os::FlushFile(Handle));
   EXPECT_TRUE(os::CloseFile(Handle));
-  EXPECT_EQ(os::ReadFileAt(Handle, Buffer, 1, 0), -1);
-  EXPECT_EQ(os::LastError(), EBADF);
+  ExpectFailure(os::ReadFileAt(Handle, Buffer, 1, 0), EBADF, "pread");
+  ExpectFailure(os::FlushFile(Handle), EBADF, "fsync");
+  ExpectFailure(os::TruncateFile(Handle, 0), EBADF, "ftruncate");
+  ExpectFailure(os::FileSize(Handle), EBADF, "fstat");
+  ExpectFailure(os::CloseFile(Handle), EBADF, "close");
 }
 
 TEST(OsFile, MakeWritableAddsOnlyTheOwnersWriteBit) {
@@ -79,8 +90,8 @@ TEST(OsFile, MakeWritableAddsOnlyTheOwnersWriteBit) {
   WriteFileBytes(Name, "x");
   chmod(Name.c_str(), 0444);
   EXPECT_TRUE(os::MakeWritable(Name));
-  EXPECT_EQ(os::FilePermissions(Name), 0644);
-  EXPECT_FALSE(os::MakeWritable(Folder / "none"));
+  EXPECT_EQ(os::FilePermissions(Name).Value(), 0644);
+  ExpectFailure(os::MakeWritable(Folder / "none"), ENOENT, "stat");
 }
 
 TEST(OsFile, CopyFile) {
@@ -93,19 +104,17 @@ TEST(OsFile, CopyFile) {
 
   EXPECT_TRUE(os::CopyFile(Source, Folder / "copy.bin", true));
   EXPECT_EQ(ReadFileBytes(Folder / "copy.bin"), Content);
-  EXPECT_EQ(os::FilePermissions(Folder / "copy.bin"), 0640);
+  EXPECT_EQ(os::FilePermissions(Folder / "copy.bin").Value(), 0640);
   // Overwriting a longer file leaves nothing of it behind.
   WriteFileBytes(Folder / "long.bin", std::string(4 << 20, 'x'));
   EXPECT_TRUE(os::CopyFile(Source, Folder / "long.bin", false));
   EXPECT_EQ(ReadFileBytes(Folder / "long.bin"), Content);
 
-  EXPECT_FALSE(os::CopyFile(Source, Folder / "copy.bin", true));
-  EXPECT_EQ(os::LastError(), EEXIST);
-  EXPECT_FALSE(os::CopyFile(Source, Source, false));
-  EXPECT_EQ(os::LastError(), EINVAL);
+  ExpectFailure(os::CopyFile(Source, Folder / "copy.bin", true), EEXIST, "open");
+  ExpectFailure(os::CopyFile(Source, Source, false), EINVAL, "copy_file_range");
   EXPECT_EQ(ReadFileBytes(Source), Content);
-  EXPECT_FALSE(os::CopyFile(Folder.Path, Folder / "dir.bin", false));
-  EXPECT_EQ(os::LastError(), EISDIR);
+  ExpectFailure(os::CopyFile(Folder.Path, Folder / "dir.bin", false), EISDIR, "read");
+  ExpectFailure(os::CopyFile(Folder / "none", Folder / "none.bin", false), ENOENT, "open");
 }
 
 TEST(OsFile, CopyFileReadsPseudoFiles) {
@@ -126,11 +135,13 @@ TEST(OsFile, RenameReplacesAndPathsAreTested) {
   EXPECT_TRUE(os::CreateFolder(Folder / "sub"));
   EXPECT_TRUE(os::DirectoryExists(Folder / "sub"));
   EXPECT_FALSE(os::FileExists(Folder / "sub"));
-  EXPECT_EQ(os::RealPath(Folder / "sub/../b"), os::RealPath(Folder.Path) + "/b");
-  EXPECT_EQ(os::RealPath(Folder / "none"), "");
+  ExpectFailure(os::CreateFolder(Folder / "sub"), EEXIST, "mkdir");
+  EXPECT_EQ(os::RealPath(Folder / "sub/../b").Value(), os::RealPath(Folder.Path).Value() + "/b");
+  ExpectFailure(os::RealPath(Folder / "none"), ENOENT, "realpath");
+  ExpectFailure(os::RenameFile(Folder / "none", Folder / "b"), ENOENT, "rename");
+  ExpectFailure(os::SyncPath(Folder / "none"), ENOENT, "open");
   EXPECT_TRUE(os::DeleteFile(Folder / "b"));
-  EXPECT_FALSE(os::DeleteFile(Folder / "b"));
-  EXPECT_EQ(os::LastError(), ENOENT);
+  ExpectFailure(os::DeleteFile(Folder / "b"), ENOENT, "unlink");
 }
 
 TEST(OsFile, PrivateFolderRefusesWhatAnotherUserCouldReach) {
@@ -145,8 +156,21 @@ TEST(OsFile, PrivateFolderRefusesWhatAnotherUserCouldReach) {
 
   const std::string Link = Folder / "link";
   ASSERT_EQ(::symlink(Private.c_str(), Link.c_str()), 0);
-  EXPECT_FALSE(os::CreatePrivateFolder(Link));
-  EXPECT_EQ(os::LastError(), EACCES);
+  ExpectFailure(os::CreatePrivateFolder(Link), EACCES, "mkdir");
+  ExpectFailure(os::OwnPrivateFolder(Link), EACCES, "mkdir");
+  // Taken as found: a folder that group or others may use is refused and left as it is.
+  const std::string Shared = Folder / "shared";
+  ASSERT_EQ(::mkdir(Shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(Shared.c_str(), 0750), 0);
+  ExpectFailure(os::OwnPrivateFolder(Shared), EACCES, "mkdir");
+  ASSERT_EQ(::stat(Shared.c_str(), &Status), 0);
+  EXPECT_EQ(Status.st_mode & 0777, 0750u);
+  EXPECT_TRUE(os::OwnPrivateFolder(Private));
+  const os::TOsResult<std::string> Unique = os::CreateUniqueFolder(Folder / "u-");
+  ASSERT_TRUE(Unique);
+  EXPECT_EQ(Unique.Value().back(), '/');
+  EXPECT_TRUE(os::DirectoryExists(Unique.Value()));
+  ExpectFailure(os::CreateUniqueFolder(Folder / "none/u-"), ENOENT, "mkdtemp");
   if (::geteuid() == 0) {
     const std::string Foreign = Folder / "foreign";
     ASSERT_EQ(::mkdir(Foreign.c_str(), 0777), 0);
@@ -169,7 +193,10 @@ TEST(OsText, ConvertCodeset) {
   EXPECT_EQ(os::ConvertCodeset("caf\xC3\xA9", "UTF-8", "ISO-8859-1"), "caf\xE9");
   EXPECT_EQ(os::ConvertCodeset("caf\xE9", "ISO-8859-1", "UTF-8"), "caf\xC3\xA9");
   EXPECT_EQ(os::ConvertCodeset("\xE2\x82\xAC 5", "UTF-8", "ISO-8859-1"), "? 5");
-  EXPECT_EQ(os::ConvertCodeset("a\xFF" "b", "UTF-8", "ISO-8859-1"), "a?b");
+  EXPECT_EQ(os::ConvertCodeset("a\xFF"
+                               "b",
+                               "UTF-8", "ISO-8859-1"),
+            "a?b");
 }
 
 // Test programs run in the "C" locale: plain ASCII, taken as UTF-8 without conversion.

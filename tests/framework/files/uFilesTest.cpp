@@ -216,7 +216,8 @@ TEST(Files, CopyFileEx) {
   EXPECT_EQ(ReadFileBytes(Dest), "kept");
   ASSERT_EQ(Answers.Requests.size(), 2u);
   EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
-  EXPECT_EQ(Answers.Texts()[0], ErrorCodeToStr(EEXIST) + "\nDuring copying file \n" + Source + "\nto\n" + Dest);
+  // The message names the call that failed.
+  EXPECT_EQ(Answers.Texts()[0], ErrorCodeToStr(EEXIST) + " (open)\nDuring copying file \n" + Source + "\nto\n" + Dest);
 }
 
 TEST(Files, CreateDirEx) {
@@ -257,7 +258,7 @@ TEST(Files, GetFileSize64) {
   TScriptedAnswers Answers;
   EXPECT_EQ(GetFileSize64(-1), -1);
   ASSERT_EQ(Answers.Requests.size(), 1u);
-  EXPECT_EQ(Answers.Requests[0].Text, ErrorCodeToStr(EBADF));
+  EXPECT_EQ(Answers.Requests[0].Text, ErrorCodeToStr(EBADF) + " (fstat)");
 }
 
 TEST(Files, ShortDirIsUndoneByExpandDir) {
