@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   googletest libgtest-dev libbenchmark-dev libalglib-dev
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test;
+# Installs what is missing, checks the format, builds with warnings as errors, and runs every test;
 # then builds the drawing-free layers and their tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs those too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_WERROR=ON

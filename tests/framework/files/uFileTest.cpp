@@ -1,5 +1,3 @@
-#include "framework/files/uFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "PrivateFolders.h"
 #include "FileContent.h"
+#include "PrivateFolders.h"
 #include "TestSupport.h"
+#include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 
 namespace {
@@ -83,15 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TMarkCase{"Utf32BigEndian", std::string("\0\0\xFE\xFFt\0\0\0", 8), 0, 4, 4},
                     TMarkCase{"Utf32LittleEndianReadsAsUtf16", std::string("\xFF\xFE\0\0t\0\0\0", 8), 0, 3, 2},
                     TMarkCase{"Utf7", "+/v8-x", 0, 6, 4}, TMarkCase{"Utf7Slash", "+/v/x", 0, 9, 4},
-                    TMarkCase{"Utf1", "\xF7\x64\x4Cx", 0, 10, 3},
-                    TMarkCase{"Scsu", "\x0E\xFE\xFFx", 0, 12, 3},
+                    TMarkCase{"Utf1", "\xF7\x64\x4Cx", 0, 10, 3}, TMarkCase{"Scsu", "\x0E\xFE\xFFx", 0, 12, 3},
                     TMarkCase{"Bocu1LongerMarkLosesToShorter", "\xFB\xEE\x28\xFFx", 0, 13, 3},
-                    TMarkCase{"Gb18030", "\x84\x31\x95\x33x", 0, 15, 4},
-                    TMarkCase{"NoMark", "plain", 0, 0, 0},
+                    TMarkCase{"Gb18030", "\x84\x31\x95\x33x", 0, 15, 4}, TMarkCase{"NoMark", "plain", 0, 0, 0},
                     TMarkCase{"ShortFileMatchesWholeMark", "\xFF\xFE", 0, 3, 2},
                     TMarkCase{"ShortFileComparedWithBlanks", "\xEF\xBB", 0, 0, 0},
-                    TMarkCase{"ThreeBytesOfFourByteMark", "+/v", 0, 0, 0},
-                    TMarkCase{"EmptyFile", "", 0, 0, 0},
+                    TMarkCase{"ThreeBytesOfFourByteMark", "+/v", 0, 0, 0}, TMarkCase{"EmptyFile", "", 0, 0, 0},
                     TMarkCase{"NoPrefixFlagKeepsCharsetAndBytes", "\xEF\xBB\xBFtext", FILE_FLAG_NO_PREFIX, 9, 0},
                     TMarkCase{"NoBufferingSkipsDetection", "\xEF\xBB\xBFtext", FILE_FLAG_NO_BUFFERING, 9, 0}),
     [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
@@ -112,10 +108,8 @@ TEST(File, RewriteWritesTheMarkUnlessNoPrefix) {
     std::uint32_t Flags;
     std::uint8_t Charset;
     std::string Expected;
-  } Cases[] = {{0, 1, "\xEF\xBB\xBFx"},
-               {0, 0, "x"},
-               {0, 3, std::string("\xFF\xFEx\0", 4)},
-               {FILE_FLAG_NO_PREFIX, 1, "x"}};
+  } Cases[] = {
+      {0, 1, "\xEF\xBB\xBFx"}, {0, 0, "x"}, {0, 3, std::string("\xFF\xFEx\0", 4)}, {FILE_FLAG_NO_PREFIX, 1, "x"}};
   for (const auto& Case : Cases) {
     const std::string Name = Folder / "rewritten.txt";
     WriteFileBytes(Name, "old content");
@@ -145,12 +139,8 @@ TEST(File, RawLinesDropCarriageReturns) {
     std::string Bytes;
     std::vector<std::string> Lines;
   } Cases[] = {
-      {"a\r\nb", {"a", "b"}},
-      {"x\ry\n", {"xy"}},
-      {"\n\n", {"", ""}},
-      {"last\r\n", {"last"}},
-      {"", {}},
-      {"no line feed", {"no line feed"}},
+      {"a\r\nb", {"a", "b"}}, {"x\ry\n", {"xy"}}, {"\n\n", {"", ""}},
+      {"last\r\n", {"last"}}, {"", {}},           {"no line feed", {"no line feed"}},
   };
   TTempFolder Folder;
   for (const auto& Case : Cases) {
@@ -208,9 +198,8 @@ TEST(File, TextRoundTripsInUtf8AndUtf16) {
     std::uint8_t Charset;
     std::string Prefix;
     std::string FirstBytes;
-  } Cases[] = {{1, "\xEF\xBB\xBF", "caf\xC3\xA9"},
-               {3, "\xFF\xFE", std::string("c\0a\0f\0\xE9\0", 8)},
-               {0, "", "caf\xC3\xA9"}};
+  } Cases[] = {
+      {1, "\xEF\xBB\xBF", "caf\xC3\xA9"}, {3, "\xFF\xFE", std::string("c\0a\0f\0\xE9\0", 8)}, {0, "", "caf\xC3\xA9"}};
   TTempFolder Folder;
   for (const auto& Case : Cases) {
     const std::string Name = Folder / "text.txt";

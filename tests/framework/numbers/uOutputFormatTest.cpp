@@ -1,8 +1,6 @@
 // Every example table of the formatters, plus the edges that catch real
 // faults. Each test sets NumberLocale, NumericBase and UseThousandSeparator
 // itself and restores them, so the machine's locale never matters.
-#include "framework/numbers/uOutputFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "framework/numbers/uOutputFormat.h"
 
 namespace {
 
@@ -36,7 +36,11 @@ TNumberLocale ExampleLocale() {
 // Sets the example locale and the default base and grouping; restores all three.
 class TFormatSettings {
  public:
-  TFormatSettings() { NumberLocale = ExampleLocale(); NumericBase = 10; UseThousandSeparator = true; }
+  TFormatSettings() {
+    NumberLocale = ExampleLocale();
+    NumericBase = 10;
+    UseThousandSeparator = true;
+  }
   ~TFormatSettings() {
     NumberLocale = SavedLocale;
     NumericBase = SavedBase;
@@ -166,8 +170,12 @@ TEST_P(LocaleNumberTest, Text) {
 }
 
 const TLocaleNumberCase LocaleNumberCases[] = {
-    {"GermanSeparators", [](TNumberLocale& L) { L.DecimalSeparator = ","; L.ThousandSeparator = "."; }, 1234567, 2,
-     "12.345,67"},
+    {"GermanSeparators",
+     [](TNumberLocale& L) {
+       L.DecimalSeparator = ",";
+       L.ThousandSeparator = ".";
+     },
+     1234567, 2, "12.345,67"},
     {"NarrowNoBreakSpaceGroups", [](TNumberLocale& L) { L.ThousandSeparator = "\u202F"; }, 1234567, 0,
      "1\u202F234\u202F567"},
     {"NoGrouping", [](TNumberLocale& L) { L.IntegerGroup = 0; }, 1234567, 0, "1234567"},
@@ -180,8 +188,12 @@ const TLocaleNumberCase LocaleNumberCases[] = {
     {"NegativeMode3SignBehind", [](TNumberLocale& L) { L.NegativeMode = 3; }, -1234, 2, "12.34-"},
     {"NegativeMode4SpaceSignBehind", [](TNumberLocale& L) { L.NegativeMode = 4; }, -1234, 2, "12.34 -"},
     {"NegativeModeUnknownAsMode1", [](TNumberLocale& L) { L.NegativeMode = 9; }, -1234, 2, "-12.34"},
-    {"NegativeSignText", [](TNumberLocale& L) { L.NegativeSign = "\u2212"; L.NegativeMode = 3; }, -1234, 0,
-     "1,234\u2212"},
+    {"NegativeSignText",
+     [](TNumberLocale& L) {
+       L.NegativeSign = "\u2212";
+       L.NegativeMode = 3;
+     },
+     -1234, 0, "1,234\u2212"},
     {"NoLeadingZero", [](TNumberLocale& L) { L.LeadingZero = 2; }, 5, 2, ".05"},
     {"NoLeadingZeroZeroValue", [](TNumberLocale& L) { L.LeadingZero = 0; }, 0, 2, ".00"},
     {"NoLeadingZeroNegative", [](TNumberLocale& L) { L.LeadingZero = 0; }, -5, 2, "-.05"},
@@ -192,8 +204,7 @@ const TLocaleNumberCase LocaleNumberCases[] = {
     {"MultiByteDecimalSeparator", [](TNumberLocale& L) { L.DecimalSeparator = "\u066B"; }, 150, -2, "1\u066B5"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, LocaleNumberTest, ::testing::ValuesIn(LocaleNumberCases),
-                         RowName<TLocaleNumberCase>);
+INSTANTIATE_TEST_SUITE_P(Part31, LocaleNumberTest, ::testing::ValuesIn(LocaleNumberCases), RowName<TLocaleNumberCase>);
 
 TEST_F(OutputFormatTest, LeadingZeroFlagIsIgnoredOutsideLocaleStyle) {
   NumberLocale.LeadingZero = 0;
@@ -242,8 +253,7 @@ const TBaseCase BaseCases[] = {
     {"HexSmallestInRange", 16, MinInt64 + 1, 0, nsPlain, "-7FFFFFFFFFFFFFFF"},
     {"HexDecimalsAreHexDigits", 16, 0x1234, 2, nsPlain, "12.34"},
     {"Binary", 2, 5, 0, nsPlain, "101"},
-    {"BinaryLargest", 2, MaxInt64 - 1, 0, nsPlain,
-     "111111111111111111111111111111111111111111111111111111111111110"},
+    {"BinaryLargest", 2, MaxInt64 - 1, 0, nsPlain, "111111111111111111111111111111111111111111111111111111111111110"},
     {"Base36", 36, 35, 0, nsPlain, "Z"},
     {"Base36TwoDigits", 36, 36 * 36 - 1, 0, nsPlain, "ZZ"},
     {"HexStillOutOfRange", 16, MaxInt64, 0, nsPlain, "Out of 64-bit range"},
@@ -401,8 +411,7 @@ const TDurationCase DurationCases[] = {
     {"DecimalsFourShowNothing", 1234, dfSeconds, 4, false, nsPlain, "1"},
     {"DecimalsMinusFourShowNothing", 1234, dfSeconds, -4, false, nsPlain, "1"},
     {"DecimalsZeroShowNothing", 1999, dfSeconds, 0, false, nsPlain, "1"},
-    {"DecimalsExtremeShowNothing", 1999, dfHours, std::numeric_limits<std::int32_t>::min(), false, nsPlain,
-     "0:00:01"},
+    {"DecimalsExtremeShowNothing", 1999, dfHours, std::numeric_limits<std::int32_t>::min(), false, nsPlain, "0:00:01"},
     // Zero and padding in each form.
     {"ZeroSecondsNoDecimals", 0, dfSeconds, 0, false, nsPlain, "0"},
     {"ZeroMinutes", 0, dfMinutes, 0, false, nsPlain, "0:00"},
@@ -427,8 +436,7 @@ const TDurationCase DurationCases[] = {
     {"AtCapNoDecimals", 4294967295000, dfHoursFixed, 0, false, nsPlain, "999:59:59"},
     {"LargestSpanSecondsForm", MaxInt64, dfSeconds, 0, false, nsPlain, "999:59:59"},
     {"SmallestSpan", MinInt64, dfHours, 3, false, nsPlain, "-999:59:59.999"},
-    {"DaysAreTakenOffBeforeCap", MaxInt64, dfDays, 3, false, nsPlain,
-     "292471208 years; 35 weeks; 2 days; 7:12:55.807"},
+    {"DaysAreTakenOffBeforeCap", MaxInt64, dfDays, 3, false, nsPlain, "292471208 years; 35 weeks; 2 days; 7:12:55.807"},
     // Days: plural words, hours below 24, signs.
     {"TwoWeeks", 14 * Day, dfDays, 0, false, nsPlain, "2 weeks; 0:00:00"},
     {"YearsDayAndFraction", 731 * Day + 1, dfDays, 3, false, nsPlain, "2 years; 1 day; 0:00:00.001"},
@@ -694,8 +702,7 @@ const TTimeCase DateAndTimeCases[] = {
     {"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0, nsPlain, "unknown"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatDateAndTimeTest, ::testing::ValuesIn(DateAndTimeCases),
-                         RowName<TTimeCase>);
+INSTANTIATE_TEST_SUITE_P(Part31, FormatDateAndTimeTest, ::testing::ValuesIn(DateAndTimeCases), RowName<TTimeCase>);
 
 // The locale style goes through strftime with the locale's formats; "C" has
 // fixed ones, so this is the same on every machine.
