@@ -9,7 +9,6 @@
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/shell/uDictionary.h"
-#include "platform/uOsError.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
 
@@ -43,11 +42,10 @@ TDriveInfo GetDriveInfo(const std::string& MountPoint, const std::string& Type) 
   TDriveInfo Info;
   Info.MountPoint = MountPoint;
   Info.DriveType = DriveTypeOf(Type);
-  os::TSpaceInfo Space;
-  if (os::FileSystemSpace(MountPoint, Space)) {
-    Info.FreeBytes = Space.Free;
-    Info.TotalBytes = Space.Total;
-    Info.ClusterSize = Space.BlockSize;
+  if (const os::TOsResult<os::TSpaceInfo> Space = os::FileSystemSpace(MountPoint)) {
+    Info.FreeBytes = Space.Value().Free;
+    Info.TotalBytes = Space.Value().Total;
+    Info.ClusterSize = Space.Value().BlockSize;
   } else {
     Info.FreeBytes = Info.TotalBytes = 0;
   }
@@ -57,7 +55,8 @@ TDriveInfo GetDriveInfo(const std::string& MountPoint, const std::string& Type) 
 
 std::vector<std::string> TestFileProposals() {
   std::vector<std::string> Proposals{InFolder(os::HomeDir())};
-  for (const os::TMountEntry& Mount : os::MountTable()) {
+  // Without the mount table the home folder is the one proposal.
+  for (const os::TMountEntry& Mount : os::MountTable().Value()) {
     if (IsPseudoFileSystem(Mount.Type) || !os::IsWritableDir(Mount.MountPoint)) continue;
     std::string Name = InFolder(Mount.MountPoint);
     if (std::find(Proposals.begin(), Proposals.end(), Name) == Proposals.end()) Proposals.push_back(std::move(Name));
@@ -80,13 +79,14 @@ std::string ResolveTestFileName(const std::string& Name) {
 
 TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t FileSize) {
   TTestFileCheck Check;
-  if (!os::PathFacts(Path, Check.Facts)) {
-    Check.Refusal = ErrorCodeToStr(os::LastError()) + ": " + Path;
+  const os::TOsResult<os::TFileFacts> Facts = os::PathFacts(Path);
+  if (!Facts) {
+    Check.Refusal = ErrorCodeToStr(Facts) + ": " + Path;
     return Check;
   }
-  os::TFileFacts Folder;
+  Check.Facts = Facts.Value();
   const bool Missing = Check.Facts.Kind == os::fkMissing;
-  if (Missing && os::PathFacts(FolderOf(Path), Folder)) Check.Facts.Pseudo = Folder.Pseudo;
+  if (Missing) Check.Facts.Pseudo = os::PathFacts(FolderOf(Path)).Value().Pseudo;
   if (!Missing && Check.Facts.Kind != os::fkRegular)
     Check.Refusal = ReplaceParam(
         Translate("%1 is not a regular file. A device, FIFO, socket or folder cannot be a test file."), {Path});
@@ -94,39 +94,38 @@ TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t F
     Check.Refusal = ReplaceParam(Translate("%1 lies on a kernel file system that holds no data of a disk."), {Path});
   if (!Check.Refusal.empty() || !Write) return Check;
   Check.Foreign = !Missing && !os::HasUserAttribute(Path, std::string(MarkAttribute));
-  os::TSpaceInfo Space;
-  if (os::FileSystemSpace(FolderOf(Path), Space)) {
-    Check.Free = Space.Free;
+  if (const os::TOsResult<os::TSpaceInfo> Space = os::FileSystemSpace(FolderOf(Path))) {
+    Check.Free = Space.Value().Free;
     // An existing file is emptied first, which frees its space.
-    Check.Needed = std::max<std::int64_t>(0, FileSize - Check.Facts.Size - Space.Free);
+    Check.Needed = std::max<std::int64_t>(0, FileSize - Check.Facts.Size - Space.Value().Free);
   }
   return Check;
 }
 
 bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason) {
-  os::TFileFacts Now;
-  if (!os::HandleFacts(Handle, Now)) {
-    Reason = ErrorCodeToStr(os::LastError());
+  const os::TOsResult<os::TFileFacts> Now = os::HandleFacts(Handle);
+  if (!Now) {
+    Reason = ErrorCodeToStr(Now);
     return false;
   }
   // Where the check found no file, the open must have made it: a file that
   // appeared meanwhile, even an empty one, is someone else's.
-  const bool Same = Check.Facts.Kind == os::fkMissing ? Created : Now.SameFile(Check.Facts);
+  const bool Same = Check.Facts.Kind == os::fkMissing ? Created : Now.Value().SameFile(Check.Facts);
   if (!Same) {
     Reason = ReplaceParam(
         Translate("%1 was replaced by another file before the run could use it; it was left untouched."), {Taken.Path});
     return false;
   }
   // A file system without user attributes keeps no mark; the next run then asks again.
-  Taken.Marked = os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1");
-  Taken.Facts = Now;
+  Taken.Marked = bool(os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1"));
+  Taken.Facts = Now.Value();
   return true;
 }
 
 void DeleteTestFiles(const std::vector<TTestFile>& TestFiles) {
   for (const TTestFile& File : TestFiles) {
-    os::TFileFacts Now;
-    if (!os::PathFacts(File.Path, Now) || !Now.SameFile(File.Facts)) continue;
+    const os::TOsResult<os::TFileFacts> Now = os::PathFacts(File.Path);
+    if (!Now || !Now.Value().SameFile(File.Facts)) continue;
     if (!File.Marked || os::HasUserAttribute(File.Path, std::string(MarkAttribute))) DeleteFileEx(File.Path);
   }
 }

@@ -40,12 +40,14 @@ TFileKind KindOf(mode_t Mode) {
   return fkOther;
 }
 
-void FillFacts(const struct stat& Status, const struct statfs& FileSystem, TFileFacts& Facts) {
+TFileFacts FactsOf(const struct stat& Status, const struct statfs& FileSystem) {
+  TFileFacts Facts;
   Facts.Kind = KindOf(Status.st_mode);
   Facts.Device = Status.st_dev;
   Facts.Inode = Status.st_ino;
   Facts.Size = Status.st_size;
   Facts.Pseudo = IsPseudoMagic((unsigned long)FileSystem.f_type);
+  return Facts;
 }
 
 std::string ReadLine(const std::string& Name) {
@@ -115,10 +117,10 @@ void FindDisk(dev_t Device, TDeviceFacts& Facts) {
 
 }  // namespace
 
-std::vector<TMountEntry> MountTable() {
+TOsResult<std::vector<TMountEntry>> MountTable() {
   std::vector<TMountEntry> Entries;
   FILE* Table = setmntent("/proc/self/mounts", "r");
-  if (!Table) return Entries;
+  if (!Table) return ErrnoError("setmntent");
   mntent Entry;
   char Text[4096];
   while (getmntent_r(Table, &Entry, Text, sizeof Text))
@@ -127,13 +129,14 @@ std::vector<TMountEntry> MountTable() {
   return Entries;
 }
 
-bool FileSystemSpace(const std::string& Path, TSpaceInfo& Space) {
+TOsResult<TSpaceInfo> FileSystemSpace(const std::string& Path) {
   struct statvfs Info;
-  if (statvfs(Path.c_str(), &Info) != 0) return false;
+  if (statvfs(Path.c_str(), &Info) != 0) return ErrnoError("statvfs");
+  TSpaceInfo Space;
   Space.BlockSize = std::int64_t(Info.f_frsize);
   Space.Free = std::int64_t(Info.f_bavail) * Space.BlockSize;
   Space.Total = std::int64_t(Info.f_blocks) * Space.BlockSize;
-  return true;
+  return Space;
 }
 
 bool IsWritableDir(const std::string& Dir) { return access(Dir.c_str(), W_OK | X_OK) == 0; }
@@ -149,39 +152,42 @@ std::string HomeDir() {
   return Home;
 }
 
-bool SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value) {
-  return setxattr(Path.c_str(), ("user." + Name).c_str(), Value.data(), Value.size(), 0) == 0;
+TOsStatus SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value) {
+  if (setxattr(Path.c_str(), ("user." + Name).c_str(), Value.data(), Value.size(), 0) != 0)
+    return ErrnoError("setxattr");
+  return {};
 }
 
 bool HasUserAttribute(const std::string& Path, const std::string& Name) {
   return getxattr(Path.c_str(), ("user." + Name).c_str(), nullptr, 0) >= 0;
 }
 
-bool SetHandleAttribute(int Handle, const std::string& Name, const std::string& Value) {
-  return fsetxattr(Handle, ("user." + Name).c_str(), Value.data(), Value.size(), 0) == 0;
+TOsStatus SetHandleAttribute(int Handle, const std::string& Name, const std::string& Value) {
+  if (fsetxattr(Handle, ("user." + Name).c_str(), Value.data(), Value.size(), 0) != 0) return ErrnoError("fsetxattr");
+  return {};
 }
 
 bool HandleHasAttribute(int Handle, const std::string& Name) {
   return fgetxattr(Handle, ("user." + Name).c_str(), nullptr, 0) >= 0;
 }
 
-bool PathFacts(const std::string& Path, TFileFacts& Facts) {
-  Facts = TFileFacts{};
+TOsResult<TFileFacts> PathFacts(const std::string& Path) {
   struct stat Status;
   struct statfs FileSystem;
-  if (stat(Path.c_str(), &Status) != 0) return errno == ENOENT;
-  if (statfs(Path.c_str(), &FileSystem) != 0) return false;
-  FillFacts(Status, FileSystem, Facts);
-  return true;
+  if (stat(Path.c_str(), &Status) != 0) {
+    if (errno == ENOENT) return TFileFacts{};
+    return ErrnoError("stat");
+  }
+  if (statfs(Path.c_str(), &FileSystem) != 0) return ErrnoError("statfs");
+  return FactsOf(Status, FileSystem);
 }
 
-bool HandleFacts(int Handle, TFileFacts& Facts) {
-  Facts = TFileFacts{};
+TOsResult<TFileFacts> HandleFacts(int Handle) {
   struct stat Status;
   struct statfs FileSystem;
-  if (fstat(Handle, &Status) != 0 || fstatfs(Handle, &FileSystem) != 0) return false;
-  FillFacts(Status, FileSystem, Facts);
-  return true;
+  if (fstat(Handle, &Status) != 0) return ErrnoError("fstat");
+  if (fstatfs(Handle, &FileSystem) != 0) return ErrnoError("fstatfs");
+  return FactsOf(Status, FileSystem);
 }
 
 TDeviceFacts DeviceFacts(const std::string& Path) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/uOsResult.h"
+
 namespace os {
 
 struct TMountEntry {
@@ -15,25 +17,26 @@ struct TMountEntry {
 };
 
 // In mount-table order (/proc/self/mounts).
-std::vector<TMountEntry> MountTable();
+TOsResult<std::vector<TMountEntry>> MountTable();
 
 struct TSpaceInfo {
   std::int64_t Free = 0;
   std::int64_t Total = 0;
   std::int64_t BlockSize = 0;
 };
-bool FileSystemSpace(const std::string& Path, TSpaceInfo& Space);
+TOsResult<TSpaceInfo> FileSystemSpace(const std::string& Path);
 
 // The user may create files in Dir (also false on a read-only file system).
 bool IsWritableDir(const std::string& Dir);
 // $HOME, else the password database's entry; without a trailing "/".
 std::string HomeDir();
 
-// Extended attributes in the "user." namespace; false where the file system keeps none.
-bool SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value);
+// Extended attributes in the "user." namespace; setting one fails (ENOTSUP)
+// where the file system keeps none.
+TOsStatus SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value);
 bool HasUserAttribute(const std::string& Path, const std::string& Name);
 // The same on an open file, so the file marked is the one the handle holds.
-bool SetHandleAttribute(int Handle, const std::string& Name, const std::string& Value);
+TOsStatus SetHandleAttribute(int Handle, const std::string& Name, const std::string& Value);
 bool HandleHasAttribute(int Handle, const std::string& Name);
 
 enum TFileKind : std::uint8_t { fkMissing, fkRegular, fkDirectory, fkOther };
@@ -53,10 +56,9 @@ struct TFileFacts {
   }
 };
 
-// Follows symbolic links. A missing name gives true with Kind fkMissing; false
-// (code in LastError) when the name cannot be examined.
-bool PathFacts(const std::string& Path, TFileFacts& Facts);
-bool HandleFacts(int Handle, TFileFacts& Facts);
+// Follows symbolic links. A missing name is no failure: its Kind is fkMissing.
+TOsResult<TFileFacts> PathFacts(const std::string& Path);
+TOsResult<TFileFacts> HandleFacts(int Handle);
 
 // Where a file lies, as far as the system tells; unknown text fields stay
 // empty and unknown numbers -1.

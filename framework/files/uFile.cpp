@@ -200,9 +200,10 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
 // Checked on the handle, so a name swapped for a device or FIFO after any
 // earlier look at it cannot slip through.
 bool TFile::IsRegularStorageFile() {
-  os::TFileFacts Facts;
-  if (os::HandleFacts(Handle, Facts) && Facts.Kind == os::fkRegular && !Facts.Pseudo) return true;
-  LastStatus = os::TOsError{EINVAL, "fstat"};
+  const os::TOsResult<os::TFileFacts> Facts = os::HandleFacts(Handle);
+  if (Facts && Facts.Value().Kind == os::fkRegular && !Facts.Value().Pseudo) return true;
+  // What the handle holds is no file to measure: the answer of fstat is what refuses it.
+  LastStatus = Facts ? os::TOsStatus(os::TOsError{EINVAL, "fstat"}) : os::TOsStatus(Facts);
   static_cast<void>(os::CloseFile(Handle));
   Handle = -1;
   ErrorMessage("%1 is not a regular file on a storage device.", {TempFileName});

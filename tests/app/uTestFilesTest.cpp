@@ -219,7 +219,9 @@ TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
     WriteFileBytes(Name, "test");
     ASSERT_EQ(setxattr(Name.c_str(), Mark, "1", 1, 0), 0);
     TTestFile File{Name, {}, true};
-    ASSERT_TRUE(os::PathFacts(Name, File.Facts));
+    const os::TOsResult<os::TFileFacts> Facts = os::PathFacts(Name);
+    ASSERT_TRUE(Facts);
+    File.Facts = Facts.Value();
     Case.Change(Name);
     const std::string Before = Describe(Name);
     DeleteTestFiles({File});
