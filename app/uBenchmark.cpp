@@ -1,7 +1,6 @@
 #include "app/uBenchmark.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -307,7 +306,7 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
     TTransfer Done;
     if (!Data) {
       Process.ResetStart();
-      Done = Failure(ErrorCodeToStr(ENOMEM));
+      Done = Failure(ErrorCodeToStr(Buffer.Status()));
     } else {
       Done = Memory ? FillBlocks(Process, Plan, Data, View) : TransferFile(Process, Plan, Check, Data, View);
     }

@@ -22,15 +22,15 @@ std::size_t MappedSize(std::size_t Size) {
   return (Wanted + TransferBufferAlignment - 1) / TransferBufferAlignment * TransferBufferAlignment;
 }
 
-// False when the system has no memory for the range. Kernels before 5.14 do
-// not know MADV_POPULATE_WRITE (EINVAL); a write to every small page faults
+// A failure when the system has no memory for the range. Kernels before 5.14
+// do not know MADV_POPULATE_WRITE (EINVAL); a write to every small page faults
 // the range in just the same.
-bool Commit(void* Buffer, std::size_t Size) {
-  if (madvise(Buffer, Size, MADV_POPULATE_WRITE) == 0) return true;
-  if (errno != EINVAL) return false;
+TOsStatus Commit(void* Buffer, std::size_t Size) {
+  if (madvise(Buffer, Size, MADV_POPULATE_WRITE) == 0) return {};
+  if (errno != EINVAL) return ErrnoError("madvise");
   auto* Bytes = static_cast<volatile std::uint8_t*>(Buffer);
   for (std::size_t Offset = 0; Offset < Size; Offset += SmallPageSize) Bytes[Offset] = 0;
-  return true;
+  return {};
 }
 
 // "32K", "1024K" or "32M" as the cache folders of sysfs write sizes.
@@ -77,12 +77,12 @@ std::size_t ReadLastLevelCacheSize() {
 
 }  // namespace
 
-void* AllocateTransferBuffer(std::size_t Size) {
+TOsResult<void*> AllocateTransferBuffer(std::size_t Size) {
   const std::size_t Mapped = MappedSize(Size);
   // Map one alignment unit more than needed and trim both ends to the boundary.
   const std::size_t Spare = TransferBufferAlignment;
   void* Raw = mmap(nullptr, Mapped + Spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (Raw == MAP_FAILED) return nullptr;
+  if (Raw == MAP_FAILED) return ErrnoError("mmap");
   const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
   const std::uintptr_t Aligned = (Start + Spare - 1) & ~std::uintptr_t(Spare - 1);
   if (Aligned > Start) munmap(Raw, Aligned - Start);
@@ -90,29 +90,32 @@ void* AllocateTransferBuffer(std::size_t Size) {
   void* Buffer = reinterpret_cast<void*>(Aligned);
   // Without transparent huge pages ("never") the request fails and small pages serve.
   madvise(Buffer, Mapped, MADV_HUGEPAGE);
-  if (Commit(Buffer, Mapped)) return Buffer;
-  const int Error = errno;
+  const TOsStatus Committed = Commit(Buffer, Mapped);
+  if (Committed) return Buffer;
   munmap(Buffer, Mapped);
-  errno = Error;
-  return nullptr;
+  return TOsError{Committed.Error(), Committed.Call()};
 }
 
 void FreeTransferBuffer(void* Buffer, std::size_t Size) {
   if (Buffer) munmap(Buffer, MappedSize(Size));
 }
 
-TTransferBuffer::TTransferBuffer(std::size_t Size) : FData(AllocateTransferBuffer(Size)), FSize(Size) {}
+TTransferBuffer::TTransferBuffer(std::size_t Size) : TTransferBuffer(AllocateTransferBuffer(Size), Size) {}
+
+TTransferBuffer::TTransferBuffer(TOsResult<void*> Allocated, std::size_t Size)
+    : FData(Allocated.Value()), FSize(Size), FStatus(Allocated) {}
 
 TTransferBuffer::~TTransferBuffer() { FreeTransferBuffer(FData, FSize); }
 
 TTransferBuffer::TTransferBuffer(TTransferBuffer&& Other) noexcept
-    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)) {}
+    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)), FStatus(Other.FStatus) {}
 
 TTransferBuffer& TTransferBuffer::operator=(TTransferBuffer&& Other) noexcept {
   if (this != &Other) {
     FreeTransferBuffer(FData, FSize);
     FData = std::exchange(Other.FData, nullptr);
     FSize = std::exchange(Other.FSize, 0);
+    FStatus = Other.FStatus;
   }
   return *this;
 }

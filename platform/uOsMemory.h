@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/uOsResult.h"
+
 namespace os {
 
 // The alignment of every transfer buffer: one huge page.
@@ -12,13 +14,13 @@ inline constexpr std::size_t TransferBufferAlignment = std::size_t(2) << 20;
 // Size bytes (at least one), 2 MiB-aligned, with every page committed, so that
 // a transfer never waits for a page fault and an unbuffered request is
 // physically contiguous when huge pages are available. Contents undefined.
-// nullptr when the system has no memory for it (errno tells why).
-void* AllocateTransferBuffer(std::size_t Size);
+// A failure when the system has no memory for it.
+TOsResult<void*> AllocateTransferBuffer(std::size_t Size);
 // Buffer from AllocateTransferBuffer with the same Size; nullptr is ignored.
 void FreeTransferBuffer(void* Buffer, std::size_t Size);
 
 // A transfer buffer owned for its lifetime. Data() is nullptr when the
-// allocation failed.
+// allocation failed, and Status() tells why.
 class TTransferBuffer {
  public:
   explicit TTransferBuffer(std::size_t Size);
@@ -28,10 +30,14 @@ class TTransferBuffer {
 
   void* Data() const { return FData; }
   std::size_t Size() const { return FData ? FSize : 0; }
+  const TOsStatus& Status() const { return FStatus; }
 
  private:
+  TTransferBuffer(TOsResult<void*> Allocated, std::size_t Size);
+
   void* FData;
   std::size_t FSize;
+  TOsStatus FStatus;
 };
 
 // Bytes of the processor's last-level cache as the system reports it
