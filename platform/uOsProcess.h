@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "platform/uOsResult.h"
+
 namespace os {
 
-// Absolute path of the program file (/proc/self/exe resolved); empty when
+// Absolute path of the program file (/proc/self/exe resolved); a failure when
 // /proc is not mounted.
-std::string ExecutablePath();
+TOsResult<std::string> ExecutablePath();
 
 // Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is
 // closed, so that no file opened later takes its number and receives what the
-// program prints (or is read as its input). False when one stays closed.
-bool ReserveStandardHandles();
+// program prints (or is read as its input). A failure when one stays closed.
+TOsStatus ReserveStandardHandles();
 
 }  // namespace os

@@ -64,7 +64,7 @@ std::string PrivateTempDir(const std::string& Name) {
 void ComputeFolders() {
   StartDir = os::CurrentDir().Value();
   CorrectDir(StartDir);
-  ExeFileName = os::ExecutablePath();
+  ExeFileName = os::ExecutablePath().Value();
   WorkDir = FolderOf(ExeFileName);
   if (WorkDir.empty()) WorkDir = StartDir;
   GraphDir = WorkDir + "Graphics/";
@@ -96,7 +96,7 @@ void InitializeFiles() {
   static std::once_flag Once;
   std::call_once(Once, [] {
     // Before the first file opens, so that none takes the number of standard output or error.
-    os::ReserveStandardHandles();
+    static_cast<void>(os::ReserveStandardHandles());
     ComputeFolders();
   });
 }

@@ -150,8 +150,9 @@ bool VersionQueryValue(const std::string& Record, const std::string& Path, std::
 }
 
 TProjectInfo::TProjectInfo(const std::string& FileName) : FFileName(FileName) {
-  std::string Record;
-  if (os::ReadElfSection(FileName, VersionSectionName, Record)) ReadRecord(Record);
+  // A program without a record (or a file that cannot be read) keeps empty texts.
+  if (const os::TOsResult<std::string> Record = os::ReadElfSection(FileName, VersionSectionName))
+    ReadRecord(Record.Value());
 }
 
 TProjectInfo::TProjectInfo(const std::string& FileName, const std::string& Record) : FFileName(FileName) {
@@ -191,7 +192,7 @@ const std::string& TProjectInfo::Text(TProjectInfoName Name) const { return Text
 std::string GetProjectInfo(TProjectInfoName Name) {
   // Made at the first request and freed at shut-down; window thread only, so no lock.
   static const std::unique_ptr<TProjectInfo> Info = [] {
-    auto Result = std::make_unique<TProjectInfo>(os::ExecutablePath());
+    auto Result = std::make_unique<TProjectInfo>(os::ExecutablePath().Value());
     Result->SetDefaults();
     return Result;
   }();

@@ -268,7 +268,7 @@ std::string MessageLevelNames() {
 void InitializeLog() {
   if (FileLog) return;
   // Before the first file opens, so that the log never takes the number of standard output or error.
-  os::ReserveStandardHandles();
+  static_cast<void>(os::ReserveStandardHandles());
   InitializeFiles();
   CreateDir(FolderOf(LogFile));
   MigrateOldLog();

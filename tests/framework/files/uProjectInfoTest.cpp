@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ TEST(ProjectInfo, ReadsTheRecordEmbeddedInTheProgram) {
                {piAuthor, ""},
                {piEMail, ""},
                {piRelease, "2011-01-17 21:58:14"}};
-  const TProjectInfo FromFile(os::ExecutablePath());
+  const TProjectInfo FromFile(os::ExecutablePath().Value());
   for (const auto& Case : Cases) {
     EXPECT_EQ(GetProjectInfo(Case.Name), Case.Expected) << ProjectInfoStr(Case.Name);
     EXPECT_EQ(FromFile.Text(Case.Name), Case.Expected) << ProjectInfoStr(Case.Name);
@@ -57,12 +58,28 @@ TEST(ProjectInfo, ReadsTheRecordEmbeddedInTheProgram) {
 }
 
 TEST(ProjectInfo, SectionNamesMatchWhole) {
-  std::string Bytes;
-  EXPECT_TRUE(os::ReadElfSection(os::ExecutablePath(), VersionSectionName, Bytes));
-  EXPECT_EQ(Bytes.rfind("TorvaneVersionRecord 1\n", 0), 0u);
-  EXPECT_FALSE(os::ReadElfSection(os::ExecutablePath(), ".torvane_versio", Bytes));
-  EXPECT_FALSE(os::ReadElfSection(os::ExecutablePath(), ".torvane_version2", Bytes));
-  EXPECT_TRUE(Bytes.empty());
+  const std::string Program = os::ExecutablePath().Value();
+  const os::TOsResult<std::string> Record = os::ReadElfSection(Program, VersionSectionName);
+  ASSERT_TRUE(Record);
+  EXPECT_EQ(Record.Value().rfind("TorvaneVersionRecord 1\n", 0), 0u);
+  for (const char* Name : {".torvane_versio", ".torvane_version2"}) {
+    const os::TOsResult<std::string> None = os::ReadElfSection(Program, Name);
+    EXPECT_FALSE(None) << Name;
+    EXPECT_EQ(None.Error(), ENODATA) << Name;
+    EXPECT_TRUE(None.Value().empty()) << Name;
+  }
+}
+
+// A file that cannot be read names the call; one that is no ELF file says so.
+TEST(ProjectInfo, UnreadableFilesSayWhy) {
+  const os::TOsResult<std::string> Missing = os::ReadElfSection("/nonexistent/program", VersionSectionName);
+  EXPECT_EQ(Missing.Error(), ENOENT);
+  EXPECT_STREQ(Missing.Call(), "open");
+  for (const char* Name : {"/proc/self/status", "/"}) {
+    const os::TOsResult<std::string> NoElf = os::ReadElfSection(Name, VersionSectionName);
+    EXPECT_FALSE(NoElf) << Name;
+    EXPECT_EQ(NoElf.Error(), ENOEXEC) << Name;
+  }
 }
 
 TEST(ProjectInfo, ReadingTheRecord) {
