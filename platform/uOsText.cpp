@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 namespace os {
 
@@ -61,6 +62,11 @@ void EncodeUtf8(char32_t Code, std::string& Out) {
   }
 }
 
+std::string ConvertedOrSame(const std::string& Text, const std::string& From, const std::string& To) {
+  TOsResult<std::string> Converted = ConvertCodeset(Text, From, To);
+  return Converted ? std::move(Converted).Value() : Text;
+}
+
 }  // namespace
 
 std::string LocaleCodeset() {
@@ -74,11 +80,11 @@ bool LocaleIsUtf8() {
 }
 
 std::string AnsiToUtf8(const std::string& Text) {
-  return LocaleIsUtf8() ? Text : ConvertCodeset(Text, LocaleCodeset(), "UTF-8");
+  return LocaleIsUtf8() ? Text : ConvertedOrSame(Text, LocaleCodeset(), "UTF-8");
 }
 
 std::string Utf8ToAnsi(const std::string& Text) {
-  return LocaleIsUtf8() ? Text : ConvertCodeset(Text, "UTF-8", LocaleCodeset());
+  return LocaleIsUtf8() ? Text : ConvertedOrSame(Text, "UTF-8", LocaleCodeset());
 }
 
 std::u16string AnsiToUtf16(const std::string& Text) { return Utf8ToUtf16(AnsiToUtf8(Text)); }
@@ -133,9 +139,9 @@ std::string Utf16ToLittleEndian(const std::u16string& Units) {
   return Bytes;
 }
 
-std::string ConvertCodeset(const std::string& Text, const std::string& From, const std::string& To) {
+TOsResult<std::string> ConvertCodeset(const std::string& Text, const std::string& From, const std::string& To) {
   iconv_t Converter = iconv_open(To.c_str(), From.c_str());
-  if (Converter == reinterpret_cast<iconv_t>(-1)) return Text;
+  if (Converter == reinterpret_cast<iconv_t>(-1)) return ErrnoError("iconv_open");
   std::string Result;
   std::string Chunk(4 * Text.size() + 16, '\0');
   char* In = const_cast<char*>(Text.data());

@@ -190,13 +190,23 @@ TEST(OsText, Utf8AndUtf16) {
 }
 
 TEST(OsText, ConvertCodeset) {
-  EXPECT_EQ(os::ConvertCodeset("caf\xC3\xA9", "UTF-8", "ISO-8859-1"), "caf\xE9");
-  EXPECT_EQ(os::ConvertCodeset("caf\xE9", "ISO-8859-1", "UTF-8"), "caf\xC3\xA9");
-  EXPECT_EQ(os::ConvertCodeset("\xE2\x82\xAC 5", "UTF-8", "ISO-8859-1"), "? 5");
+  EXPECT_EQ(os::ConvertCodeset("caf\xC3\xA9", "UTF-8", "ISO-8859-1").Value(), "caf\xE9");
+  EXPECT_EQ(os::ConvertCodeset("caf\xE9", "ISO-8859-1", "UTF-8").Value(), "caf\xC3\xA9");
+  EXPECT_EQ(os::ConvertCodeset("\xE2\x82\xAC 5", "UTF-8", "ISO-8859-1").Value(), "? 5");
   EXPECT_EQ(os::ConvertCodeset("a\xFF"
                                "b",
-                               "UTF-8", "ISO-8859-1"),
+                               "UTF-8", "ISO-8859-1")
+                .Value(),
             "a?b");
+  ExpectFailure(os::ConvertCodeset("x", "UTF-8", "NO-SUCH-CODESET"), EINVAL, "iconv_open");
+}
+
+TEST(OsText, Utf16LittleEndianBytes) {
+  const std::u16string Units = u"a\u20AC\U0001D11E";
+  const std::string Bytes("a\0\xAC\x20\x34\xD8\x1E\xDD", 8);
+  EXPECT_EQ(os::Utf16ToLittleEndian(Units), Bytes);
+  EXPECT_EQ(os::Utf16FromLittleEndian(Bytes), Units);
+  EXPECT_EQ(os::Utf16FromLittleEndian(Bytes + "x"), Units) << "an odd last byte is no unit";
 }
 
 // Test programs run in the "C" locale: plain ASCII, taken as UTF-8 without conversion.
