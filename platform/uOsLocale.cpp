@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <time.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -49,10 +50,17 @@ std::string ExpandTimeFormat(const std::string& Format, int Depth) {
     }
     TConversion Conversion = ReadConversion(Format, I);
     switch (Conversion.Letter) {
-      case 'T': Result += "%H:%M:%S"; break;
-      case 'R': Result += "%H:%M"; break;
-      case 'r': Result += Depth > 0 ? ExpandTimeFormat(TwelveHourFormat(), Depth - 1) : "%I:%M:%S %p"; break;
-      default: Result.append(Format, Conversion.Begin, Conversion.End - Conversion.Begin);
+      case 'T':
+        Result += "%H:%M:%S";
+        break;
+      case 'R':
+        Result += "%H:%M";
+        break;
+      case 'r':
+        Result += Depth > 0 ? ExpandTimeFormat(TwelveHourFormat(), Depth - 1) : "%I:%M:%S %p";
+        break;
+      default:
+        Result.append(Format, Conversion.Begin, Conversion.End - Conversion.Begin);
     }
     I = Conversion.End;
   }
@@ -69,7 +77,7 @@ const char* LangInfo(nl_item Item) {
 std::string GroupingText(const char* Grouping) {
   std::vector<int> Sizes;
   bool Repeat = true;
-  for (const char* P = Grouping ? Grouping : ""; ; ++P) {
+  for (const char* P = Grouping ? Grouping : "";; ++P) {
     if (*P == 0) break;
     // CHAR_MAX, and a size that can't be one, end the grouping for good.
     if (*P == CHAR_MAX || *P < 0) {
@@ -119,50 +127,47 @@ bool TimeSeparatorOf(const std::string& Format, std::string& Separator) {
   return false;
 }
 
-bool LocaleItem(TLocaleItem Item, std::string& Text) {
-  Text.clear();
+TOsResult<std::string> LocaleItem(TLocaleItem Item) {
   // localeconv and nl_langinfo are read once at start-up, before other threads exist.
   const lconv* Conv = localeconv();
+  const TOsError NoValue{ENODATA, "localeconv"};
   switch (Item) {
     case liDecimalSeparator:
-      if (!Conv || !Conv->decimal_point || !*Conv->decimal_point) return false;
-      Text = Conv->decimal_point;
-      return true;
+      if (!Conv || !Conv->decimal_point || !*Conv->decimal_point) return NoValue;
+      return std::string(Conv->decimal_point);
     case liThousandSeparator:
       // An empty separator is the locale's own choice ("C" has none), not a failure.
-      if (!Conv || !Conv->thousands_sep) return false;
-      Text = Conv->thousands_sep;
-      return true;
+      if (!Conv || !Conv->thousands_sep) return NoValue;
+      return std::string(Conv->thousands_sep);
     case liGrouping:
-      if (!Conv) return false;
-      Text = GroupingText(Conv->grouping);
-      return true;
+      if (!Conv) return NoValue;
+      return GroupingText(Conv->grouping);
     case liNegativeSign:
       // The C library has only the monetary sign; "C" leaves it empty.
-      if (!Conv || !Conv->negative_sign || !*Conv->negative_sign) return false;
-      Text = Conv->negative_sign;
-      return true;
+      if (!Conv || !Conv->negative_sign || !*Conv->negative_sign) return NoValue;
+      return std::string(Conv->negative_sign);
     case liNegativeMode:
     case liLeadingZero:
-      Text = "1";
-      return true;
+      return std::string("1");
     case liListSeparator:
-      Text = ";";
-      return true;
-    case liTimeSeparator:
-      return TimeSeparatorOf(LangInfo(T_FMT), Text);
+      return std::string(";");
+    case liTimeSeparator: {
+      std::string Separator;
+      if (!TimeSeparatorOf(LangInfo(T_FMT), Separator)) return TOsError{ENODATA, "nl_langinfo"};
+      return Separator;
+    }
   }
-  return false;
+  return NoValue;
 }
 
-bool FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat Format, std::string& Text) {
-  Text.clear();
-  if (Value.Year < 1 || Value.Year > 9999 || Value.Month < 1 || Value.Month > 12 || Value.Day < 1 ||
-      Value.Day > 31 || Value.Hour < 0 || Value.Hour > 23 || Value.Minute < 0 || Value.Minute > 59 ||
-      Value.Second < 0 || Value.Second > 59)
-    return false;
+TOsResult<std::string> FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat Format) {
+  const TOsError OutOfRange{EINVAL, "timegm"};
+  if (Value.Year < 1 || Value.Year > 9999 || Value.Month < 1 || Value.Month > 12 || Value.Day < 1 || Value.Day > 31 ||
+      Value.Hour < 0 || Value.Hour > 23 || Value.Minute < 0 || Value.Minute > 59 || Value.Second < 0 ||
+      Value.Second > 59)
+    return OutOfRange;
   const char* Pattern = LangInfo(Format == ldShortDate ? D_FMT : Format == ldLongTime ? T_FMT : D_T_FMT);
-  if (!*Pattern) return false;
+  if (!*Pattern) return TOsError{ENODATA, "nl_langinfo"};
 
   tm Fields{};
   Fields.tm_year = Value.Year - 1900;
@@ -175,7 +180,7 @@ bool FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat For
   // timegm fills the weekday and the day of the year; a day past the month's end moves.
   tm Normalised = Fields;
   timegm(&Normalised);
-  if (Normalised.tm_mday != Fields.tm_mday || Normalised.tm_mon != Fields.tm_mon) return false;
+  if (Normalised.tm_mday != Fields.tm_mday || Normalised.tm_mon != Fields.tm_mon) return OutOfRange;
   Fields.tm_wday = Normalised.tm_wday;
   Fields.tm_yday = Normalised.tm_yday;
   // %Z and %z need the local zone of that moment; a time that the local clock
@@ -187,6 +192,7 @@ bool FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat For
     Fields.tm_zone = Local.tm_zone;
   }
 
+  std::string Text;
   char Buffer[256];
   std::size_t Length = strftime(Buffer, sizeof Buffer, Pattern, &Fields);
   if (Length == 0) {
@@ -198,7 +204,8 @@ bool FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat For
   }
   // A zone the system can't name leaves the space before %Z at the end.
   while (!Text.empty() && Text.back() == ' ') Text.pop_back();
-  return !Text.empty();
+  if (Text.empty()) return TOsError{ENODATA, "strftime"};
+  return Text;
 }
 
 }  // namespace os

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/uOsResult.h"
+
 namespace os {
 
 enum TLocaleItem : std::uint8_t {
@@ -20,11 +22,11 @@ enum TLocaleItem : std::uint8_t {
 };
 
 // The item as text: separators and signs as they are, the grouping as group
-// sizes text ("3;0"), numeric items as decimal digits. False, with Text empty,
-// when the locale gives no value; the caller then takes its default.
-// Linux has no negative-number mode or leading-zero flag: both are "1", the
-// list separator is ";".
-bool LocaleItem(TLocaleItem Item, std::string& Text);
+// sizes text ("3;0"), numeric items as decimal digits. A failure (ENODATA, of
+// the call that was asked) when the locale gives no value; the caller then
+// takes its default. Linux has no negative-number mode or leading-zero flag:
+// both are "1", the list separator is ";".
+TOsResult<std::string> LocaleItem(TLocaleItem Item);
 
 // A C grouping string (localeconv) as grouping text: the group sizes
 // joined by ";", with ";0" behind when the last size repeats. A repeated last
@@ -49,8 +51,9 @@ struct TCivilDateTime {
   int Second = 0;
 };
 
-// Formats with the locale's D_FMT, T_FMT or D_T_FMT. False when the locale has
-// no such format, the fields are out of range or the result is empty.
-bool FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat Format, std::string& Text);
+// Formats with the locale's D_FMT, T_FMT or D_T_FMT. A failure when the fields
+// are out of range (EINVAL), or the locale has no such format or the result is
+// empty (ENODATA).
+TOsResult<std::string> FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat Format);
 
 }  // namespace os

@@ -137,9 +137,8 @@ os::TCivilDateTime ToCivil(const TSplitDateTime& Split) {
 }
 
 std::string LocaleDateTime(const TSplitDateTime& Split, os::TLocaleDateTimeFormat Format) {
-  std::string Text;
-  if (!os::FormatLocaleDateTime(ToCivil(Split), Format, Text)) return UnknownText;
-  return Text;
+  os::TOsResult<std::string> Text = os::FormatLocaleDateTime(ToCivil(Split), Format);
+  return Text ? std::move(Text).Value() : std::string(UnknownText);
 }
 
 // Year-month-day of a whole day count already checked against the date range.
@@ -165,8 +164,8 @@ int LocaleNumber(const std::string& Text, int Default) {
 }
 
 std::string LocaleText(os::TLocaleItem Item, const char* Default) {
-  std::string Text;
-  return os::LocaleItem(Item, Text) ? Text : std::string(Default);
+  os::TOsResult<std::string> Text = os::LocaleItem(Item);
+  return Text ? std::move(Text).Value() : std::string(Default);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The locale items as the formatters take them: the grouping translation and the time
 // separator are pure; the rest is read under "C", which is the same everywhere.
-#include "platform/uOsLocale.h"
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <string>
+
+#include "platform/uOsLocale.h"
 
 namespace {
 
@@ -87,24 +88,24 @@ INSTANTIATE_TEST_SUITE_P(Os, TimeSeparatorTest, ::testing::ValuesIn(TimeSeparato
 class CLocaleTest : public TimeSeparatorTest {};
 
 TEST_F(CLocaleTest, Items) {
-  std::string Text;
-  EXPECT_TRUE(os::LocaleItem(os::liDecimalSeparator, Text));
-  EXPECT_EQ(Text, ".");
-  EXPECT_TRUE(os::LocaleItem(os::liThousandSeparator, Text));
-  EXPECT_EQ(Text, "");
-  EXPECT_TRUE(os::LocaleItem(os::liGrouping, Text));
-  EXPECT_EQ(Text, "0");
+  const struct {
+    os::TLocaleItem Item;
+    const char* Text;
+  } Cases[] = {
+      {os::liDecimalSeparator, "."}, {os::liThousandSeparator, ""}, {os::liGrouping, "0"},
+      {os::liNegativeMode, "1"},     {os::liLeadingZero, "1"},      {os::liListSeparator, ";"},
+      {os::liTimeSeparator, ":"},
+  };
+  for (const auto& Case : Cases) {
+    const os::TOsResult<std::string> Text = os::LocaleItem(Case.Item);
+    EXPECT_TRUE(Text) << int(Case.Item);
+    EXPECT_EQ(Text.Value(), Case.Text) << int(Case.Item);
+  }
   // "C" has no negative sign of its own: the caller's default applies.
-  EXPECT_FALSE(os::LocaleItem(os::liNegativeSign, Text));
-  EXPECT_EQ(Text, "");
-  EXPECT_TRUE(os::LocaleItem(os::liNegativeMode, Text));
-  EXPECT_EQ(Text, "1");
-  EXPECT_TRUE(os::LocaleItem(os::liLeadingZero, Text));
-  EXPECT_EQ(Text, "1");
-  EXPECT_TRUE(os::LocaleItem(os::liListSeparator, Text));
-  EXPECT_EQ(Text, ";");
-  EXPECT_TRUE(os::LocaleItem(os::liTimeSeparator, Text));
-  EXPECT_EQ(Text, ":");
+  const os::TOsResult<std::string> Sign = os::LocaleItem(os::liNegativeSign);
+  EXPECT_FALSE(Sign);
+  EXPECT_EQ(Sign.Error(), ENODATA);
+  EXPECT_EQ(Sign.Value(), "");
 }
 
 TEST_F(CLocaleTest, DateTimeFormats) {
@@ -115,36 +116,34 @@ TEST_F(CLocaleTest, DateTimeFormats) {
   Value.Hour = 8;
   Value.Minute = 5;
   Value.Second = 9;
-  std::string Text;
-  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
-  EXPECT_EQ(Text, "03/07/26");
-  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldLongTime, Text));
-  EXPECT_EQ(Text, "08:05:09");
-  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldDateAndTime, Text));
-  EXPECT_EQ(Text, "Sat Mar  7 08:05:09 2026");
+  EXPECT_EQ(os::FormatLocaleDateTime(Value, os::ldShortDate).Value(), "03/07/26");
+  EXPECT_EQ(os::FormatLocaleDateTime(Value, os::ldLongTime).Value(), "08:05:09");
+  EXPECT_EQ(os::FormatLocaleDateTime(Value, os::ldDateAndTime).Value(), "Sat Mar  7 08:05:09 2026");
   Value.Year = 1;
   Value.Month = 1;
   Value.Day = 1;
-  EXPECT_TRUE(os::FormatLocaleDateTime(Value, os::ldDateAndTime, Text));
-  EXPECT_EQ(Text, "Mon Jan  1 08:05:09 1");
+  EXPECT_EQ(os::FormatLocaleDateTime(Value, os::ldDateAndTime).Value(), "Mon Jan  1 08:05:09 1");
 }
 
 TEST_F(CLocaleTest, InvalidFieldsFail) {
-  std::string Text = "stale";
-  os::TCivilDateTime Value;
-  Value.Year = 2026;
-  Value.Month = 2;
-  Value.Day = 30;
-  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
-  EXPECT_EQ(Text, "");
-  Value.Day = 1;
-  Value.Year = 0;
-  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
-  Value.Year = 10000;
-  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldShortDate, Text));
-  Value.Year = 2026;
-  Value.Hour = 24;
-  EXPECT_FALSE(os::FormatLocaleDateTime(Value, os::ldLongTime, Text));
+  const struct {
+    int Year, Month, Day, Hour;
+    os::TLocaleDateTimeFormat Format;
+  } Cases[] = {{2026, 2, 30, 0, os::ldShortDate},
+               {0, 2, 1, 0, os::ldShortDate},
+               {10000, 2, 1, 0, os::ldShortDate},
+               {2026, 2, 1, 24, os::ldLongTime}};
+  for (const auto& Case : Cases) {
+    os::TCivilDateTime Value;
+    Value.Year = Case.Year;
+    Value.Month = Case.Month;
+    Value.Day = Case.Day;
+    Value.Hour = Case.Hour;
+    const os::TOsResult<std::string> Text = os::FormatLocaleDateTime(Value, Case.Format);
+    EXPECT_FALSE(Text) << Case.Year << "-" << Case.Month << "-" << Case.Day << " " << Case.Hour;
+    EXPECT_EQ(Text.Error(), EINVAL);
+    EXPECT_EQ(Text.Value(), "");
+  }
 }
 
 }  // namespace
