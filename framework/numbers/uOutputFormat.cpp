@@ -83,11 +83,16 @@ std::string WithSign(std::string Text, bool Negative, TNumberStyle Style) {
   if (Style != nsLocale) return "-" + Text;
   const std::string& Sign = NumberLocale.NegativeSign;
   switch (NumberLocale.NegativeMode) {
-    case 0: return "(" + Text + ")";
-    case 2: return Sign + " " + Text;
-    case 3: return Text + Sign;
-    case 4: return Text + " " + Sign;
-    default: return Sign + Text;
+    case 0:
+      return "(" + Text + ")";
+    case 2:
+      return Sign + " " + Text;
+    case 3:
+      return Text + Sign;
+    case 4:
+      return Text + " " + Sign;
+    default:
+      return Sign + Text;
   }
 }
 
@@ -203,9 +208,9 @@ std::string FormatNumber(std::int64_t Value, std::int32_t Decimals, TNumberStyle
   }
 
   std::string_view DecimalSeparator = DecimalSeparatorOf(Style);
-  std::string_view GroupSeparator = Style == nsLocale ? std::string_view(NumberLocale.ThousandSeparator)
-                                   : Style == nsGrouped ? std::string_view(",")
-                                                        : std::string_view();
+  std::string_view GroupSeparator = Style == nsLocale    ? std::string_view(NumberLocale.ThousandSeparator)
+                                    : Style == nsGrouped ? std::string_view(",")
+                                                         : std::string_view();
   const int IntegerGroup = Style == nsLocale ? NumberLocale.IntegerGroup : 3;
   const int FractionGroup = Style == nsLocale ? NumberLocale.FractionGroup : 3;
   if (!UseThousandSeparator) GroupSeparator = {};
@@ -438,12 +443,23 @@ std::string FormatPicture(const std::string& Picture, std::int64_t Value) {
           Started = true;
         }
         break;
-      case '.': Reversed += Started ? '.' : ' '; break;
-      case ',': Reversed += Remaining > 0 ? ',' : ' '; break;
-      case ' ': Reversed += ' '; break;
-      case '+': Reversed += Negative ? '-' : '+'; break;
-      case '-': Reversed += Negative ? '-' : ' '; break;
-      default: break;
+      case '.':
+        Reversed += Started ? '.' : ' ';
+        break;
+      case ',':
+        Reversed += Remaining > 0 ? ',' : ' ';
+        break;
+      case ' ':
+        Reversed += ' ';
+        break;
+      case '+':
+        Reversed += Negative ? '-' : '+';
+        break;
+      case '-':
+        Reversed += Negative ? '-' : ' ';
+        break;
+      default:
+        break;
     }
   }
   std::reverse(Reversed.begin(), Reversed.end());
