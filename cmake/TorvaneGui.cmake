@@ -13,6 +13,7 @@ file(GLOB TORVANE_CONTROLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frame
 add_library(torvane_framework_gui STATIC
   ${TORVANE_SHELL_QT_SOURCES}
   ${PROJECT_SOURCE_DIR}/framework/messages/uMsgDlg.cpp
+  ${PROJECT_SOURCE_DIR}/framework/sound/uSounds.cpp
   ${TORVANE_CONTROLS_SOURCES})
 target_include_directories(torvane_framework_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(torvane_framework_gui PUBLIC torvane_log Qt6::Widgets PRIVATE torvane_warnings)

@@ -29,6 +29,9 @@ std::unique_ptr<TLogger, TLogRelease> OwnedMainLog;
 std::unique_ptr<TDIniFile> OwnedMainIni;
 std::unique_ptr<QWidget> MainForm;
 
+bool WindowBackgroundTexture = true;
+TColor BackgroundColor = clBtnFace;
+
 // The framework's own settings: the run statistics.
 void ReadWriteCommon(bool Save) { RWStatistics(MainIni, Save); }
 
@@ -47,6 +50,14 @@ void SetScreenCursor(TCursor Cursor) {
 }
 
 }  // namespace
+
+bool IsWindowBackgroundTexture() { return WindowBackgroundTexture; }
+
+TColor WindowBackgroundColor() { return BackgroundColor; }
+
+void SetWindowBackgroundTexture(bool Value) { WindowBackgroundTexture = Value; }
+
+void SetWindowBackgroundColor(TColor Value) { BackgroundColor = Value; }
 
 void InstallLongOperationHooks() {
   SetLongOperationHooks({SetScreenCursor, [] { QCoreApplication::processEvents(); },

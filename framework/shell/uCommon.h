@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "framework/controls/uDBitmap.h"
+
 class QWidget;
 
 // Before the main window exists. Light skips the single-instance check, the log,
@@ -17,3 +19,13 @@ void FinalizeFramework();
 
 // Busy cursors, event pumping and sounds of long operations through the Qt application.
 void InstallLongOperationHooks();
+
+// The global window options, read when forms, buttons and menus paint: a
+// gradient with a texture behind them (default on), and the colour of form
+// backgrounds (default the button face). The setters are for the options
+// dialog and for tests.
+// FIXME: kept in section "Global Options" once the option table exists.
+bool IsWindowBackgroundTexture();
+TColor WindowBackgroundColor();
+void SetWindowBackgroundTexture(bool Value);
+void SetWindowBackgroundColor(TColor Value);
