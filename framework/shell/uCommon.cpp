@@ -85,6 +85,8 @@ void InitializeFramework(bool Light) {
 
 void AttachMainForm(std::unique_ptr<QWidget> Form) { MainForm = std::move(Form); }
 
+QWidget* ApplicationMainForm() { return MainForm.get(); }
+
 // FIXME: the dictionary is freed between the main window and MainIni once it is an object.
 void FinalizeFramework() {
   if (MainIni) MainIni->UnregisterRW(CommonOptions);

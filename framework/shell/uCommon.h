@@ -13,6 +13,8 @@ class QWidget;
 void InitializeFramework(bool Light);
 // Once the main window exists; the framework owns it from here on.
 void AttachMainForm(std::unique_ptr<QWidget> MainForm);
+// The window given to AttachMainForm; null before and after.
+QWidget* ApplicationMainForm();
 // After the message loop: saves the framework's settings, then frees the main
 // window, MainIni (which writes the settings file) and the log, in that order.
 void FinalizeFramework();
