@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/files/uDFile.h"
+#include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 
 struct TIniSection {
@@ -123,8 +124,6 @@ class TDIniFile : public TDFile {
 // "ComboBox", "Edit" or "Memo" (any case), else without trailing digits and one
 // "_" before them ("CheckBox1" gives "CheckBox").
 std::string ControlKey(const std::string& Name);
-std::string EscapeString(const std::string& Text);
-std::string UnescapeString(const std::string& Text);
 
 // The application's settings file, created and freed by the framework's start and end.
 extern TDIniFile* MainIni;

@@ -350,6 +350,17 @@ bool GetFileModified(const std::string& Name, TFileTime& LastWrite) {
 
 double FileTimeToDateTime(TFileTime Time) { return os::FileTimeToLocalDateTime(Time); }
 
+std::vector<std::string> TextLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0; Start < Text.size();) {
+    std::size_t End = Text.find_first_of("\r\n", Start);
+    if (End == std::string::npos) End = Text.size();
+    if (End > Start) Lines.push_back(Text.substr(Start, End - Start));
+    Start = End + (Text.compare(End, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return Lines;
+}
+
 bool ReadBlockFromFile(const std::string& Name, std::string& Data) {
   std::uint8_t Charset = 0;
   return ReadWholeFile(Name, Data, Charset);

@@ -81,6 +81,9 @@ bool GetFileModified(const std::string& Name, TFileTime& LastWrite);
 // A file time as a local date-time.
 double FileTimeToDateTime(TFileTime Time);
 
+// The lines of a text without their ends (CR LF, LF or CR); empty lines are left out.
+std::vector<std::string> TextLines(const std::string& Text);
+
 // Whole files through TFile. Reads leave out the byte-order mark.
 bool ReadBlockFromFile(const std::string& Name, std::string& Data);
 // Without a byte-order mark, replacing the file.

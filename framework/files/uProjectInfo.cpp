@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/files/uEscapes.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsElf.h"
 #include "platform/uOsProcess.h"
@@ -53,7 +54,7 @@ std::string Key(TProjectInfoName Name) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Paths compare like VerQueryValue's: without a leading backslash and without case.
+// Paths compare without a leading backslash and without case.
 bool SamePath(std::string_view A, std::string_view B) {
   if (!A.empty() && A.front() == '\\') A.remove_prefix(1);
   if (!B.empty() && B.front() == '\\') B.remove_prefix(1);
@@ -61,42 +62,6 @@ bool SamePath(std::string_view A, std::string_view B) {
   for (std::size_t i = 0; i < A.size(); ++i)
     if (LowerAscii(A[i]) != LowerAscii(B[i])) return false;
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Undoes the escapes of a record value; an unknown escape stands for itself.
-std::string Unescape(std::string_view Text) {
-  std::string Result;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c != '\\' || i + 1 == Text.size()) {
-      Result += c;
-      continue;
-    }
-    const char Next = Text[i + 1];
-    if (Next == '\\') {
-      Result += '\\';
-      ++i;
-    } else if (Next == 'n') {
-      Result += '\n';
-      ++i;
-    } else if (Next == 'r') {
-      Result += '\r';
-      ++i;
-    } else if (Next == 'x' && i + 3 < Text.size() && HexDigit(Text[i + 2]) >= 0 && HexDigit(Text[i + 3]) >= 0) {
-      Result += char(HexDigit(Text[i + 2]) * 16 + HexDigit(Text[i + 3]));
-      i += 3;
-    } else {
-      Result += c;
-    }
-  }
-  return Result;
 }
 
 std::string StringValuePath(const std::string& Table, TProjectInfoName Name) {
@@ -143,7 +108,7 @@ bool VersionQueryValue(const std::string& Record, const std::string& Path, std::
     }
     const std::size_t Equals = Line.find('=');
     if (Equals == std::string_view::npos || !SamePath(Line.substr(0, Equals), Path)) continue;
-    Value = Unescape(Line.substr(Equals + 1));
+    Value = UnescapeString(std::string(Line.substr(Equals + 1)));
     return true;
   }
   return false;

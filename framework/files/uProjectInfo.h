@@ -32,9 +32,9 @@ std::string GetProjectInfo(TProjectInfoName Name);
 // ELF section VersionSectionName: the line "TorvaneVersionRecord 1", then one line
 // "<path>=<value>" per value, e.g. "\StringFileInfo\040904E4\FileVersion=1, 2, 47, 23"
 // and "\VarFileInfo\Translation=\x09\x04\xE4\x04" (language and code page as
-// little-endian 16-bit words). In a value, "\\", "\n", "\r" and "\xHH" stand for a
-// backslash, LF, CR and any byte; every other byte stands for itself. The record
-// ends at the end of the section or at its first NUL byte.
+// little-endian 16-bit words). A value is read with UnescapeString (uEscapes.h):
+// the build writes "\\", "\n", "\r" and "\xHH" for a backslash, LF, CR and any
+// byte. The record ends at the end of the section or at its first NUL byte.
 inline constexpr const char* VersionSectionName = ".torvane_version";
 
 // The counterpart of VerQueryValue: the value at Path ("\StringFileInfo\040904E4\Web";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "framework/files/uEscapes.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -22,51 +23,6 @@ TLog* FileLog = nullptr;
 constexpr std::int64_t kRotationSize = 4194304;
 constexpr int kOpenAttempts = 9;
 constexpr const char* kHeader = ";Local Date Time\tType\tMessage\r\n";
-
-// Control characters that would break a line, and the backslash that marks them.
-std::string Escaped(const std::string& Line) {
-  std::string Result;
-  Result.reserve(Line.size());
-  for (char c : Line) {
-    const char* Code = nullptr;
-    switch (c) {
-      case '\a':
-        Code = "\\a";
-        break;
-      case '\b':
-        Code = "\\b";
-        break;
-      case '\t':
-        Code = "\\t";
-        break;
-      case '\n':
-        Code = "\\n";
-        break;
-      case '\v':
-        Code = "\\v";
-        break;
-      case '\f':
-        Code = "\\f";
-        break;
-      case '\r':
-        Code = "\\r";
-        break;
-      case '\x1b':
-        Code = "\\e";
-        break;
-      case '\\':
-        Code = "\\\\";
-        break;
-      default:
-        break;
-    }
-    if (Code)
-      Result += Code;
-    else
-      Result += c;
-  }
-  return Result;
-}
 
 // The lock of the log's folder, held while a log file is opened, rotated and
 // given its header: of several processes only one rotates, and only one writes
@@ -90,13 +46,7 @@ std::string ExtensionOf(const std::string& Name) { return Name.substr(DelFileExt
 // An old-layout log: "S" or "F" (or any first field), TAB, the time.
 std::string ConvertOldLog(const std::string& Text) {
   std::string Result = kHeader;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    std::size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string::npos) End = Text.size();
-    const std::string Line = Text.substr(Start, End - Start);
-    Start = End + (Text.compare(End, 2, "\r\n") == 0 ? 2 : 1);
-    if (Line.empty()) continue;
+  for (const std::string& Line : TextLines(Text)) {
     const std::size_t Tab = Line.find('\t');
     std::string First = Line.substr(0, Tab);
     const std::string Rest = Tab == std::string::npos ? std::string() : Line.substr(Tab + 1);
@@ -202,8 +152,8 @@ void TLog::Add(const std::string& Line, TMessageLevel Level) {
 
 void TLog::Add(double Time, const std::string& Line, TMessageLevel Level) {
   if (Level < LoggingLevel) return;
-  WriteLine(FormatDateAndTime(Time, 3, nsPlain) + "\t" + MessageLevelStr(Level).substr(0, 1) + "\t" + Escaped(Line) +
-            "\r\n");
+  WriteLine(FormatDateAndTime(Time, 3, nsPlain) + "\t" + MessageLevelStr(Level).substr(0, 1) + "\t" +
+            EscapeString(Line) + "\r\n");
 }
 
 void TLog::WriteLine(const std::string& Line) {

@@ -297,6 +297,33 @@ TEST(Files, NameOperations) {
   EXPECT_EQ(SplitCommandLine("\"open", 1), (std::vector<std::string>{"open"}));
 }
 
+TEST(Files, FolderAndFileParts) {
+  const struct {
+    std::string Name, Folder, File;
+  } Cases[] = {{"/a/b.txt", "/a/", "b.txt"}, {"b.txt", "", "b.txt"},
+               {"/a/", "/a/", ""},           {"/", "/", ""},
+               {"a/b/c", "a/b/", "c"},       {"", "", ""}};
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(FolderOf(Case.Name), Case.Folder) << Case.Name;
+    EXPECT_EQ(FilePartOf(Case.Name), Case.File) << Case.Name;
+    EXPECT_EQ(FolderOf(Case.Name) + FilePartOf(Case.Name), Case.Name) << Case.Name;
+  }
+}
+
+// Settings and old logs come with any line ends, and mixed.
+TEST(Files, TextLines) {
+  const struct {
+    std::string Text;
+    std::vector<std::string> Lines;
+  } Cases[] = {{"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+               {"a\r\n", {"a"}},
+               {"a\n\n\r\nb", {"a", "b"}},
+               {"a\r\r\nb", {"a", "b"}},
+               {"\r\n\r\n", {}},
+               {"", {}}};
+  for (const auto& Case : Cases) EXPECT_EQ(TextLines(Case.Text), Case.Lines) << Case.Text;
+}
+
 TEST(Files, LongFileNameAndSameFileName) {
   TTempFolder Folder;
   WriteFileBytes(Folder / "a.txt", "a");
