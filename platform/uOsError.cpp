@@ -1,11 +1,8 @@
 #include "platform/uOsError.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace os {
-
-int LastError() { return errno; }
 
 std::string ErrorText(int ErrorCode) {
   char Buffer[256];

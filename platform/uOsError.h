@@ -1,12 +1,11 @@
-// Error codes of the system (errno values) and their texts.
+// The texts of the system's error codes (errno values). A failed call gives
+// its code in its result (uOsResult.h), never for a later read of errno.
 #pragma once
 
 #include <string>
 
 namespace os {
 
-// The code of the last failed system call of this thread.
-int LastError();
 // The system's message for an errno value, without a trailing line break;
 // empty when the system knows no text for it.
 std::string ErrorText(int ErrorCode);
