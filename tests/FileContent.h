@@ -1,6 +1,8 @@
-// Whole-file reads and writes for tests, outside the code under test.
+// Whole-file reads and writes and file times for tests, outside the code under test.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,4 +16,9 @@ inline std::string ReadFileBytes(const std::string& Name) {
   std::ostringstream Content;
   Content << In.rdbuf();
   return Content.str();
+}
+
+// Moves the file's time into the past, so that any later write shows.
+inline void AgeFile(const std::string& Name) {
+  std::filesystem::last_write_time(Name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }

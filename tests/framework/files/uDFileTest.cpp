@@ -12,11 +12,6 @@
 
 namespace {
 
-// Moves the file's time into the past, so that any later write shows.
-void AgeFile(const std::string& Name) {
-  std::filesystem::last_write_time(Name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-}
-
 TEST(HoldSettingsSaves, NestedHoldsDeferSavesAndChecksToOneRunAtTheLastRelease) {
   TTempFolder Folder;
   const std::string Name = Folder / "a.ini";

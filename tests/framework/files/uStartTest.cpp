@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileContent.h"
 #include "PrivateFolders.h"
 #include "TestSupport.h"
 #include "framework/files/uDIniFile.h"
@@ -15,10 +16,6 @@
 #include "framework/files/uStart.h"
 
 namespace {
-
-void WriteFileBytes(const std::string& Name, const std::string& Bytes) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Bytes;
-}
 
 const std::string kStored =
     "[Statistics]\r\nVersion=0.9\r\nRunCount=5\r\nRunTime=1000\r\nReadCount=7\r\nReadBytes=70\r\n"
