@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/controls/uDForm.h"
 #include "framework/files/uDFile.h"
 #include "framework/files/uDIniFile.h"
 
@@ -35,29 +36,17 @@ bool Sizeable(const QWidget* Form) { return Form->minimumSize() != Form->maximum
 
 std::string Key(const QObject* Control) { return ControlKey(Control->objectName().toStdString()); }
 
-// The window's size centred on the screen it is on (or the primary one).
-QPoint CenterPosition(const QWidget* Form, QSize Size) {
-  const QScreen* Screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
-  if (!Screen) return Form->geometry().topLeft();
-  const QRect Area = Screen->availableGeometry();
-  return {Area.x() + (Area.width() - Size.width()) / 2, Area.y() + (Area.height() - Size.height()) / 2};
-}
-
 // A stored placement brought onto the screen its centre lands on (centred on
 // the window's own screen when it lands on none): no larger than that screen's
 // work area, and inside it. Screens change between runs; a window must never
 // come back out of reach.
 QRect KeptOnScreen(const QWidget* Form, const QRect& Stored) {
   const QScreen* Screen = QGuiApplication::screenAt(Stored.center());
-  const bool Lost = !Screen;
-  if (Lost) Screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
-  if (!Screen) return Stored;
-  const QRect Area = Screen->availableGeometry();
-  QRect Result(Stored.topLeft(), Stored.size().boundedTo(Area.size()));
-  if (Lost) Result.moveTopLeft(CenterPosition(Form, Result.size()));
-  Result.moveLeft(std::clamp(Result.left(), Area.left(), Area.left() + Area.width() - Result.width()));
-  Result.moveTop(std::clamp(Result.top(), Area.top(), Area.top() + Area.height() - Result.height()));
-  return Result;
+  const QRect Area = Screen ? Screen->availableGeometry() : WorkAreaOf(Form);
+  if (Area.isEmpty()) return Stored;
+  QRect Result = Stored;
+  if (!Screen) Result.moveTopLeft(CenterPosition(Form, Stored.size().boundedTo(Area.size())));
+  return KeptInArea(Result, Area);
 }
 
 std::uint8_t StateOf(const QWidget* Form) { return Form->isMaximized() ? wsMaximized : wsNormal; }
