@@ -1,0 +1,22 @@
+// The framework's single-line edit: Ctrl+A selects all of its text, also
+// read-only and also where a menu command of the window has that shortcut.
+#pragma once
+
+#include <QLineEdit>
+
+class QEvent;
+class QKeyEvent;
+
+class TDEdit : public QLineEdit {
+ public:
+  explicit TDEdit(QWidget* Parent = nullptr);
+
+ protected:
+  bool event(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+};
+
+// Ctrl+A with no other modifier; the edits of the framework select all on it.
+bool IsSelectAllKey(const QKeyEvent& Event);
+// Claims Ctrl+A before the window's shortcuts see it: true when the event was such a claim.
+bool ClaimSelectAllKey(QEvent& Event);
