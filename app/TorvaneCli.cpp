@@ -211,8 +211,7 @@ void TCliView::DrawProgress(std::int64_t Position) {
 }
 
 json DeviceJson(const std::string& FileName) {
-  const std::size_t Slash = FileName.rfind('/');
-  const std::string Existing = os::FileExists(FileName) ? FileName : FileName.substr(0, Slash + 1);
+  const std::string Existing = os::FileExists(FileName) ? FileName : FolderOf(FileName);
   const os::TDeviceFacts Facts = os::DeviceFacts(Existing);
   auto Text = [](const std::string& Value) { return Value.empty() ? json() : json(Value); };
   auto Number = [](std::int64_t Value) { return Value < 0 ? json() : json(Value); };

@@ -18,10 +18,6 @@ std::string NearestExistingFolder(std::string Dir) {
   return Dir;
 }
 
-std::string FolderPart(const std::string& Name) { return Name.substr(0, Name.rfind('/') + 1); }
-
-std::string FilePart(const std::string& Name) { return Name.substr(Name.rfind('/') + 1); }
-
 }  // namespace
 
 std::string QtFilter(const std::string& Filter) {
@@ -51,7 +47,7 @@ bool SelectFolder(std::string& Dir, const std::string& Title) {
 
 bool ExecuteFileDialog(std::string& FileName, const std::string& Title, const std::string& Filter, bool Save) {
   const std::string Expanded = ExpandDir(FileName);
-  const QString Start = QString::fromStdString(NearestExistingFolder(FolderPart(Expanded)) + FilePart(Expanded));
+  const QString Start = QString::fromStdString(NearestExistingFolder(FolderOf(Expanded)) + FilePartOf(Expanded));
   const QString Filters = QString::fromStdString(QtFilter(Filter.empty() ? AllFilesFilter() : Filter));
   QWidget* Owner = QApplication::activeWindow();
   const QString Caption = QString::fromStdString(Translate(Title));
