@@ -432,13 +432,37 @@ TEST(File, OpeningAMissingFileAsksRetryOrIgnore) {
     TFile File;
     EXPECT_FALSE(File.Open(Missing, fmReadOnly, kPlain));
     EXPECT_FALSE(File.Opened());
+    EXPECT_EQ(File.GetLastStatus().Error(), ENOENT);
+    EXPECT_STREQ(File.GetLastStatus().Call(), "open");
     ASSERT_EQ(Answers.Requests.size(), Case.Questions);
     for (const auto& Request : Answers.Requests) {
       EXPECT_TRUE(Request.RetryQuestion);
       EXPECT_EQ(Request.Args, std::vector<std::string>{Missing});
-      EXPECT_EQ(Request.Text.rfind(ErrorCodeToStr(ENOENT), 0), 0u);
+      EXPECT_EQ(Request.Text, ErrorCodeToStr(ENOENT) + " (open)\n%1");
     }
   }
+}
+
+// A full device ends a block early, then refuses the next one: both say it was
+// the write, with the device's code, and the question names the call.
+TEST(File, AFullDeviceNamesTheWrite) {
+  TSmallMount Small("size=1m");
+  if (!Small.Mounted) GTEST_SKIP() << "cannot mount a tmpfs";
+  TScriptedAnswers Answers(dbIgnore);
+  TFile File;
+  File.Protection = false;
+  ASSERT_TRUE(File.Open(Small.Dir + "/full.bin", fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
+  const std::string Block(2 << 20, 'x');
+  EXPECT_TRUE(File.BlockWrite(Block.data(), std::uint32_t(Block.size())));
+  EXPECT_EQ(File.GetLastStatus().Error(), ENOSPC);
+  EXPECT_STREQ(File.GetLastStatus().Call(), "pwrite");
+  EXPECT_FALSE(File.BlockWrite(Block.data(), std::uint32_t(Block.size())));
+  EXPECT_EQ(File.GetLastStatus().Error(), ENOSPC);
+  EXPECT_STREQ(File.GetLastStatus().Call(), "pwrite");
+  ASSERT_EQ(Answers.Requests.size(), 2u);
+  EXPECT_EQ(Answers.Requests[0].Level, mlWarning);
+  EXPECT_EQ(Answers.Requests[1].Text, ErrorCodeToStr(ENOSPC) + " (pwrite)\n%1");
+  File.Close(false, true);
 }
 
 TEST(File, RetryRepeatsTheOpen) {
