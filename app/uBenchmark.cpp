@@ -169,7 +169,7 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
   if (Write) FillPattern(Buffer, Plan.BufferSize);
   TFile File;
   File.Protection = false;
-  File.Charset = 0;
+  File.Charset = csAnsi;
   File.ExpandName = false;
   View.SetGaugeMax(Plan.BlockCount);
   View.SetGaugePosition(0);

@@ -362,7 +362,7 @@ std::vector<std::string> TextLines(const std::string& Text) {
 }
 
 bool ReadBlockFromFile(const std::string& Name, std::string& Data) {
-  std::uint8_t Charset = 0;
+  std::uint8_t Charset = csAnsi;
   return ReadWholeFile(Name, Data, Charset);
 }
 
@@ -378,7 +378,7 @@ bool WriteBlockToFile(const std::string& Name, const void* Data, std::size_t Siz
 }
 
 bool ReadStringFromFile(const std::string& Name, std::string& Text) {
-  std::uint8_t Charset = 0;
+  std::uint8_t Charset = csAnsi;
   if (!ReadWholeFile(Name, Text, Charset)) return false;
   if (Charset == csUtf8) Text = os::Utf8ToAnsi(Text);
   if (Charset == csUtf16LE) Text = os::Utf16ToAnsi(os::Utf16FromLittleEndian(Text));
@@ -387,7 +387,7 @@ bool ReadStringFromFile(const std::string& Name, std::string& Text) {
 
 bool ReadWideStringFromFile(const std::string& Name, std::u16string& Text) {
   std::string Data;
-  std::uint8_t Charset = 0;
+  std::uint8_t Charset = csAnsi;
   Text.clear();
   if (!ReadWholeFile(Name, Data, Charset)) return false;
   Text = Charset == csUtf8      ? os::Utf8ToUtf16(Data)
