@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <ctime>
@@ -170,6 +171,32 @@ TEST_F(DTimer, HandlersMayFailAndFreeTimers) {
   CycleAt(Start + Ms(2001));
   CycleAt(Start + Ms(2002));
   EXPECT_EQ(Inner->EventCount(), 2u);
+}
+
+// An ActiveOnly timer waits while the program is inactive; activation calls
+// OnActivate and starts the schedule from that moment.
+TEST_F(DTimer, ActiveOnlyWaitsForTheApplication) {
+  if (QGuiApplication::applicationState() == Qt::ApplicationActive) GTEST_SKIP() << "the program is already active";
+  const std::int64_t Start = FakeNow;
+  TDTimer Timer;
+  Timer.SetInterval(10);
+  Timer.SetActiveOnly(true);
+  int Activations = 0;
+  Timer.OnActivate = [&](TDTimer&) { ++Activations; };
+  EXPECT_TRUE(Timer.Suspended());
+  EXPECT_EQ(CycleAt(Start + Ms(500)), -1);
+  EXPECT_EQ(Timer.EventCount(), 0u);
+  QWidget Window;
+  Window.show();
+  Window.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  EXPECT_EQ(Activations, 1);
+  EXPECT_FALSE(Timer.Suspended());
+  EXPECT_EQ(Timer.DueBase(), Start + Ms(500));
+  CycleAt(Start + Ms(510));
+  EXPECT_EQ(Timer.EventCount(), 1u);
+  EXPECT_EQ(Timer.Missed(), 0);
 }
 
 // An enabled timer in an otherwise idle program waits in the event loop: over a
