@@ -374,6 +374,32 @@ void TDBitmap::Bmp(int X, int Y, const TDBitmap& Source, TEffect Effect) {
   }
 }
 
+void TDBitmap::RotatedBmp(double CenterX, double CenterY, const TDBitmap& Source, int Angle, TEffect Effect) {
+  if (Effect == ef00 || Source.Empty()) return;
+  const double Turn = 2 * M_PI * (Angle % 1024) / 1024;
+  const double Cos = std::cos(Turn), Sin = std::sin(Turn);
+  const double HalfW = Source.Width() / 2.0, HalfH = Source.Height() / 2.0;
+  // The target pixels that the turned source can reach.
+  const double ReachX = std::abs(HalfW * Cos) + std::abs(HalfH * Sin);
+  const double ReachY = std::abs(HalfW * Sin) + std::abs(HalfH * Cos);
+  const QRect Reach = QRect(QPoint(int(std::floor(CenterX - ReachX)), int(std::floor(CenterY - ReachY))),
+                            QPoint(int(std::ceil(CenterX + ReachX)), int(std::ceil(CenterY + ReachY)))) &
+                      ClientRect();
+  const TColor Key = ResolveColor(Source.FTransparentColor);
+  for (int Y = Reach.top(); Y <= Reach.bottom(); ++Y) {
+    auto* Line = reinterpret_cast<QRgb*>(FImage.scanLine(Y));
+    for (int X = Reach.left(); X <= Reach.right(); ++X) {
+      // Turning back by the angle; y grows downwards, so the signs of Sin swap.
+      const double DX = X + 0.5 - CenterX, DY = Y + 0.5 - CenterY;
+      const int SX = int(std::floor(DX * Cos - DY * Sin + HalfW));
+      const int SY = int(std::floor(DX * Sin + DY * Cos + HalfH));
+      if (SX < 0 || SY < 0 || SX >= Source.Width() || SY >= Source.Height()) continue;
+      const QRgb S = reinterpret_cast<const QRgb*>(Source.FImage.constScanLine(SY))[SX];
+      if ((S & RGBMask) != Key) Line[X] = BlendPixel(Line[X], S, Effect, false);
+    }
+  }
+}
+
 void TDBitmap::Texture(const TDBitmap& Tile, TEffect Effect) {
   if (Tile.Empty()) return;
   for (int Y = 0; Y < Height(); Y += Tile.Height())

@@ -59,6 +59,7 @@ constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0xFF0000;
 constexpr TColor clLime = 0x00FF00;
+constexpr TColor clBlue = 0x0000FF;
 constexpr TColor clYellow = 0xFFFF00;
 constexpr TColor clFuchsia = 0xFF00FF;
 
@@ -152,6 +153,10 @@ class TDBitmap {
 
   // Source's top-left at (X, Y); its transparent colour is left out.
   void Bmp(int X, int Y, const TDBitmap& Source, TEffect Effect);
+  // Source turned by Angle in 1/1024 of a full turn (counter-clockwise on the
+  // screen) about its centre, which lands on (CenterX, CenterY); each target
+  // pixel takes the source pixel its centre falls on, transparent colour left out.
+  void RotatedBmp(double CenterX, double CenterY, const TDBitmap& Source, int Angle, TEffect Effect);
   // Tile repeated from the top-left corner over the whole bitmap.
   void Texture(const TDBitmap& Tile, TEffect Effect);
   // Scales to the given size, smoothly; a pixel of the transparent colour stays

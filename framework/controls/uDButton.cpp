@@ -138,7 +138,9 @@ void TDButton::Changed(bool Different) {
   if (Different) update();
 }
 
-void TDButton::SetDown(bool Value) { setChecked(Value); }
+void TDButton::SetDown(bool Value) {
+  if (Value != Down()) setChecked(Value);
+}
 
 void TDButton::SetAutoChange(bool Value) { Changed(std::exchange(FAutoChange, Value) != Value); }
 
