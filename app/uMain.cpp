@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -88,8 +89,10 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
 
   void ClearLines() override { Form.MemoInfo->clear(); }
   void AddLine(const std::string& Line) override { Form.MemoInfo->appendPlainText(QStr(Line)); }
-  void SetGaugeMax(std::int64_t Max) override { Form.Gauge->SetMax(Max); }
-  void SetGaugePosition(std::int64_t Position) override { Form.Gauge->SetPosition(Position); }
+  void SetGaugeMax(std::int64_t Max) override;
+  void SetGaugePosition(std::int64_t Position) override {
+    Form.Gauge->SetPosition(std::int32_t(Position >> GaugeShift));
+  }
   void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
   bool ConfirmOverwrite(const std::string& FileName) override;
   bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
@@ -100,7 +103,15 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   bool Ask(const std::string& Text, const std::string& Action);
 
   TfMain& Form;
+  // The gauge counts in 32 bits: larger block counts are halved until they fit.
+  int GaugeShift = 0;
 };
+
+void TfMain::TView::SetGaugeMax(std::int64_t Max) {
+  GaugeShift = 0;
+  while ((Max >> GaugeShift) > INT32_MAX) ++GaugeShift;
+  Form.Gauge->SetMax(std::int32_t(Max >> GaugeShift));
+}
 
 bool TfMain::TView::Ask(const std::string& Text, const std::string& Action) {
   QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))), QStr(Text),
@@ -180,6 +191,11 @@ void TfMain::CreateControls() {
   Gauge = new TDGauge(Client);
   Gauge->setObjectName("Gauge");
   Gauge->setGeometry(184, 216, 441, 25);
+  Gauge->SetMax(256);
+  Gauge->SetBevelOuter(bvLowered);
+  Gauge->SetBevelWidth(1);
+  Gauge->SetBevelInner(bvNone);
+  Gauge->SetColor(clAppWorkSpace);
 
   MemoInfo = new QPlainTextEdit(Client);
   MemoInfo->setObjectName("MemoInfo");

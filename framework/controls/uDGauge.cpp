@@ -1,73 +1,155 @@
 #include "framework/controls/uDGauge.h"
 
-#include <QPainter>
 #include <algorithm>
+
+#include "framework/controls/uDrawCaption.h"
+#include "framework/numbers/uOutputFormat.h"
 
 namespace {
 
-constexpr int BevelWidth = 1;
+constexpr int Width = 128;
+constexpr int Height = 32;
+// The bar's fade runs from the button face this much lighter to this much darker.
+constexpr int BarShade = 64;
+// The sunken border of bsSingle.
+constexpr int SingleBorder = 2;
 
 }  // namespace
 
-TDGauge::TDGauge(QWidget* Parent) : QWidget(Parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
+std::int32_t GaugePerMille(std::int32_t Min, std::int32_t Position, std::int32_t Max) {
+  if (Min >= Max) return 0;
+  return std::int32_t((std::int64_t(Position) - Min) * 1000 / (std::int64_t(Max) - Min));
 }
 
-void TDGauge::SetPosition(std::int64_t Value) {
-  if (Value == FPosition) return;
-  FPosition = Value;
-  update();
+TDGauge::TDGauge(QWidget* Parent) : TDWinControl(Parent) {
+  FDispl.SetFormat("88");
+  FDispl.OnChange = [this] { Invalidate(); };
+  resize(Width, Height);
 }
 
-void TDGauge::SetMax(std::int64_t Value) {
-  if (Value == FMax) return;
-  FMax = Value;
-  update();
+QString TDGauge::Caption() const { return QString::fromStdString(FormatNumber(FPerMille, 1, nsLocale)) + '%'; }
+
+void TDGauge::SetRange(std::int32_t& Field, std::int32_t Value) {
+  if (Value == Field) return;
+  Field = Value;
+  const std::int32_t PerMille = GaugePerMille(FMin, FPosition, FMax);
+  if (PerMille == FPerMille) return;
+  FPerMille = PerMille;
+  Invalidate();
 }
 
-int TDGauge::Percent() const {
-  if (FMax <= 0) return 0;
-  std::int64_t Position = std::clamp<std::int64_t>(FPosition, 0, FMax);
-  // Position * 100 overflows only beyond 2^56 blocks; divide first there.
-  if (Position > INT64_MAX / 100) return static_cast<int>(Position / (FMax / 100));
-  return static_cast<int>(Position * 100 / FMax);
+void TDGauge::SetMin(std::int32_t Value) { SetRange(FMin, Value); }
+void TDGauge::SetPosition(std::int32_t Value) { SetRange(FPosition, Value); }
+void TDGauge::SetMax(std::int32_t Value) { SetRange(FMax, Value); }
+
+void TDGauge::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  Invalidate();
 }
 
-void TDGauge::PaintBuffer() {
-  const qreal Ratio = devicePixelRatioF();
-  if (Buffer.size() != size() * Ratio) Buffer = QImage(size() * Ratio, QImage::Format_ARGB32_Premultiplied);
-  Buffer.setDevicePixelRatio(Ratio);
-
-  QPainter Painter(&Buffer);
-  const QRect Outer = rect();
-  const QRect Inner = Outer.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-  Painter.fillRect(Outer, palette().color(QPalette::Mid));
-
-  // A lowered bevel: shadow on top and left, light on bottom and right.
-  Painter.setPen(palette().color(QPalette::Dark));
-  Painter.drawLine(Outer.topLeft(), Outer.topRight());
-  Painter.drawLine(Outer.topLeft(), Outer.bottomLeft());
-  Painter.setPen(palette().color(QPalette::Light));
-  Painter.drawLine(Outer.bottomLeft(), Outer.bottomRight());
-  Painter.drawLine(Outer.topRight(), Outer.bottomRight());
-
-  QRect Done = Inner;
-  Done.setWidth(Inner.width() * Percent() / 100);
-  Painter.fillRect(Done, palette().color(QPalette::Highlight));
-
-  // The text reads in both halves: light over the bar, dark over the rest.
-  const QString Text = QString::number(Percent()) + '%';
-  Painter.setFont(font());
-  Painter.setClipRect(Done);
-  Painter.setPen(palette().color(QPalette::HighlightedText));
-  Painter.drawText(Inner, Qt::AlignCenter, Text);
-  Painter.setClipRect(QRect(Done.right() + 1, Inner.top(), Inner.width() - Done.width(), Inner.height()));
-  Painter.setPen(palette().color(QPalette::WindowText));
-  Painter.drawText(Inner, Qt::AlignCenter, Text);
+void TDGauge::SetBackEffect(TEffect Value) {
+  if (Value == FBackEffect) return;
+  FBackEffect = Value;
+  Invalidate();
 }
 
-void TDGauge::paintEvent(QPaintEvent*) {
-  PaintBuffer();
-  QPainter(this).drawImage(0, 0, Buffer);
+void TDGauge::SetFontShadow(int Value) {
+  if (Value == FFontShadow) return;
+  FFontShadow = Value;
+  Invalidate();
+}
+
+void TDGauge::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  Invalidate();
+}
+
+void TDGauge::SetBevelInner(TBevelCut Value) {
+  FBevelInner = Value;
+  Invalidate();
+}
+
+void TDGauge::SetBevelOuter(TBevelCut Value) {
+  FBevelOuter = Value;
+  Invalidate();
+}
+
+void TDGauge::SetBevelWidth(int Value) {
+  FBevelWidth = std::max(Value, 1);
+  Invalidate();
+}
+
+void TDGauge::SetBorderWidth(int Value) {
+  FBorderWidth = std::max(Value, 0);
+  Invalidate();
+}
+
+void TDGauge::PaintBuffer(TDBitmap& Buffer) {
+  const QWidget* Parent = parentWidget() != nullptr ? parentWidget() : this;
+  Buffer.Fill(Parent->palette().color(Parent->backgroundRole()).rgb() & 0xFFFFFF);
+  QRect R = Buffer.ClientRect(), R2;
+  PaintFrames(Buffer, R, R2);
+  PaintBar(Buffer, R, R2);
+  PaintCaption(Buffer, R);
+}
+
+// R ends inside every frame but half of the inner bevel, which the bar covers
+// and the unfilled part R2 does not.
+void TDGauge::PaintFrames(TDBitmap& Buffer, QRect& R, QRect& R2) const {
+  if (FBorderStyle == bsSingle) {
+    Buffer.Border(R, clBtnShadow, clBtnHighlight, 1, FBackEffect);
+    Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, FBackEffect);
+    R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
+  }
+  PaintBevel(Buffer, R, FBevelOuter);
+  if (FColor != clNone) {
+    for (int I = 0; I < FBorderWidth; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), FColor, FBackEffect);
+    R.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
+  }
+  R2 = R;
+  if (FBevelInner != bvNone) {
+    QRect Inner = R;
+    PaintBevel(Buffer, Inner, FBevelInner);
+    const int Half = FBevelWidth / 2;
+    R.adjust(Half, Half, -Half, -Half);
+    R2 = Inner;
+  }
+}
+
+void TDGauge::PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut) const {
+  if (Cut == bvNone) return;
+  if (Cut == bvLowered)
+    Buffer.Border(R, clBtnShadow, clBtnHighlight, FBevelWidth, FBackEffect);
+  else
+    Buffer.Border(R, clBtnHighlight, clBtnShadow, FBevelWidth, FBackEffect);
+  R.adjust(FBevelWidth, FBevelWidth, -FBevelWidth, -FBevelWidth);
+}
+
+void TDGauge::PaintBar(TDBitmap& Buffer, const QRect& R, const QRect& R2) const {
+  const std::int64_t Range = std::int64_t(FMax) - FMin;
+  int X = R.left();
+  if (Range != 0) {
+    const std::int64_t Done = std::min(std::int64_t(FPosition) - FMin, Range);
+    // Below Min the bar is empty however far: one column left of R is enough.
+    X = R.left() + int(std::clamp<std::int64_t>(R.width() * Done / Range, -1, R.width()));
+  }
+  if (X > R.left())
+    Buffer.FadeDouble(QRect(R.topLeft(), QPoint(X - 1, R.bottom())), LightenColor(clBtnFace, BarShade),
+                      LightenColor(clBtnFace, -BarShade), ef16);
+  X = std::max(X, R2.left());
+  if (X <= R2.right()) Buffer.Bar(QRect(QPoint(X, R2.top()), R2.bottomRight()), FColor, FBackEffect);
+}
+
+void TDGauge::PaintCaption(TDBitmap& Buffer, const QRect& R) {
+  const QString Text = Caption();
+  Buffer.Canvas.Font = font();
+  Buffer.Canvas.FontColor = palette().color(foregroundRole()).rgb() & 0xFFFFFF;
+  Buffer.Canvas.BrushColor = FColor;
+  Buffer.Canvas.BrushClear = true;
+  if (FDispl.Enabled())
+    FDispl.DrawText(Buffer, Text, R);
+  else
+    DrawCaption(Buffer, Text, R, taCenter, tlCenter, true, FFontShadow);
 }

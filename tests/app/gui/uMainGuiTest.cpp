@@ -105,7 +105,7 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   EXPECT_TRUE(Lines()[3].startsWith("Speed: "));
   EXPECT_EQ(Gauge->Max(), Blocks);
   EXPECT_EQ(Gauge->Position(), Blocks);
-  EXPECT_EQ(Gauge->Percent(), 100);
+  EXPECT_EQ(Gauge->PerMille(), 1000);
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Blocks * BlockSize));
 
   for (QPushButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})

@@ -1,0 +1,63 @@
+#include "framework/controls/uDWinControl.h"
+
+#include <QEvent>
+#include <QPainter>
+
+TDWinControl::TDWinControl(QWidget* Parent) : QWidget(Parent) {
+  // The paint covers every pixel, so the window is never erased first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QString TDWinControl::QualifiedName() const {
+  if (parentWidget() == nullptr) return objectName();
+  return parentWidget()->objectName() + '.' + objectName();
+}
+
+void TDWinControl::Invalidate() {
+  FRebuild = true;
+  update();
+}
+
+void TDWinControl::PrepareBuffer() {
+  FBitmap.Canvas.Font = font();
+  FRebuild = false;
+  FBitmap.SetSize(width(), height(), BackgroundColor());
+}
+
+void TDWinControl::PaintBuffer(TDBitmap&) {}
+
+TColor TDWinControl::BackgroundColor() const { return palette().color(backgroundRole()).rgb() & 0xFFFFFF; }
+
+void TDWinControl::paintEvent(QPaintEvent*) {
+  if (FRebuild) PrepareBuffer();
+  QPainter Painter(this);
+  if (FBitmap.Empty()) {
+    Painter.fillRect(rect(), QColor::fromRgb(ColorToRGB(clAppWorkSpace)));
+    return;
+  }
+  PaintBuffer(FBitmap);
+  FBitmap.DrawTo(Painter);
+}
+
+void TDWinControl::resizeEvent(QResizeEvent* Event) {
+  FRebuild = true;
+  QWidget::resizeEvent(Event);
+}
+
+void TDWinControl::focusInEvent(QFocusEvent* Event) {
+  FIsFocused = true;
+  update();
+  QWidget::focusInEvent(Event);
+}
+
+void TDWinControl::focusOutEvent(QFocusEvent* Event) {
+  FIsFocused = false;
+  update();
+  QWidget::focusOutEvent(Event);
+}
+
+void TDWinControl::changeEvent(QEvent* Event) {
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange) Invalidate();
+  QWidget::changeEvent(Event);
+}
