@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -146,7 +147,10 @@ void TDButton::SetAutoChange(bool Value) { Changed(std::exchange(FAutoChange, Va
 
 void TDButton::SetColor(TColor Value) { Changed(std::exchange(FColor, Value) != Value); }
 
-void TDButton::SetEnabled(bool Value) { Changed(std::exchange(FEnabled, Value) != Value); }
+void TDButton::SetEnabled(bool Value) {
+  if (Value) Unsilence();
+  Changed(std::exchange(FEnabled, Value) != Value);
+}
 
 void TDButton::SetHighlight(THighlight Value) { Changed(std::exchange(FHighlight, Value) != Value); }
 
@@ -164,11 +168,27 @@ void TDButton::Click() {
   if (FEnabled) click();
 }
 
+// Every click passes here just before clicked is emitted. A click that the
+// own flag refuses but that came past the input handlers (click() from code, a
+// dialog's Enter for its default button) is silenced until events run again.
 void TDButton::nextCheckState() {
-  if (!FEnabled || !FAutoChange) return;
+  if (!FEnabled) return Silence();
+  if (!FAutoChange) return;
   FClicking = true;
   setChecked(!isChecked());
   FClicking = false;
+}
+
+void TDButton::Silence() {
+  if (FSilenced || signalsBlocked()) return;
+  FSilenced = true;
+  blockSignals(true);
+  QTimer::singleShot(0, this, [this] { Unsilence(); });
+}
+
+void TDButton::Unsilence() {
+  if (FSilenced) blockSignals(false);
+  FSilenced = false;
 }
 
 void TDButton::NormalizeCaption() {
@@ -231,6 +251,7 @@ void TDButton::changeEvent(QEvent* Event) {
   QPushButton::changeEvent(Event);
   if (Event->type() == QEvent::EnabledChange) {
     FEnabled = isEnabled();
+    if (FEnabled) Unsilence();
     update();
   }
 }

@@ -38,7 +38,8 @@ class TDButton : public QPushButton {
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
   // The button's own flag: while false the button still takes the focus, but a
-  // click, Space, Enter or its accelerator does nothing. Disabling the widget
+  // click, Space, Enter, its accelerator or click() does nothing (no clicked
+  // signal; pressed still comes from click()). Disabling the widget
   // (setEnabled) sets it from the widget's state.
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -77,6 +78,8 @@ class TDButton : public QPushButton {
   void nextCheckState() override;
 
  private:
+  void Silence();
+  void Unsilence();
   void NormalizeCaption();
   void Changed(bool Different);
   bool IsActive() const;
@@ -110,4 +113,6 @@ class TDButton : public QPushButton {
   bool FLastLook = false;
   // Inside the click's toggle, whose change of look is the user's and sounds.
   bool FClicking = false;
+  // Signals are blocked for a refused click.
+  bool FSilenced = false;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
@@ -167,8 +168,11 @@ TEST_F(Button, OwnEnabledFalseIgnoresClicksButTakesTheFocus) {
   QTest::keyClick(&Form, Qt::Key_G, Qt::AltModifier);
   EXPECT_FALSE(B->isDown()) << "the accelerator's click would hold the button down first";
   B->Click();
+  B->click();
   EXPECT_EQ(Clicks, 0);
   EXPECT_FALSE(B->Down());
+  QApplication::processEvents();
+  EXPECT_FALSE(B->signalsBlocked()) << "the refused click is silenced only until events run";
 
   B->SetEnabled(true);
   QTest::mouseClick(B, Qt::LeftButton, {}, QPoint(100, 15));
@@ -179,6 +183,25 @@ TEST_F(Button, OwnEnabledFalseIgnoresClicksButTakesTheFocus) {
   B->Click();
   EXPECT_EQ(Clicks, 5);
   EXPECT_TRUE(B->Down()) << "five toggles";
+  B->SetEnabled(false);
+  B->click();
+  B->SetEnabled(true);
+  B->click();
+  EXPECT_EQ(Clicks, 6) << "enabling again ends the silence at once";
+}
+
+TEST_F(Button, DoubleClickCountsTwice) {
+  int Clicks = 0;
+  QObject::connect(B, &QAbstractButton::clicked, [&] { ++Clicks; });
+  // What a double click delivers: press, release, double click, release.
+  const QPointF At(100, 15);
+  for (QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent Event(Type, At, B->mapToGlobal(At), Qt::LeftButton, Held, Qt::NoModifier);
+    QApplication::sendEvent(B, &Event);
+  }
+  EXPECT_EQ(Clicks, 2);
 }
 
 TEST_F(Button, DisablingTheWidgetClearsTheOwnFlag) {
