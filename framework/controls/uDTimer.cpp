@@ -220,15 +220,17 @@ void TDTimer::UpdateStep() {
 }
 
 void TDTimer::ApplicationActivated() {
-  if (OnActivate) OnActivate(*this);
-  if (!FRunning || !FActiveOnly) return;
+  const QPointer<TDTimer> Self(this);
+  Notify(OnActivate);
+  if (!Self || !FRunning || !FActiveOnly) return;
   RestartSchedule(Now());
   Dispatcher->Kick();
 }
 
 void TDTimer::ApplicationDeactivated() {
-  if (OnDeactivate) OnDeactivate(*this);
-  if (FRunning && FActiveOnly) FSuspended = true;
+  const QPointer<TDTimer> Self(this);
+  Notify(OnDeactivate);
+  if (Self && FRunning && FActiveOnly) FSuspended = true;
 }
 
 void TDTimer::Check(std::int64_t& Current, std::int64_t& Soonest) {
@@ -268,10 +270,16 @@ bool TDTimer::Fire(std::int64_t& Current, std::int64_t Since) {
   return true;
 }
 
+// From a copy: a handler may free its timer, and the handler with it.
+void TDTimer::Notify(const TNotifyEvent& Event) {
+  if (!Event) return;
+  const TNotifyEvent Handler = Event;
+  Handler(*this);
+}
+
 void TDTimer::CallHandler() {
-  if (!OnTimer) return;
   try {
-    OnTimer(*this);
+    Notify(OnTimer);
   } catch (const std::exception& E) {
     ReportException(E, "TDTimer");
   }

@@ -78,6 +78,7 @@ class TDTimer : public QObject {
   void Check(std::int64_t& Now, std::int64_t& Soonest);
   // False when the handler freed the timer.
   bool Fire(std::int64_t& Now, std::int64_t Since);
+  void Notify(const TNotifyEvent& Event);
   void CallHandler();
   void MeasureFrequency(std::int64_t Now);
   void MeasureLoad();
