@@ -43,7 +43,7 @@ if(TORVANE_TESTS)
     endforeach()
   endfunction()
   torvane_gui_tests(framework/*/*GuiTest.cpp torvane_framework_gui)
-  # The button's tests press, type and wait for clicks through QTest.
+  # The button's and the label's tests press, type and wait for clicks through QTest.
   find_package(Qt6 REQUIRED COMPONENTS Test)
   target_link_libraries(uDButtonGuiTest PRIVATE Qt6::Test)
   target_link_libraries(uDLabelGuiTest PRIVATE Qt6::Test)
