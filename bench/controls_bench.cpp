@@ -1,5 +1,6 @@
 // What painting the framework's controls costs: a whole button paint, as the
-// window repaints it on every change of look, and the bitmap steps it is made of.
+// window repaints it on every change of look, the bitmap steps it is made of,
+// and a gauge update as a run moves it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 #include "framework/controls/uDBitmap.h"
 #include "framework/controls/uDButton.h"
+#include "framework/controls/uDGauge.h"
 #include "framework/controls/uDrawCaption.h"
 #include "framework/shell/uCommon.h"
 
@@ -37,6 +39,47 @@ void ButtonRepaint(benchmark::State& State) {
   SetWindowBackgroundTexture(true);
 }
 BENCHMARK(ButtonRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A shown form with a gauge of the main window's size and frame, over 1000 blocks.
+struct TGaugeForm {
+  TGaugeForm() : Gauge(new TDGauge(&Form)) {
+    Gauge->setGeometry(8, 8, 441, 25);
+    Gauge->SetBevelOuter(bvLowered);
+    Gauge->SetBevelWidth(1);
+    Gauge->SetBevelInner(bvNone);
+    Gauge->SetColor(clAppWorkSpace);
+    Gauge->SetMax(1000);
+    Form.show();
+    QApplication::processEvents();
+  }
+  QWidget Form;
+  TDGauge* Gauge;
+};
+
+// Each step moves the gauge one tenth of a percent and paints it at once, as the
+// window would at its next pump. Arg 1: the text in segments.
+void GaugeUpdate(benchmark::State& State) {
+  TGaugeForm Form;
+  Form.Gauge->Displ().SetEnabled(State.range(0) != 0);
+  std::int32_t Position = 0;
+  for (auto _ : State) {
+    Form.Gauge->SetPosition(++Position % 1001);
+    Form.Gauge->repaint();
+  }
+}
+BENCHMARK(GaugeUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A block count far above 1000: most positions keep the shown tenth and cost no paint.
+void GaugeUpdateWithinATenth(benchmark::State& State) {
+  TGaugeForm Form;
+  Form.Gauge->SetMax(2000000000);
+  std::int32_t Position = 0;
+  for (auto _ : State) {
+    Form.Gauge->SetPosition(Position += 1000);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(GaugeUpdateWithinATenth)->Unit(benchmark::kMicrosecond);
 
 void FadeDouble(benchmark::State& State) {
   TDBitmap Bitmap(75, 25);
