@@ -108,6 +108,60 @@ TEST(DLabel, TextHiddenShownAndTurned) {
   EXPECT_TRUE(TextBox(Shown(Label)).isEmpty());
 }
 
+// The box around the segments' red pixels, lit or not.
+QRect SegmentBox(const QImage& Image) {
+  QRect Box;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      if (qRed(Image.pixel(X, Y)) >= 128 && qGreen(Image.pixel(X, Y)) < 64) Box |= QRect(X, Y, 1, 1);
+  return Box;
+}
+
+// Centred: as far from one side as from the other; else close to the near
+// side, with no more than one cell's gap (8 pixels) beyond the 2 of the margin.
+void ExpectPlaced(bool Centred, int Near, int Before, int After, const char* Name) {
+  if (Centred) {
+    EXPECT_NEAR(Before, After, 2) << Name;
+    return;
+  }
+  EXPECT_GE(Near, 2) << Name;
+  EXPECT_LT(Near, 2 + 8) << Name;
+}
+
+// Segments stand 2 pixels inside the text's room (the face less 1) at the side
+// they are aligned to, or centred; the text in letters is left out.
+TEST(DLabel, SegmentsArePlacedByAlignmentAndLayout) {
+  const struct {
+    const char* Name;
+    TAlignment Alignment;
+    TTextLayout Layout;
+  } Cases[] = {
+      {"TopLeft", taLeftJustify, tlTop},
+      {"BottomRight", taRightJustify, tlBottom},
+      {"Centre", taCenter, tlCenter},
+  };
+  for (const auto& Case : Cases) {
+    TDLabel Label;
+    Label.resize(100, 60);
+    Label.SetColor(RGBColor(192, 192, 192));
+    Label.SetCaption("4&2");
+    Label.SetAlignment(Case.Alignment);
+    Label.SetLayout(Case.Layout);
+    Label.Displ().SetFormat("88");
+    Label.Displ().SetEnabled(true);
+    const QImage Image = Shown(Label);
+    const QRect Box = SegmentBox(Image);
+    ASSERT_FALSE(Box.isEmpty()) << Case.Name;
+    EXPECT_TRUE(TextBox(Image).isEmpty()) << Case.Name;
+    // The room for the text: inside the one-pixel bevel, less 1.
+    const QRect Room(2, 2, 96, 56);
+    const int Left = Box.left() - Room.left(), Right = Room.right() - Box.right();
+    const int Top = Box.top() - Room.top(), Bottom = Room.bottom() - Box.bottom();
+    ExpectPlaced(Case.Alignment == taCenter, Case.Alignment == taLeftJustify ? Left : Right, Left, Right, Case.Name);
+    ExpectPlaced(Case.Layout == tlCenter, Case.Layout == tlTop ? Top : Bottom, Top, Bottom, Case.Name);
+  }
+}
+
 TEST(DLabel, AcceleratorFocusesTheFocusControl) {
   QWidget Window;
   auto* Label = new TDLabel(&Window);
