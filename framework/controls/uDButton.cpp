@@ -139,8 +139,12 @@ void TDButton::Changed(bool Different) {
   if (Different) update();
 }
 
+// Also done here, since toggled does not come while the signals are silenced.
 void TDButton::SetDown(bool Value) {
-  if (Value != Down()) setChecked(Value);
+  if (Value == Down()) return;
+  setChecked(Value);
+  FLastLook = Value;
+  update();
 }
 
 void TDButton::SetAutoChange(bool Value) { Changed(std::exchange(FAutoChange, Value) != Value); }
