@@ -13,7 +13,9 @@
 #include <utility>
 
 #include "app/uTestFiles.h"
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDGauge.h"
+#include "framework/controls/uDMemo.h"
 #include "framework/controls/uIniControls.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
@@ -72,11 +74,11 @@ QComboBox* NewComboBox(QWidget* Parent, const char* Name, bool Editable, int Dro
   return ComboBox;
 }
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRect Geometry, bool Toggle = false) {
-  auto* Button = new QPushButton(Caption, Parent);
+TDButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRect Geometry, bool Toggle = false) {
+  auto* Button = new TDButton(Parent);
   Button->setObjectName(Name);
-  Button->setCheckable(Toggle);
-  Button->setAutoDefault(false);
+  Button->setText(Caption);
+  Button->SetAutoChange(Toggle);
   Button->setGeometry(Geometry);
   return Button;
 }
@@ -134,8 +136,7 @@ bool TfMain::TView::ConfirmLowSpace(const std::string& FileName, std::int64_t Ne
              "Write");
 }
 
-TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
-  setObjectName("fMain");
+TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
   setWindowTitle("Torvane");
   QFont Font = font();
   Font.setPixelSize(FontPixels);
@@ -197,7 +198,7 @@ void TfMain::CreateControls() {
   Gauge->SetBevelInner(bvNone);
   Gauge->SetColor(clAppWorkSpace);
 
-  MemoInfo = new QPlainTextEdit(Client);
+  MemoInfo = new TDMemo(Client);
   MemoInfo->setObjectName("MemoInfo");
   MemoInfo->setReadOnly(true);
   MemoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -219,7 +220,7 @@ void TfMain::SetTabOrder() {
 }
 
 void TfMain::ConnectHandlers() {
-  for (QPushButton* Button : {ButtonRead, ButtonWrite, ButtonMemWrite})
+  for (TDButton* Button : {ButtonRead, ButtonWrite, ButtonMemWrite})
     connect(Button, &QPushButton::clicked, this, [this, Button] { ButtonReadClick(Button); });
   connect(ButtonBuffer, &QPushButton::clicked, this, [this] { ButtonBufferClick(); });
   connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
@@ -249,12 +250,12 @@ void TfMain::FormCreate() {
 void TfMain::UpdateButtons() {
   const bool Busy = FProcess->IsBusy();
   const bool Exists = FileExistsEx(Str(ComboBoxFileName->currentText()));
-  ButtonRead->setEnabled(!Busy && Exists);
-  ButtonDelete->setEnabled(!Busy && Exists);
-  ButtonWrite->setEnabled(!Busy);
-  ButtonMemWrite->setEnabled(!Busy);
-  ButtonAbort->setEnabled(Busy);
-  ButtonPause->setEnabled(Busy);
+  ButtonRead->SetEnabled(!Busy && Exists);
+  ButtonDelete->SetEnabled(!Busy && Exists);
+  ButtonWrite->SetEnabled(!Busy);
+  ButtonMemWrite->SetEnabled(!Busy);
+  ButtonAbort->SetEnabled(Busy);
+  ButtonPause->SetEnabled(Busy);
 }
 
 void TfMain::RWOptions(bool Save) {
@@ -275,7 +276,7 @@ void TfMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TfMain::resizeEvent(QResizeEvent* Event) {
-  QMainWindow::resizeEvent(Event);
+  TDForm<QMainWindow>::resizeEvent(Event);
   FormResize();
 }
 
@@ -297,16 +298,16 @@ void TfMain::FormResize() {
   Bevel1->resize(width(), Bevel1->height());
 }
 
-void TfMain::ButtonReadClick(QPushButton* Sender) {
+void TfMain::ButtonReadClick(TDButton* Sender) {
   TBenchmarkSettings Settings;
   Settings.Test = TestOfTag(Sender->property("Tag").toInt());
   Settings.FileName = ExpandDir(Str(ComboBoxFileName->currentText()));
   Settings.FileSizeText = Str(ComboBoxFileSize->currentText());
   Settings.UnitIndex = ComboBoxXB->currentIndex();
   Settings.BufferSizeText = Str(ComboBoxBufferSize->currentText());
-  Settings.Random = ButtonRandom->isChecked();
-  Settings.ThroughCache = ButtonBuffer->isChecked();
-  Settings.WriteThrough = ButtonWriteThrough->isChecked();
+  Settings.Random = ButtonRandom->Down();
+  Settings.ThroughCache = ButtonBuffer->Down();
+  Settings.WriteThrough = ButtonWriteThrough->Down();
 
   TBenchmarkResult Result;
   try {
@@ -322,7 +323,7 @@ void TfMain::ButtonReadClick(QPushButton* Sender) {
   UpdateButtons();
 }
 
-void TfMain::ButtonBufferClick() { ButtonWriteThrough->setEnabled(ButtonBuffer->isChecked()); }
+void TfMain::ButtonBufferClick() { ButtonWriteThrough->SetEnabled(ButtonBuffer->Down()); }
 
 void TfMain::ButtonDeleteClick() {
   DeleteTestFiles();

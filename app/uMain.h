@@ -8,18 +8,19 @@
 
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
+#include "framework/controls/uDForm.h"
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
+class TDButton;
+class TDMemo;
 class TDGauge;
 
 // Its controls are its own; they carry the names by which the settings keys,
 // the translation and the tests find them.
-class TfMain : public QMainWindow {
+class TfMain : public TDForm<QMainWindow> {
  public:
   explicit TfMain(QWidget* Parent = nullptr);
   ~TfMain() override;
@@ -51,7 +52,7 @@ class TfMain : public QMainWindow {
   void FormCreate();
   void FormCloseQuery(bool& CanClose);
   void FormResize();
-  void ButtonReadClick(QPushButton* Sender);
+  void ButtonReadClick(TDButton* Sender);
   void ButtonBufferClick();
   void ButtonDeleteClick();
   void ButtonAbortClick();
@@ -68,17 +69,17 @@ class TfMain : public QMainWindow {
   QComboBox* ComboBoxXB;
   QLabel* LabelBufferSize;
   QComboBox* ComboBoxBufferSize;
-  QPushButton* ButtonBuffer;
-  QPushButton* ButtonWriteThrough;
-  QPushButton* ButtonRead;
-  QPushButton* ButtonWrite;
-  QPushButton* ButtonDelete;
-  QPushButton* ButtonMemWrite;
+  TDButton* ButtonBuffer;
+  TDButton* ButtonWriteThrough;
+  TDButton* ButtonRead;
+  TDButton* ButtonWrite;
+  TDButton* ButtonDelete;
+  TDButton* ButtonMemWrite;
   TDGauge* Gauge;
-  QPlainTextEdit* MemoInfo;
-  QPushButton* ButtonAbort;
-  QPushButton* ButtonPause;
-  QPushButton* ButtonRandom;
+  TDMemo* MemoInfo;
+  TDButton* ButtonAbort;
+  TDButton* ButtonPause;
+  TDButton* ButtonRandom;
 
   // Declared before the process, which reports to it until the process goes.
   std::unique_ptr<TView> View;

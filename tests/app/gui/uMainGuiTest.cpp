@@ -17,6 +17,7 @@
 #include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "app/uMain.h"
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDGauge.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -82,20 +83,20 @@ class MainWindow : public ::testing::Test {
   QComboBox* ComboBoxFileSize = Find<QComboBox>("ComboBoxFileSize");
   QComboBox* ComboBoxXB = Find<QComboBox>("ComboBoxXB");
   QComboBox* ComboBoxBufferSize = Find<QComboBox>("ComboBoxBufferSize");
-  QPushButton* ButtonRead = Find<QPushButton>("ButtonRead");
-  QPushButton* ButtonWrite = Find<QPushButton>("ButtonWrite");
-  QPushButton* ButtonDelete = Find<QPushButton>("ButtonDelete");
-  QPushButton* ButtonMemWrite = Find<QPushButton>("ButtonMemWrite");
-  QPushButton* ButtonAbort = Find<QPushButton>("ButtonAbort");
-  QPushButton* ButtonPause = Find<QPushButton>("ButtonPause");
+  TDButton* ButtonRead = Find<TDButton>("ButtonRead");
+  TDButton* ButtonWrite = Find<TDButton>("ButtonWrite");
+  TDButton* ButtonDelete = Find<TDButton>("ButtonDelete");
+  TDButton* ButtonMemWrite = Find<TDButton>("ButtonMemWrite");
+  TDButton* ButtonAbort = Find<TDButton>("ButtonAbort");
+  TDButton* ButtonPause = Find<TDButton>("ButtonPause");
   TDGauge* Gauge = Find<TDGauge>("Gauge");
   QPlainTextEdit* MemoInfo = Find<QPlainTextEdit>("MemoInfo");
 };
 
 TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   const std::string File = Folder / "Test.tmp";
-  EXPECT_FALSE(ButtonRead->isEnabled());
-  EXPECT_FALSE(ButtonDelete->isEnabled());
+  EXPECT_FALSE(ButtonRead->Enabled());
+  EXPECT_FALSE(ButtonDelete->Enabled());
 
   ButtonWrite->click();
   ASSERT_EQ(Lines().size(), 4);
@@ -108,10 +109,10 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   EXPECT_EQ(Gauge->PerMille(), 1000);
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Blocks * BlockSize));
 
-  for (QPushButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
-    EXPECT_TRUE(Button->isEnabled()) << Button->objectName().toStdString();
-  for (QPushButton* Button : {ButtonAbort, ButtonPause})
-    EXPECT_FALSE(Button->isEnabled()) << Button->objectName().toStdString();
+  for (TDButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
+    EXPECT_TRUE(Button->Enabled()) << Button->objectName().toStdString();
+  for (TDButton* Button : {ButtonAbort, ButtonPause})
+    EXPECT_FALSE(Button->Enabled()) << Button->objectName().toStdString();
 
   ButtonRead->click();
   ASSERT_EQ(Lines().size(), 4);
@@ -120,17 +121,17 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
 
   ButtonDelete->click();
   EXPECT_FALSE(fs::exists(File));
-  EXPECT_FALSE(ButtonRead->isEnabled());
-  EXPECT_FALSE(ButtonDelete->isEnabled());
+  EXPECT_FALSE(ButtonRead->Enabled());
+  EXPECT_FALSE(ButtonDelete->Enabled());
 }
 
 TEST_F(MainWindow, BusyButtonsDuringARun) {
   When([this] {
-    if (!ButtonAbort->isEnabled()) return false;
-    for (QPushButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
-      EXPECT_FALSE(Button->isEnabled()) << Button->objectName().toStdString();
-    for (QPushButton* Button : {ButtonAbort, ButtonPause})
-      EXPECT_TRUE(Button->isEnabled()) << Button->objectName().toStdString();
+    if (!ButtonAbort->Enabled()) return false;
+    for (TDButton* Button : {ButtonRead, ButtonDelete, ButtonWrite, ButtonMemWrite})
+      EXPECT_FALSE(Button->Enabled()) << Button->objectName().toStdString();
+    for (TDButton* Button : {ButtonAbort, ButtonPause})
+      EXPECT_TRUE(Button->Enabled()) << Button->objectName().toStdString();
     EXPECT_TRUE(Form.windowTitle().endsWith("[Running]")) << Form.windowTitle().toStdString();
     // A second start during the run changes nothing.
     ButtonMemWrite->click();
@@ -146,8 +147,8 @@ TEST_F(MainWindow, DeleteRemovesOnlyFilesThatAWriteUsed) {
   const std::string UserFile = Folder / "User.dat";
   WriteText(UserFile, "keep me");
   UseFile(UserFile);
-  EXPECT_TRUE(ButtonRead->isEnabled());
-  EXPECT_TRUE(ButtonDelete->isEnabled());
+  EXPECT_TRUE(ButtonRead->Enabled());
+  EXPECT_TRUE(ButtonDelete->Enabled());
   ButtonDelete->click();
   EXPECT_EQ(ReadText(UserFile), "keep me");
 
@@ -180,7 +181,7 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
     EXPECT_TRUE(Lines().isEmpty());
   }
   EXPECT_FALSE(Form.Process().IsBusy());
-  EXPECT_TRUE(ButtonWrite->isEnabled());
+  EXPECT_TRUE(ButtonWrite->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
@@ -206,8 +207,8 @@ TEST_P(BadSize, ShowsTheErrorAndLeavesTheWindowUsable) {
   EXPECT_TRUE(Lines().isEmpty());
   EXPECT_FALSE(fs::exists(Folder / "Test.tmp"));
   EXPECT_FALSE(Form.Process().IsBusy());
-  EXPECT_TRUE(ButtonWrite->isEnabled());
-  EXPECT_FALSE(ButtonAbort->isEnabled());
+  EXPECT_TRUE(ButtonWrite->Enabled());
+  EXPECT_FALSE(ButtonAbort->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadSize,
@@ -218,7 +219,7 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
   const std::string File = Folder / "Test.tmp";
   Clock::time_point PausedAt, ResumedAt;
   When([&] {
-    if (!ButtonPause->isEnabled()) return false;
+    if (!ButtonPause->Enabled()) return false;
     ButtonPause->click();
     PausedAt = Clock::now();
     const std::int64_t Position = Gauge->Position();
@@ -249,9 +250,9 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
 TEST_F(MainWindow, AbortEndsWithTheBlocksDone) {
   const std::string File = Folder / "Test.tmp";
   When([this] {
-    if (!ButtonAbort->isEnabled()) return false;
+    if (!ButtonAbort->Enabled()) return false;
     ButtonAbort->click();
-    EXPECT_FALSE(ButtonAbort->isEnabled());
+    EXPECT_FALSE(ButtonAbort->Enabled());
     return true;
   });
   ButtonWrite->click();
@@ -273,7 +274,7 @@ TEST_P(ClosingDuringARun, AbortsSavesAndDeletes) {
   TDIniFile Ini(Folder / "Torvane.ini");
   MainIni = &Ini;
   When([this, InLoop] {
-    if (!(InLoop ? ButtonAbort->isEnabled() : Form.Process().IsBusy())) return false;
+    if (!(InLoop ? ButtonAbort->Enabled() : Form.Process().IsBusy())) return false;
     Form.close();
     return true;
   });
@@ -297,7 +298,7 @@ TEST_F(MainWindow, TheMessageLoopEndsAfterTheClosedRun) {
   bool RunReturned = false;
   bool GuardFired = false;
   When([this] {
-    if (!ButtonAbort->isEnabled()) return false;
+    if (!ButtonAbort->Enabled()) return false;
     Form.close();
     return true;
   });
