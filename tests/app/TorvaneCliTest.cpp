@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +24,16 @@
 #include "framework/files/uProjectInfo.h"
 
 namespace {
+
+// "2026-12-16T15:03:33Z": the layout checked character by character (std::regex
+// trips the sanitizer build's warnings).
+bool IsUtcTimestamp(const std::string& Text) {
+  const std::string Layout = "dddd-dd-ddTdd:dd:ddZ";
+  if (Text.size() != Layout.size()) return false;
+  for (std::size_t i = 0; i < Layout.size(); ++i)
+    if (Layout[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(Text[i])) : Text[i] != Layout[i]) return false;
+  return true;
+}
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -401,9 +411,7 @@ TEST_F(CliTest, JsonHoldsTheRunItsSettingsAndTheDevice) {
   ASSERT_TRUE(Object.is_object()) << Run.Out;
   EXPECT_EQ(Keys(Object), RunKeys);
   EXPECT_EQ(Object.at("version"), GetProjectInfo(piFileVersion));
-  EXPECT_TRUE(std::regex_match(Object.at("timestamp").get<std::string>(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z)")))
-      << Object.at("timestamp");
+  EXPECT_TRUE(IsUtcTimestamp(Object.at("timestamp").get<std::string>())) << Object.at("timestamp");
   EXPECT_TRUE(Object.at("host").is_string() && Object.at("kernel").is_string());
   EXPECT_EQ(Object.at("settings"), json({{"test", "write"},
                                          {"file", File},
