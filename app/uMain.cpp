@@ -34,6 +34,9 @@ constexpr int FormWidth = 637;
 constexpr int ClientHeight = 249;
 constexpr int FormMinWidth = 292;
 constexpr int FontPixels = 11;
+// The system's sans font runs wider than the layout's; letters set a little
+// closer let "Write Through" fit its 81 pixels at every scale.
+constexpr qreal ButtonLetterSpacing = 94;
 // Distance from the panel's and the gauge's right edge to the window's.
 constexpr int RightMargin = 8;
 constexpr int FileSizeItem = 5;    // "32"
@@ -80,6 +83,9 @@ TDButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRec
   Button->setText(Caption);
   Button->SetAutoChange(Toggle);
   Button->setGeometry(Geometry);
+  QFont Font = Button->font();
+  Font.setLetterSpacing(QFont::PercentageSpacing, ButtonLetterSpacing);
+  Button->setFont(Font);
   return Button;
 }
 

@@ -63,12 +63,13 @@ WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane' | head
 xdotool windowfocus --sync "$WINDOW"
 
 # File Name has the focus: a file in the scratch folder, 64 MiB, then I/O Write
-# (Alt+I: I/O Read is disabled while the file does not exist).
+# by the tab order (unit, buffer size, Buffer, Write Through, I/O Read, I/O
+# Write; a button that is switched off still takes the focus) and Space.
 xdotool key ctrl+a
 xdotool type --delay 10 "$WORK/Test.tmp"
 xdotool key Tab ctrl+a
 xdotool type --delay 10 "64"
-xdotool key alt+i
+xdotool key Tab Tab Tab Tab Tab Tab space
 
 # The caption ends in "[Running]" during the run and is "Torvane " after it.
 for _ in $(seq 200); do
