@@ -16,6 +16,7 @@
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsClock.h"
+#include "platform/uOsFile.h"
 #include "platform/uOsMemory.h"
 
 namespace {
@@ -163,6 +164,12 @@ TTransfer Failure(std::string ErrorText) {
   return Done;
 }
 
+// A failure that no framework call reported is reported here, like theirs.
+TTransfer ReportedFailure(const std::string& ErrorText) {
+  ErrorMessage(ErrorText);
+  return Failure(ErrorText);
+}
+
 TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTestFileCheck& Check, std::uint8_t* Buffer,
                        TBenchmarkView& View) {
   const bool Write = IsWrite(Plan.Test);
@@ -177,12 +184,17 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
   // A write opens without emptying: the file is checked and marked first.
   if (!File.Open(Plan.FileName, Write ? fmReadAndWrite : fmReadOnly, Plan.OpenFlags))
     return Failure(ErrorCodeToStr(File.GetLastStatus()));
+  // Two runs on one file would measure each other and delete the other's file.
+  if (!os::ClaimFile(File.GetHandle(), Write)) {
+    File.Close(false, false);
+    return ReportedFailure(ReplaceParam(Translate("%1 is in use by another Torvane run."), {Plan.FileName}));
+  }
   if (Write) {
     TTestFile Taken{Plan.FileName, {}};
     std::string Reason;
     if (!TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Taken, Reason)) {
       File.Close(false, false);
-      return Failure(Reason);
+      return ReportedFailure(Reason);
     }
     View.TestFileUsed(Taken);
     if (File.GetFileSize() > 0 && !File.Truncate()) {

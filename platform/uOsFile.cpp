@@ -189,6 +189,12 @@ TOsStatus TruncateFile(int Handle, std::int64_t Offset) {
   return {};
 }
 
+TOsStatus ClaimFile(int Handle, bool Exclusive) {
+  const int Operation = (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  if (RetryInterrupted([&] { return ::flock(Handle, Operation); }) != 0) return ErrnoError("flock");
+  return {};
+}
+
 TOsStatus FlushFile(int Handle) {
   if (RetryInterrupted([&] { return ::fsync(Handle); }) != 0) return ErrnoError("fsync");
   return {};

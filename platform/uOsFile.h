@@ -55,6 +55,10 @@ TOsResult<std::int64_t> WriteFileAt(int Handle, const void* Buffer, std::size_t 
 // Ends the file at Offset.
 TOsStatus TruncateFile(int Handle, std::int64_t Offset);
 TOsStatus FlushFile(int Handle);
+// Claims the file for this process without waiting, shared (readers) or
+// exclusive (a writer), until the handle is closed; EWOULDBLOCK when another
+// process holds a claim that conflicts. Only processes that claim see it.
+TOsStatus ClaimFile(int Handle, bool Exclusive);
 // The descriptor is released even when this fails.
 TOsStatus CloseFile(int Handle);
 TOsResult<std::int64_t> FileSize(int Handle);

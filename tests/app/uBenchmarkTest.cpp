@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -369,6 +372,26 @@ TEST_F(RunTest, MemoryTestMovesTheGaugeAndCanBePausedAndAborted) {
   EXPECT_EQ(Result.Bytes, Result.Blocks * 1048576);
   ASSERT_EQ(View.Lines.size(), 4u);
   EXPECT_EQ(View.Lines[1].rfind("Aborted: ", 0), 0u) << View.Lines[1];
+}
+
+// Another run holds the file (a claim through its own handle): this run neither
+// writes, empties, marks nor records it, and says why.
+TEST_F(RunTest, AFileInUseByAnotherRunIsLeftToIt) {
+  Run(Settings(TBenchmarkTest::Write, Name, "8", 1, "4096"));
+  ASSERT_EQ(SizeOf(Name), 8192);
+  const int Other = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Other, 0);
+  ASSERT_EQ(::flock(Other, LOCK_EX), 0);
+  View.TestFiles.clear();
+  for (TBenchmarkTest Kind : {TBenchmarkTest::Write, TBenchmarkTest::Read}) {
+    const TBenchmarkResult Result = Run(Settings(Kind, Name, "16", 1, "4096"));
+    EXPECT_EQ(Result.Outcome, TRunOutcome::Failed) << TestName(Kind);
+    EXPECT_NE(Result.ErrorText.find("in use by another Torvane run"), std::string::npos) << Result.ErrorText;
+    EXPECT_EQ(Result.Bytes, 0);
+  }
+  EXPECT_EQ(SizeOf(Name), 8192) << "the other run's file was not emptied";
+  EXPECT_TRUE(View.TestFiles.empty()) << "a file this run did not take is not its to delete";
+  ::close(Other);
 }
 
 TEST_F(RunTest, AForeignFileIsOverwrittenOnlyWhenTheUserAgrees) {
