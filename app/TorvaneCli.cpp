@@ -19,6 +19,7 @@
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionaryFile.h"
 #include "platform/uOsConsole.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
@@ -50,6 +51,8 @@ struct TCliOptions {
   bool Force = false;
   bool Json = false;
   bool DryRun = false;
+  // A dictionary's name; empty for English.
+  std::string Language;
 };
 
 std::string Lower(std::string Text) {
@@ -102,6 +105,10 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   App.add_flag("--dry-run", Options.DryRun,
                "read the settings as a run would, print the header line (or the JSON object without the "
                "measured fields) and stop: nothing is allocated, opened or transferred");
+  App.add_option("--language", Options.Language,
+                 "translate the result lines with the dictionary Languages/NAME.csv beside the program "
+                 "(default: English)")
+      ->type_name("NAME");
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::Success& Done) {
@@ -324,6 +331,19 @@ int Run(const TCliOptions& Options) {
   return Printed(ExitCodeOf(Result));
 }
 
+// False with a message when no dictionary has the name.
+bool StartLanguage(const std::string& Name) {
+  if (Name.empty() || Lower(Name) == "english") return true;
+  StartDictionary(Name);
+  if (Dictionary->LanguageIndex >= 0) return true;
+  std::string Known;
+  for (const std::string& Language : Dictionary->Languages) Known += ", " + Language;
+  std::cerr << "torvane-cli: --language: no dictionary " << Name << ".csv in " << WorkDir << "Languages (English"
+            << Known << ")\nTry 'torvane-cli --help'.\n";
+  FreeDictionary();
+  return false;
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -333,7 +353,12 @@ int main(int Argc, char** Argv) {
   TCliOptions Options;
   if (const int Code = ParseArguments(Argc, Argv, Options); Code >= 0) return Code;
   InitializeLog();
+  if (!StartLanguage(Options.Language)) {
+    FinalizeLog();
+    return ExitUsage;
+  }
   const int ExitCode = Run(Options);
+  FreeDictionary();
   FinalizeLog();
   return ExitCode;
 }

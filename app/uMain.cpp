@@ -22,6 +22,7 @@
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
+#include "framework/shell/uTranslateForm.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
   CreateControls();
   SetTabOrder();
   ConnectHandlers();
+  TranslateForm(this);
   setMinimumWidth(FormMinWidth);
   const int FormHeight = menuBar()->sizeHint().height() + ClientHeight;
   setFixedHeight(FormHeight);

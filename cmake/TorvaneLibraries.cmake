@@ -46,7 +46,8 @@ list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${PROJECT_SOURCE_DIR}/framework/shell/uDi
 # The shell's units that draw build into the framework's Qt half (cmake/TorvaneGui.cmake).
 set(TORVANE_SHELL_QT_SOURCES
   ${PROJECT_SOURCE_DIR}/framework/shell/uCommon.cpp
-  ${PROJECT_SOURCE_DIR}/framework/shell/uFileDialogs.cpp)
+  ${PROJECT_SOURCE_DIR}/framework/shell/uFileDialogs.cpp
+  ${PROJECT_SOURCE_DIR}/framework/shell/uTranslateForm.cpp)
 list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${TORVANE_SHELL_QT_SOURCES})
 torvane_layer(torvane_log
   SOURCES ${PROJECT_SOURCE_DIR}/framework/messages/uLog.cpp ${TORVANE_SHELL_SOURCES}

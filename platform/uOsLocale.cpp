@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -206,6 +208,27 @@ TOsResult<std::string> FormatLocaleDateTime(const TCivilDateTime& Value, TLocale
   while (!Text.empty() && Text.back() == ' ') Text.pop_back();
   if (Text.empty()) return TOsError{ENODATA, "strftime"};
   return Text;
+}
+
+std::string LanguageNameOfLocale(const std::string& LocaleName) {
+  static constexpr std::pair<const char*, const char*> Names[] = {
+      {"cs", "Czech"},     {"da", "Danish"},  {"de", "German"},     {"el", "Greek"},     {"en", "English"},
+      {"es", "Spanish"},   {"fi", "Finnish"}, {"fr", "French"},     {"hu", "Hungarian"}, {"it", "Italian"},
+      {"ja", "Japanese"},  {"ko", "Korean"},  {"nb", "Norwegian"},  {"nl", "Dutch"},     {"nn", "Norwegian"},
+      {"no", "Norwegian"}, {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"},   {"sk", "Slovak"},
+      {"sv", "Swedish"},   {"tr", "Turkish"}, {"uk", "Ukrainian"},  {"zh", "Chinese"}};
+  const std::string Code = LocaleName.substr(0, LocaleName.find_first_of("_.@"));
+  if (Code.empty() || Code == "C" || Code == "POSIX") return "English";
+  for (const auto& [Key, Name] : Names)
+    if (Code == Key) return Name;
+  return Code;
+}
+
+std::string SystemLanguageName() {
+  // The variables in the order in which they decide the language of messages.
+  for (const char* Variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* Value = std::getenv(Variable); Value && *Value) return LanguageNameOfLocale(Value);
+  return "English";
 }
 
 }  // namespace os

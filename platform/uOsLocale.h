@@ -56,4 +56,10 @@ struct TCivilDateTime {
 // empty (ENODATA).
 TOsResult<std::string> FormatLocaleDateTime(const TCivilDateTime& Value, TLocaleDateTimeFormat Format);
 
+// The English name of a locale's language ("de_DE.UTF-8" gives "German");
+// "English" for C and POSIX, the bare code for a language the table lacks.
+std::string LanguageNameOfLocale(const std::string& LocaleName);
+// The language of the user's messages: LC_ALL, LC_MESSAGES or LANG, the first set.
+std::string SystemLanguageName();
+
 }  // namespace os

@@ -16,6 +16,7 @@ layer_of() {
     framework/numbers/*) echo 2 ;;
     framework/files/*) echo 3 ;;
     framework/messages/uMsgDlg.* | framework/shell/uCommon.* | framework/shell/uFileDialogs.* | \
+      framework/shell/uTranslateForm.* | \
       framework/controls/* | framework/sound/*) echo 6 ;;
     framework/messages/* | framework/shell/*) echo 4 ;;
     app/uProcess.* | app/uBenchmark.* | app/uTestFiles.* | app/uMemoryFill.*) echo 5 ;;

@@ -1,0 +1,78 @@
+#include "framework/shell/uTranslateForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include "framework/controls/uDLabel.h"
+#include "framework/shell/uDictionaryFile.h"
+
+namespace {
+
+bool LanguageChosen() { return Dictionary && Dictionary->LanguageIndex >= 0; }
+
+QString Tr(const QString& Text) {
+  return Text.isEmpty() ? Text : QString::fromStdString(Translate(Text.toStdString()));
+}
+
+void TranslateActions(const QList<QAction*>& Actions) {
+  for (QAction* Action : Actions)
+    if (Action->menu())
+      TranslateMenu(Action->menu());
+    else if (!Action->isSeparator())
+      Action->setText(Tr(Action->text()));
+}
+
+// Kinds whose parts are reached through the control itself, not its children.
+bool OwnsItsParts(QObject* Component) { return qobject_cast<QMenuBar*>(Component) || qobject_cast<QMenu*>(Component); }
+
+// Every control below Parent once: a window below it is a form of its own.
+void TranslateChildren(QObject* Parent) {
+  for (QObject* Child : Parent->children()) {
+    TranslateComponent(Child);
+    const auto* Widget = qobject_cast<QWidget*>(Child);
+    if (!(Widget && Widget->isWindow()) && !OwnsItsParts(Child)) TranslateChildren(Child);
+  }
+}
+
+void TranslateKind(QObject* Component) {
+  if (auto* Label = dynamic_cast<TDLabel*>(Component))
+    Label->SetCaption(Tr(Label->Caption()));
+  else if (auto* PlainLabel = qobject_cast<QLabel*>(Component))
+    PlainLabel->setText(Tr(PlainLabel->text()));
+  else if (auto* Button = qobject_cast<QAbstractButton*>(Component))
+    Button->setText(Tr(Button->text()));
+  else if (auto* Bar = qobject_cast<QMenuBar*>(Component))
+    TranslateActions(Bar->actions());
+  else if (auto* Menu = qobject_cast<QMenu*>(Component))
+    TranslateMenu(Menu);
+  else if (auto* Pages = qobject_cast<QTabWidget*>(Component))
+    for (int i = 0; i < Pages->count(); ++i) Pages->setTabText(i, Tr(Pages->tabText(i)));
+  else if (auto* Combo = qobject_cast<QComboBox*>(Component))
+    for (int i = 0; i < Combo->count(); ++i) Combo->setItemText(i, Tr(Combo->itemText(i)));
+}
+
+}  // namespace
+
+void TranslateForm(QWidget* Form) {
+  if (!LanguageChosen()) return;
+  if (Form->objectName() != "fMain") Form->setWindowTitle(Tr(Form->windowTitle()));
+  TranslateChildren(Form);
+}
+
+void TranslateComponent(QObject* Component) {
+  if (!LanguageChosen()) return;
+  auto* Widget = qobject_cast<QWidget*>(Component);
+  if (Widget && Widget->isWindow()) return TranslateForm(Widget);
+  if (Widget) Widget->setToolTip(Tr(Widget->toolTip()));
+  TranslateKind(Component);
+}
+
+void TranslateMenu(QMenu* Menu) {
+  Menu->setTitle(Tr(Menu->title()));
+  TranslateActions(Menu->actions());
+}

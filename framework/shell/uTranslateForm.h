@@ -1,0 +1,14 @@
+// Translation of whole windows through the chosen language: captions, labels,
+// buttons, menus, combo box items and hints of a form's controls.
+#pragma once
+
+class QMenu;
+class QObject;
+class QWidget;
+
+// The form's caption (not the main window's, named "fMain") and everything it
+// owns; nothing while no language is chosen.
+void TranslateForm(QWidget* Form);
+void TranslateComponent(QObject* Component);
+// The menu's caption and its items' captions, submenus included.
+void TranslateMenu(QMenu* Menu);

@@ -1,0 +1,152 @@
+// Phrase substitution through a language dictionary, the languages found
+// beside the program, and torvane-cli's --language.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "FileContent.h"
+#include "TestSupport.h"
+#include "framework/shell/uDictionaryFile.h"
+#include "platform/uOsLocale.h"
+
+namespace {
+
+class DictionaryTest : public testing::Test {
+ protected:
+  // A dictionary whose only language, Test, holds Lines.
+  TDictionary& Load(const std::string& Lines) {
+    std::filesystem::create_directory(Folder / "Languages");
+    WriteFileBytes(Folder / "Languages/Test.csv", Lines);
+    Dictionary.emplace(Folder / "Languages/");
+    EXPECT_TRUE(Dictionary->SelectLanguage("TEST"));
+    return *Dictionary;
+  }
+  TTempFolder Folder;
+  TScriptedAnswers Answers;
+  std::optional<TDictionary> Dictionary;
+};
+
+struct TCase {
+  std::string Text;
+  std::string Expected;
+};
+
+TEST_F(DictionaryTest, WholeWordsOnly) {
+  TDictionary& D = Load("File,Datei\nOpen File,Datei öffnen\nSave_As,Sichern\n");
+  const TCase Cases[] = {
+      {"File", "Datei"},
+      {"Open File", "Datei öffnen"},
+      {"Files", "Files"},
+      {"Profile", "Profile"},
+      {"File2", "Datei2"},
+      {"/File", "/File"},
+      {"a/File", "a/File"},
+      {"File, File.", "Datei, Datei."},
+      {"File_x", "File_x"},
+      {"\xC3\xA9"
+       "File",
+       "\xC3\xA9"
+       "File"},
+      {"File\xC3\xA9", "File\xC3\xA9"},
+      {"Save_As it", "Sichern it"},
+      {"(file)", "(Datei)"},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(D.TranslateText(Case.Text), Case.Expected) << Case.Text;
+}
+
+TEST_F(DictionaryTest, CapitalisationAndAccelerators) {
+  TDictionary& D = Load("file,datei\nopen,öffnen\nname,Name\n");
+  const TCase Cases[] = {
+      {"File", "Datei"},  {"file", "datei"},     {"Open", "Öffnen"},
+      {"open", "öffnen"}, {"a file", "a datei"}, {"1 file", "1 datei"},
+      {"NAME", "Name"},   {"&File", "Datei"},    {"Save && &Open", "Save & öffnen"},
+      {"F", "F"},         {"&F", "F"},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(D.TranslateText(Case.Text), Case.Expected) << Case.Text;
+}
+
+TEST_F(DictionaryTest, LongestTranslationFirstAndLaterEntriesSeeTheResult) {
+  // Open File's translation is longer, so File does not break it apart.
+  TDictionary& D = Load("File,Datei\nOpen File,Datei öffnen\nöffnen,aufmachen\nx,\n,leer\n");
+  EXPECT_EQ(D.TranslateText("Open File"), "Datei aufmachen");
+  EXPECT_EQ(D.TranslateText("File x"), "Datei x");
+  EXPECT_EQ(D.EntryCount, 5);
+  ASSERT_EQ(D.Order.size(), 5u);
+  for (std::size_t i = 1; i < D.Order.size(); ++i)
+    EXPECT_GE(D.Lengths[std::size_t(D.Order[i - 1])], D.Lengths[std::size_t(D.Order[i])]);
+}
+
+TEST_F(DictionaryTest, EnglishAndBrokenFilesLeaveTextsAlone) {
+  // A broken file loads no entry: the texts stay English, only the accelerators go as with any language.
+  TDictionary& D = Load("File,Datei\n\"Open,File\n");
+  EXPECT_EQ(D.TranslateText("&File"), "File");
+  EXPECT_EQ(D.EntryCount, 0);
+  ASSERT_EQ(Answers.Texts().size(), 1u);
+  EXPECT_NE(Answers.Texts()[0].find("a double quote is not closed"), std::string::npos) << Answers.Texts()[0];
+  EXPECT_EQ(D.TranslateText("File"), "File");
+  EXPECT_EQ(Answers.Texts().size(), 1u) << "a dictionary is read once";
+
+  EXPECT_FALSE(D.SelectLanguage("Klingon"));
+  EXPECT_EQ(D.LanguageIndex, -1);
+  EXPECT_EQ(D.TranslateText("&File"), "&File");
+  EXPECT_EQ(D.LanguageName(-1), "English");
+  EXPECT_EQ(D.LanguageName(0), "Test");
+  EXPECT_EQ(D.LanguageName(1), "Unknown");
+}
+
+TEST(Translate, GoesThroughTheInstalledTranslator) {
+  ASSERT_EQ(Translator, nullptr);
+  EXPECT_EQ(Translate("&Retry"), "&Retry");
+  TTempFolder Folder;
+  TScriptedAnswers Answers;
+  TDictionary D(Folder / "none/");
+  EXPECT_EQ(D.LanguageCount, 0);
+  EXPECT_TRUE(Answers.Requests.empty()) << "a missing Languages folder is no error";
+  Translator = &D;
+  EXPECT_EQ(Translate("&Retry"), "&Retry");
+  Translator = nullptr;
+}
+
+TEST(LanguageNameOfLocale, NamesTheLanguage) {
+  const TCase Cases[] = {{"de_DE.UTF-8", "German"},  {"de", "German"},     {"fr_CH@euro", "French"},
+                         {"C", "English"},           {"POSIX", "English"}, {"C.UTF-8", "English"},
+                         {"en_GB.UTF-8", "English"}, {"xx_YY", "xx"}};
+  for (const TCase& Case : Cases) EXPECT_EQ(os::LanguageNameOfLocale(Case.Text), Case.Expected) << Case.Text;
+}
+
+// The shipped German dictionary, as torvane-cli reads it from beside itself.
+std::string RunCli(const std::string& Arguments, int& ExitCode) {
+  const char* Cli = std::getenv("TORVANE_CLI");
+  const std::string Command =
+      std::string("LC_ALL=C LANG=de_DE.UTF-8 '") + (Cli ? Cli : "torvane-cli") + "' " + Arguments + " 2>&1";
+  std::string Output;
+  if (FILE* Pipe = popen(Command.c_str(), "r")) {
+    char Buffer[4096];
+    while (std::size_t Read = std::fread(Buffer, 1, sizeof Buffer, Pipe)) Output.append(Buffer, Read);
+    const int Status = pclose(Pipe);
+    ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+  return Output;
+}
+
+TEST(TorvaneCliLanguage, GermanResultLinesOnlyWhenAsked) {
+  int ExitCode = -1;
+  const std::string German = RunCli("memory --size 2 --buffer 1048576 --language german", ExitCode);
+  EXPECT_EQ(ExitCode, 0) << German;
+  for (const char* Word : {"Speicher: ", " - 2 Blöcke", "\nErfolg: ", "\nZeit: ", "\nGeschwindigkeit: "})
+    EXPECT_NE(German.find(Word), std::string::npos) << Word << " in\n" << German;
+
+  const std::string English = RunCli("memory --size 2 --buffer 1048576", ExitCode);
+  EXPECT_EQ(ExitCode, 0) << English;
+  for (const char* Word : {"Memory: ", " - 2 blocks", "\nSuccess: ", "\nTime: ", "\nSpeed: "})
+    EXPECT_NE(English.find(Word), std::string::npos) << Word << " in\n" << English;
+
+  const std::string Unknown = RunCli("memory --language Klingon", ExitCode);
+  EXPECT_EQ(ExitCode, 2);
+  EXPECT_NE(Unknown.find("no dictionary Klingon.csv"), std::string::npos) << Unknown;
+  EXPECT_NE(Unknown.find("German"), std::string::npos) << Unknown;
+}
+
+}  // namespace
