@@ -1,5 +1,5 @@
-// Helpers of the Qt tests: answering a modal message box from within its own
-// event loop, as a user would.
+// Helpers of the Qt tests: answering a modal message box or the framework's
+// message dialog from within its own event loop, as a user would.
 #pragma once
 
 #include <QAbstractButton>
@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 
-// Act runs on the next modal message box, from within its own event loop.
-inline std::unique_ptr<QTimer> OnNextBox(std::function<void(QMessageBox&)> Act) {
+#include "framework/messages/uMsgDlg.h"
+
+// Act runs on the next modal widget of type TBox, from within its own event loop.
+template <class TBox>
+std::unique_ptr<QTimer> OnNextModal(std::function<void(TBox&)> Act) {
   auto Timer = std::make_unique<QTimer>();
   QObject::connect(Timer.get(), &QTimer::timeout, [Timer = Timer.get(), Act] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    if (auto* Box = dynamic_cast<TBox*>(QApplication::activeModalWidget())) {
       Timer->stop();
       Act(*Box);
     }
@@ -22,7 +25,27 @@ inline std::unique_ptr<QTimer> OnNextBox(std::function<void(QMessageBox&)> Act) 
   return Timer;
 }
 
+// Act runs on the next modal message box.
+inline std::unique_ptr<QTimer> OnNextBox(std::function<void(QMessageBox&)> Act) {
+  return OnNextModal<QMessageBox>(std::move(Act));
+}
+
+// Act runs on the next showing of the message dialog.
+inline std::unique_ptr<QTimer> OnNextDialog(std::function<void(TfMsgDlg&)> Act) {
+  return OnNextModal<TfMsgDlg>(std::move(Act));
+}
+
 inline void ClickButton(QMessageBox& Box, const QString& Caption) {
   for (QAbstractButton* Button : Box.buttons())
     if (Button->text() == Caption) Button->click();
+}
+
+// Clicks the visible button whose caption, accelerator marks aside, is Caption's.
+inline void ClickButton(QWidget& Dialog, const QString& Caption) {
+  const QString Wanted = QString(Caption).remove('&');
+  for (QAbstractButton* Button : Dialog.findChildren<QAbstractButton*>())
+    if (Button->isVisible() && QString(Button->text()).remove('&') == Wanted) {
+      Button->click();
+      return;
+    }
 }

@@ -1,65 +1,492 @@
 #include "framework/messages/uMsgDlg.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <map>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
 
+#include "framework/controls/uDButton.h"
+#include "framework/numbers/uInputFormat.h"
+#include "framework/numbers/uOutputFormat.h"
+#include "framework/numbers/uParserMsg.h"
+#include "framework/shell/uCommon.h"
 #include "framework/shell/uDictionary.h"
+#include "platform/uOsTime.h"
 
 namespace {
 
-QMessageBox::Icon LevelIcon(TMessageLevel Level) {
-  switch (Level) {
-    case mlConfirmation:
-      return QMessageBox::Question;
-    case mlWarning:
-      return QMessageBox::Warning;
-    case mlError:
-    case mlFatalError:
-      return QMessageBox::Critical;
-    case mlNone:
-      return QMessageBox::NoIcon;
-    default:
-      return QMessageBox::Information;
-  }
+std::vector<TIgnore> GIgnores;
+int GIgnoreAll = 0;
+TMsgDlgClock GClock;
+TMsgDlgSound GSound;
+// Not a smart pointer: a widget must not outlive the application object, which
+// a static's destruction at exit would do.
+TfMsgDlg* GDialog = nullptr;
+// Opened by ViewMessages: hidden after use, not freed.
+bool GKept = false;
+
+std::int64_t SteadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QMessageBox::ButtonRole ButtonRole(TDlgButton Button) {
-  switch (Button) {
-    case dbNo:
-    case dbNoToAll:
-      return QMessageBox::NoRole;
-    case dbCancel:
-    case dbIgnore:
-    case dbAbort:
-      return QMessageBox::RejectRole;
-    case dbYes:
-    case dbYesToAll:
-      return QMessageBox::YesRole;
-    default:
-      return QMessageBox::AcceptRole;
-  }
-}
+std::int64_t Now() { return GClock ? GClock() : SteadyMilliseconds(); }
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
+const char* LevelSound(TMessageLevel Level) {
+  switch (Level) {
+    case mlConfirmation:
+      return "SystemQuestion";
+    case mlDebug:
+    case mlInformation:
+    case mlWarning:
+      return "SystemExclamation";
+    case mlError:
+    case mlFatalError:
+      return "SystemHand";
+    default:
+      return nullptr;
+  }
+}
+
+void PlayLevelSound(TMessageLevel Level) {
+  const char* Event = LevelSound(Level);
+  if (!Event) return;
+  // FIXME: the user's sound for the system event, once sound files are played.
+  if (GSound) GSound(Event);
+}
+
+QIcon LevelIcon(TMessageLevel Level) {
+  QStyle* Style = QApplication::style();
+  switch (Level) {
+    case mlConfirmation:
+      return Style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case mlDebug:
+      return Style->standardIcon(QStyle::SP_ComputerIcon);
+    case mlInformation:
+      return Style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case mlWarning:
+      return Style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case mlError:
+      return Style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case mlFatalError:
+      return QApplication::windowIcon();
+    default:
+      return {};
+  }
+}
+
+// The pure hue at Position of a wheel of six 255-step ramps, red to red.
+QColor Hue(int Position) {
+  const int Step = Position % 255;
+  switch (Position / 255 % 6) {
+    case 0:
+      return QColor(255, Step, 0);
+    case 1:
+      return QColor(255 - Step, 255, 0);
+    case 2:
+      return QColor(0, 255, Step);
+    case 3:
+      return QColor(0, 255 - Step, 255);
+    case 4:
+      return QColor(Step, 0, 255);
+    default:
+      return QColor(255, 0, 255 - Step);
+  }
+}
+
+QColor ArgumentColor(int Index, const QColor& Text) {
+  const QColor H = Hue(Index * 128 % 1530);
+  return QColor((H.red() + Text.red()) / 2, (H.green() + Text.green()) / 2, (H.blue() + Text.blue()) / 2);
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// Text with each "%N" of an argument replaced by the quoted argument, as HTML
+// with the argument bold and coloured, and as plain text.
+void Substitute(const std::string& Text, const std::vector<std::string>& Args, const QColor& TextColor, QString& Html,
+                QString& Plain) {
+  Html.clear();
+  Plain.clear();
+  std::size_t I = 0;
+  while (I < Text.size()) {
+    std::size_t J = I + 1;
+    if (Text[I] == '%') {
+      while (J < Text.size() && (Text[J] == ' ' || Text[J] == '\t')) ++J;
+      while (J < Text.size() && (Text[J] == '+' || Text[J] == '-')) ++J;
+      const std::size_t Digits = J;
+      while (J < Text.size() && IsDigit(Text[J]) && J - Digits < 9) ++J;
+      const int N = J > Digits ? std::atoi(Text.substr(Digits, J - Digits).c_str()) : 0;
+      if (N >= 1 && std::size_t(N) <= Args.size()) {
+        const QString Arg = QStr(Args[N - 1]);
+        Html += QString("'<b><font color=\"%1\">%2</font></b>'")
+                    .arg(ArgumentColor(N - 1, TextColor).name(), Arg.toHtmlEscaped());
+        Plain += "'" + Arg + "'";
+        I = J;
+        continue;
+      }
+      J = I + 1;
+    }
+    const QString Piece = QStr(Text.substr(I, J - I));
+    Html += Piece.toHtmlEscaped();
+    Plain += Piece;
+    I = J;
+  }
+  Html.replace("\n", "<br>");
+}
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QRect Place, bool Bevel) {
+  auto* Label = new QLabel(QStr(Translate(Caption)), Parent);
+  Label->setObjectName(Name);
+  Label->setGeometry(Place);
+  if (Bevel) Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return Label;
+}
+
+TDButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption, QRect Place) {
+  auto* Button = new TDButton(Parent);
+  Button->setObjectName(Name);
+  Button->setText(Caption);
+  Button->setGeometry(Place);
+  return Button;
+}
+
 }  // namespace
 
-TDlgButton ShowMessageBox(const TMessageRequest& Request) {
-  QMessageBox Box(LevelIcon(Request.Level), QStr(Translate(MessageLevelStr(Request.Level))),
-                  QStr(ReplaceParam(Translate(Request.Text), Request.Args)), QMessageBox::NoButton,
-                  QApplication::activeWindow());
-  std::map<QAbstractButton*, TDlgButton> Buttons;
-  for (int Bit = dbOK; Bit <= dbCancel; ++Bit) {
-    const auto Button = static_cast<TDlgButton>(Bit);
-    if (Request.Buttons & DlgButtonSet({Button}))
-      Buttons[Box.addButton(QStr(Translate(DlgButtonCaption(Button))), ButtonRole(Button))] = Button;
+const std::vector<TIgnore>& Ignores() { return GIgnores; }
+int IgnoreAll() { return GIgnoreAll; }
+
+void FreeMessageDialog() {
+  delete GDialog;
+  GDialog = nullptr;
+  GKept = false;
+}
+
+void ClearMessages() {
+  FreeMessageDialog();
+  GIgnores.clear();
+  GIgnoreAll = 0;
+}
+
+void SetMessageDialogClock(TMsgDlgClock Clock) { GClock = std::move(Clock); }
+void SetMessageDialogSound(TMsgDlgSound Sound) { GSound = std::move(Sound); }
+TfMsgDlg* MessageDialog() { return GDialog; }
+
+namespace {
+
+// The newest record remembered for the same question, or -1.
+int RememberedAnswer(const std::string& Text, bool Retry, TMessageLevel Level) {
+  if (GIgnoreAll != 1) return -1;
+  for (auto It = GIgnores.rbegin(); It != GIgnores.rend(); ++It)
+    if (It->Ignore != 0 && It->Retry == Retry && It->MsgType == Level && It->Msg == Text)
+      return int(GIgnores.rend() - It) - 1;
+  return -1;
+}
+
+TfMsgDlg& Dialog() {
+  if (!GDialog) {
+    GDialog = new TfMsgDlg();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, GDialog, FreeMessageDialog);
   }
-  if (Buttons.empty()) Buttons[Box.addButton(QStr(Translate(DlgButtonCaption(dbOK))), QMessageBox::AcceptRole)] = dbOK;
-  // Escape clicks the box's escape button; closing the box's window clicks nothing.
-  TDlgButton Chosen = dbCancel;
-  QObject::connect(&Box, &QMessageBox::buttonClicked, [&](QAbstractButton* Button) { Chosen = Buttons[Button]; });
-  Box.exec();
-  return Chosen;
+  return *GDialog;
+}
+
+}  // namespace
+
+std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::string>& Args, bool Retry,
+                               TMessageLevel Level, const std::vector<std::string>& Captions, std::uint16_t TimeLeft) {
+  const int Remembered = RememberedAnswer(Text, Retry, Level);
+  if (Remembered >= 0) return GIgnores[Remembered].Result;
+  GIgnores.push_back({Level, Retry, 0, Text, Args, -1, Captions, os::LocalDateTimeNow(), TimeLeft});
+  const std::size_t Own = GIgnores.size() - 1;
+  if (GIgnoreAll == 2 || (GDialog && GDialog->isVisible())) return -1;
+  PlayLevelSound(Level);
+  TfMsgDlg& Form = Dialog();
+  Form.ShowRecord(int(Own));
+  CenterForm(&Form);
+  Form.exec();
+  if (!GKept) FreeMessageDialog();
+  return GIgnores[Own].Result;
+}
+
+TDlgButton ShowMessageButtons(const std::string& Text, const std::vector<std::string>& Args, TMessageLevel Level,
+                              TDlgButtons Buttons, bool Retry) {
+  std::vector<TDlgButton> Shown;
+  std::vector<std::string> Captions;
+  for (int Bit = dbOK; Bit <= dbCancel; ++Bit)
+    if (Buttons & DlgButtonSet({TDlgButton(Bit)})) {
+      Shown.push_back(TDlgButton(Bit));
+      Captions.push_back(DlgButtonCaption(TDlgButton(Bit)));
+    }
+  const std::int32_t Index = ShowMessageDialog(Text, Args, Retry, Level, Captions, 15);
+  return Index >= 0 && std::size_t(Index) < Shown.size() ? Shown[Index] : dbCancel;
+}
+
+TDlgButton ShowMessageButtons(const std::string& Text, TMessageLevel Level, TDlgButtons Buttons) {
+  return ShowMessageButtons(Text, {}, Level, Buttons);
+}
+
+TDlgButton ShowMessageBox(const TMessageRequest& Request) {
+  const TDlgButtons Buttons = Request.Buttons ? Request.Buttons : DlgButtonSet({dbOK});
+  return ShowMessageButtons(Request.Text, Request.Args, Request.Level, Buttons, Request.RetryQuestion);
+}
+
+void ViewMessages() {
+  if (GIgnores.empty()) {
+    ShowMessageButtons("No message found.", mlInformation, DlgButtonSet({dbOK}));
+    return;
+  }
+  TfMsgDlg& Form = Dialog();
+  GKept = true;
+  Form.ShowRecord(int(GIgnores.size()) - 1);
+  CenterForm(&Form);
+  ShowOrActivate(&Form);
+}
+
+TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm<QDialog>("fMsgDlg", Parent) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  CreateControls();
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  QObject::connect(Timer1, &QTimer::timeout, this, [this] { Tick(); });
+  WatchChildren();
+  resize(439, 135);
+}
+
+TfMsgDlg::~TfMsgDlg() = default;
+
+void TfMsgDlg::CreateControls() {
+  LabelMessage = NewLabel(this, "LabelMessage", "Message", {16, 7, 129, 19}, false);
+  ButtonLeft = NewButton(this, "ButtonLeft", "<", {16, 32, 19, 19});
+  ButtonLeft->setProperty("Tag", 0);
+  EditIndex = new QLineEdit(this);
+  EditIndex->setObjectName("EditIndex");
+  EditIndex->setGeometry(40, 32, 37, 21);
+  ButtonRight = NewButton(this, "ButtonRight", ">", {80, 32, 19, 19});
+  ButtonRight->setProperty("Tag", 1);
+  LabelX = NewLabel(this, "LabelX", "/", {102, 35, 5, 13}, false);
+  LabelX->setAlignment(Qt::AlignCenter);
+  PanelCount = new QLineEdit(this);
+  PanelCount->setObjectName("PanelCount");
+  PanelCount->setReadOnly(true);
+  PanelCount->setGeometry(112, 32, 33, 21);
+  ButtonExit = NewButton(this, "ButtonExit", QStr(Translate("&Close Program")), {16, 64, 129, 23});
+  Image = NewLabel(this, "Image", "", {160, 8, 32, 32}, false);
+  LabelTimeLeft = NewLabel(this, "LabelTimeLeft", "Time to Close:", {200, 8, 73, 17}, false);
+  PanelTimeLeft = NewLabel(this, "PanelTimeLeft", "", {200, 24, 73, 17}, true);
+  PanelTimeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LabelCreated = NewLabel(this, "LabelCreated", "Created:", {280, 8, 153, 17}, false);
+  PanelCreated = NewLabel(this, "PanelCreated", "", {280, 24, 153, 17}, true);
+  PanelCreated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  MemoMsg = new QTextEdit(this);
+  MemoMsg->setObjectName("MemoMsg");
+  MemoMsg->setReadOnly(true);
+  MemoMsg->setGeometry(160, 48, 273, 45);
+  ButtonAll = NewButton(this, "ButtonAll", QStr(Translate("&Use Answer for All")), {8, 103, 145, 23});
+  ButtonAll->SetAutoChange(true);
+  QObject::connect(ButtonLeft, &QPushButton::clicked, this, [this] { ShowRecord(std::max(FCurrent - 1, 0)); });
+  QObject::connect(ButtonRight, &QPushButton::clicked, this,
+                   [this] { ShowRecord(std::min(FCurrent + 1, int(GIgnores.size()) - 1)); });
+  QObject::connect(EditIndex, &QLineEdit::textEdited, this, [this] { EditIndexChanged(); });
+  QObject::connect(ButtonExit, &QPushButton::clicked, this, [this] { ButtonExitClick(); });
+}
+
+// Mouse moves over any control restart the countdown; Shift is seen wherever the focus is.
+void TfMsgDlg::WatchChildren() {
+  setMouseTracking(true);
+  installEventFilter(this);
+  for (QWidget* Child : findChildren<QWidget*>()) {
+    Child->setMouseTracking(true);
+    Child->installEventFilter(this);
+  }
+}
+
+bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::MouseMove:
+      ResetActivity();
+      break;
+    case QEvent::MouseButtonPress:
+      if (Watched == LabelTimeLeft || Watched == PanelTimeLeft) Timer1->stop();
+      break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (Key->key() == Qt::Key_Shift) SetShift(Event->type() == QEvent::KeyPress);
+      if (Event->type() == QEvent::KeyPress && Key->key() == Qt::Key_Escape && FShownButtons > 0) {
+        FAnswers[FShownButtons - 1]->Click();
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return TDForm<QDialog>::eventFilter(Watched, Event);
+}
+
+void TfMsgDlg::mousePressEvent(QMouseEvent* Event) {
+  if (FCurrent >= 0) GIgnores[FCurrent].TimeLeft = 0;
+  PanelTimeLeft->clear();
+  TDForm<QDialog>::mousePressEvent(Event);
+}
+
+void TfMsgDlg::showEvent(QShowEvent* Event) {
+  TDForm<QDialog>::showEvent(Event);
+  ResetActivity();
+  Tick();
+  Timer1->start();
+  if (FShownButtons > 0 && FAnswers[0]->Enabled()) FAnswers[0]->setFocus();
+}
+
+void TfMsgDlg::hideEvent(QHideEvent* Event) {
+  Timer1->stop();
+  SetShift(false);
+  TDForm<QDialog>::hideEvent(Event);
+}
+
+void TfMsgDlg::ResetActivity() { FLastActivity = Now(); }
+
+void TfMsgDlg::SetShift(bool Held) {
+  FShift = Held;
+  ButtonAll->setText(QStr(Translate(Held ? "&Never Show" : "&Use Answer for All")));
+  ButtonExit->setText(QStr(Translate(Held ? "&Terminate" : "&Close Program")));
+}
+
+void TfMsgDlg::Tick() {
+  if (FCurrent < 0) return;
+  const std::int64_t Limit = std::int64_t(GIgnores[FCurrent].TimeLeft) * 1000;
+  if (Limit == 0) {
+    PanelTimeLeft->clear();
+    return;
+  }
+  const std::int64_t Elapsed = Now() - FLastActivity;
+  PanelTimeLeft->setText(
+      QStr(FormatDuration(std::max<std::int64_t>(Limit - Elapsed - 1, 0), dfMinutes, 0, false, nsLocale)));
+  if (Elapsed > Limit) reject();
+}
+
+QString TfMsgDlg::MessageHtml() const { return MemoMsg->toHtml(); }
+
+void TfMsgDlg::ShowRecord(int Index) {
+  if (Index < 0 || std::size_t(Index) >= GIgnores.size()) return;
+  FCurrent = Index;
+  const TIgnore& Record = GIgnores[Index];
+  EditIndex->setText(QString::number(Index + 1));
+  PanelCount->setText(QString::number(GIgnores.size()));
+  PanelCreated->setText(QStr(FormatDateAndTime(Record.DateTime, 0, nsLocale)));
+  setWindowTitle(QStr(Translate(MessageLevelStr(Record.MsgType))));
+  Image->setPixmap(LevelIcon(Record.MsgType).pixmap(32, 32));
+  ShowCaptions(Record);
+  LayOut(Record);
+  ButtonAll->SetDown(Record.Ignore != 0);
+  ButtonAll->SetEnabled(Record.Result < 0);
+  Tick();
+}
+
+void TfMsgDlg::ShowCaptions(const TIgnore& Record) {
+  FShownButtons = int(Record.Buttons.size());
+  while (FAnswers.size() < Record.Buttons.size()) {
+    const int Index = int(FAnswers.size());
+    TDButton* Button = NewButton(this, ("Button" + std::to_string(Index)).c_str(), {}, {});
+    Button->setProperty("Tag", Index);
+    Button->setMouseTracking(true);
+    Button->installEventFilter(this);
+    QObject::connect(Button, &QPushButton::clicked, this, [this, Index] { Answer(Index); });
+    FAnswers.push_back(Button);
+  }
+  const bool Open = Record.Result < 0;
+  for (int I = 0; I < int(FAnswers.size()); ++I) {
+    TDButton* Button = FAnswers[I];
+    Button->setVisible(I < FShownButtons);
+    if (I >= FShownButtons) continue;
+    Button->setText(QStr(Translate(Record.Buttons[I])));
+    Button->setDefault(I == 0);
+    Button->SetCancel(I == FShownButtons - 1);
+    Button->SetDown(Record.Result == I);
+    Button->SetEnabled(Open);
+    if (I > 0) setTabOrder(FAnswers[I - 1], Button);
+  }
+}
+
+void TfMsgDlg::LayOut(const TIgnore& Record) {
+  const bool Translated = Record.Msg.rfind("Error Code", 0) != 0;
+  QString Html, Plain;
+  Substitute(Translated ? Translate(Record.Msg) : Record.Msg, Record.Params, palette().color(QPalette::WindowText),
+             Html, Plain);
+  MemoMsg->setHtml(Html);
+  const QFontMetrics Metrics(font());
+  const QStringList Lines = Plain.split('\n');
+  int W = PanelCreated->geometry().right() + 1 + 8;
+  for (const QString& Line : Lines) W = std::max(W, Metrics.horizontalAdvance(Line) + MemoMsg->x() + 12);
+  int B = 0;
+  for (int I = 0; I < FShownButtons; ++I) {
+    const int Width = std::max(81, Metrics.horizontalAdvance(FAnswers[I]->text()) + 10);
+    FAnswers[I]->resize(Width, 23);
+    B += Width + 8;
+  }
+  W = std::max(W, MemoMsg->x() + B);
+  int H = std::max(int(Lines.size()) + 1, 3) * Metrics.height() + 6;
+  const QRect Area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int FrameHeight = frameGeometry().height() - height(), FrameWidth = frameGeometry().width() - width();
+  const int Letter = std::max(Metrics.boundingRect('W').height(), 1);
+  const int Available = Letter * ((Area.height() - 2 * FrameHeight - 128) / Letter) + 6;
+  const bool Scroll = H > Available;
+  if (Scroll) {
+    H = Available;
+    W += 20;
+  }
+  MemoMsg->setVerticalScrollBarPolicy(Scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  W = std::min(W, Area.width() - 2 * FrameWidth);
+  MemoMsg->setGeometry(MemoMsg->x(), MemoMsg->y(), W - MemoMsg->x() - 2, H);
+  const int Y = MemoMsg->y() + H + 8;
+  setFixedSize(W, Y + 31);
+  ButtonAll->move(ButtonAll->x(), Y);
+  int X = W - B;
+  for (int I = 0; I < FShownButtons; ++I) {
+    FAnswers[I]->move(X, Y);
+    X += FAnswers[I]->width() + 8;
+  }
+}
+
+void TfMsgDlg::Answer(int Index) {
+  if (FCurrent < 0 || GIgnores[FCurrent].Result >= 0) return;
+  TIgnore& Record = GIgnores[FCurrent];
+  Record.Result = Index;
+  const bool Shift = FShift || (QApplication::keyboardModifiers() & Qt::ShiftModifier);
+  Record.Ignore = ButtonAll->Down() ? (Shift ? 2 : 1) : 0;
+  if (Record.Ignore) GIgnoreAll = Record.Ignore;
+  Record.TimeLeft = 0;
+  for (std::size_t I = 0; I < GIgnores.size(); ++I)
+    if (GIgnores[I].Result < 0) {
+      ShowRecord(int(I));
+      ResetActivity();
+      return;
+    }
+  accept();
+}
+
+void TfMsgDlg::EditIndexChanged() {
+  TParserMessages Messages;
+  const int Count = int(GIgnores.size());
+  const int Number = ParseSignedInteger(EditIndex->text().toStdString(), true, 1, FCurrent + 1, Count, 1, &Messages);
+  const int Cursor = EditIndex->cursorPosition();
+  ShowRecord(Number - 1);
+  EditIndex->setCursorPosition(Cursor);
+}
+
+void TfMsgDlg::ButtonExitClick() {
+  QWidget* Main = ApplicationMainForm();
+  if (FShift || !Main) std::_Exit(1);
+  reject();
+  Main->close();
 }

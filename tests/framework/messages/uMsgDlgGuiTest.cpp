@@ -1,40 +1,212 @@
-// The message dialog shows a request and answers with the button the user chose.
+// The message dialog: answers, remembered answers, "Never Show", the countdown
+// and the order in which waiting messages are offered.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "QtTestSupport.h"
+#include "framework/controls/uDButton.h"
 #include "framework/messages/uMsgDlg.h"
 
 namespace {
 
-struct TBoxCase {
-  const char* Click;  // nullptr: the box's window is closed
+class MessageDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearMessages();
+    SetMessageDialogClock([this] { return Clock; });
+    SetMessageDialogSound([this](const std::string& Event) { Sounds.push_back(Event); });
+  }
+  void TearDown() override {
+    ClearMessages();
+    SetMessageDialogClock(nullptr);
+    SetMessageDialogSound(nullptr);
+  }
+
+  static TMessageRequest FileError(const std::string& Error, const std::string& File) {
+    return {mlError, Error + "\n%1", {File}, DlgButtonSet({dbRetry, dbIgnore}), true};
+  }
+  static void Press(QWidget* Target, QEvent::Type Type, Qt::Key Key) {
+    QKeyEvent Event(Type, Key, Type == QEvent::KeyPress ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(Target, &Event);
+  }
+  static void MoveMouse(QWidget* Target) {
+    QMouseEvent Event(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Event);
+  }
+  static void PressUseAnswerForAll(TfMsgDlg& Dialog) { Dialog.findChild<TDButton*>("ButtonAll")->click(); }
+  static QString TimeLeft(TfMsgDlg& Dialog) { return Dialog.findChild<QLabel*>("PanelTimeLeft")->text(); }
+
+  std::int64_t Clock = 0;
+  std::vector<std::string> Sounds;
+};
+
+// The bold pieces of the text with their colours.
+std::vector<std::pair<QString, QColor>> BoldFragments(const QTextDocument& Document) {
+  std::vector<std::pair<QString, QColor>> Bold;
+  for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
+    for (auto It = Block.begin(); !It.atEnd(); ++It)
+      if (It.fragment().charFormat().fontWeight() >= QFont::Bold)
+        Bold.emplace_back(It.fragment().text(), It.fragment().charFormat().foreground().color());
+  return Bold;
+}
+
+struct TAnswerCase {
+  const char* Click;  // nullptr: the dialog's window is closed
   TDlgButton Answer;
 };
 
-class MessageBox : public ::testing::TestWithParam<TBoxCase> {};
+class Answers : public MessageDialogTest, public ::testing::WithParamInterface<TAnswerCase> {};
 
-TEST_P(MessageBox, ShowsTheRequestAndReturnsTheChoice) {
-  QString Title, Text;
-  const auto Timer = OnNextBox([&](QMessageBox& Box) {
-    Title = Box.windowTitle();
-    Text = Box.text();
+TEST_P(Answers, ShowTheMessageWithItsArgumentsHighlighted) {
+  QString Title, Html;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Title = Dialog.windowTitle();
+    Html = Dialog.MessageHtml();
     if (GetParam().Click)
-      ClickButton(Box, GetParam().Click);
+      ClickButton(Dialog, GetParam().Click);
     else
-      Box.close();
+      Dialog.close();
   });
-  const TMessageRequest Request{mlError, "Cannot open %1", {"/x/Test.tmp"}, DlgButtonSet({dbRetry, dbIgnore}), true};
-  EXPECT_EQ(ShowMessageBox(Request), GetParam().Answer);
+  EXPECT_EQ(ShowMessageBox(
+                {mlError, "File %1 has %2 bytes, 100% %3", {"a.txt", "12"}, DlgButtonSet({dbRetry, dbIgnore}), true}),
+            GetParam().Answer);
   EXPECT_EQ(Title, "Error");
-  EXPECT_EQ(Text, "Cannot open '/x/Test.tmp'");
+  QTextDocument Document;
+  Document.setHtml(Html);
+  EXPECT_EQ(Document.toPlainText(), "File 'a.txt' has '12' bytes, 100% %3");
+  // Half the window text, half the hue: red for the first argument, 128 steps on for the second.
+  const QColor Text = QApplication::palette().color(QPalette::WindowText);
+  const auto Mix = [&](int R, int G, int B) {
+    return QColor((R + Text.red()) / 2, (G + Text.green()) / 2, (B + Text.blue()) / 2);
+  };
+  EXPECT_EQ(BoldFragments(Document),
+            (std::vector<std::pair<QString, QColor>>{{"a.txt", Mix(255, 0, 0)}, {"12", Mix(255, 128, 0)}}));
+  EXPECT_EQ(Sounds, std::vector<std::string>{"SystemHand"});
+  ASSERT_EQ(Ignores().size(), 1u);
+  EXPECT_EQ(Ignores()[0].Result, GetParam().Answer == dbCancel ? -1 : GetParam().Answer == dbRetry ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, MessageBox,
-                         ::testing::Values(TBoxCase{"&Retry", dbRetry}, TBoxCase{"&Ignore", dbIgnore},
-                                           TBoxCase{nullptr, dbCancel}));
+INSTANTIATE_TEST_SUITE_P(Choices, Answers,
+                         ::testing::Values(TAnswerCase{"&Retry", dbRetry}, TAnswerCase{"&Ignore", dbIgnore},
+                                           TAnswerCase{nullptr, dbCancel}));
+
+TEST_F(MessageDialogTest, UseAnswerForAllAnswersTheSameErrorTextOnly) {
+  auto Timer = OnNextDialog([](TfMsgDlg& Dialog) {
+    PressUseAnswerForAll(Dialog);
+    ClickButton(Dialog, "Ignore");
+  });
+  EXPECT_EQ(ShowMessageBox(FileError("Error Code 5 - Access denied", "/a")), dbIgnore);
+  EXPECT_EQ(IgnoreAll(), 1);
+  // No dialog opens for the same text on another file: the timer would close it.
+  bool Shown = false;
+  Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Shown = true;
+    ClickButton(Dialog, "Retry");
+  });
+  EXPECT_EQ(ShowMessageBox(FileError("Error Code 5 - Access denied", "/b")), dbIgnore);
+  EXPECT_EQ(Ignores().size(), 1u);
+  EXPECT_EQ(ShowMessageBox(FileError("Error Code 28 - No space left", "/b")), dbRetry);
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Ignores().size(), 2u);
+}
+
+TEST_F(MessageDialogTest, ShiftNeverShowsAnotherDialog) {
+  QString AllCaption, ExitCaption;
+  auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    PressUseAnswerForAll(Dialog);
+    Press(&Dialog, QEvent::KeyPress, Qt::Key_Shift);
+    AllCaption = Dialog.findChild<TDButton*>("ButtonAll")->text();
+    ExitCaption = Dialog.findChild<TDButton*>("ButtonExit")->text();
+    ClickButton(Dialog, "Yes");
+  });
+  EXPECT_EQ(ShowMessageButtons("Go on?", mlConfirmation, DlgButtonSet({dbYes, dbNo})), dbYes);
+  EXPECT_EQ(AllCaption, "&Never Show");
+  EXPECT_EQ(ExitCaption, "&Terminate");
+  EXPECT_EQ(IgnoreAll(), 2);
+  bool Shown = false;
+  Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Shown = true;
+    Dialog.close();
+  });
+  EXPECT_EQ(ShowMessageDialog("Other question?", {}, false, mlConfirmation, {"&Yes", "&No"}, 15), -1);
+  EXPECT_EQ(ShowMessageDialog("Go on?", {}, false, mlConfirmation, {"&Yes", "&No"}, 15), -1);
+  EXPECT_FALSE(Shown);
+  EXPECT_EQ(Ignores().size(), 3u);
+}
+
+TEST_F(MessageDialogTest, CountdownRestartsOnMouseMovesAndClosesUnanswered) {
+  std::vector<QString> Shown;
+  bool OpenAtTheLimit = false;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Clock = 1000;
+    Dialog.Tick();
+    Shown.push_back(TimeLeft(Dialog));
+    Clock = 14000;
+    MoveMouse(Dialog.findChild<QWidget*>("MemoMsg"));
+    Clock = 29000;
+    Dialog.Tick();
+    OpenAtTheLimit = Dialog.isVisible();
+    Shown.push_back(TimeLeft(Dialog));
+    Clock = 29001;
+    Dialog.Tick();
+  });
+  EXPECT_EQ(ShowMessageButtons("Wait", mlInformation, DlgButtonSet({dbOK})), dbCancel);
+  EXPECT_EQ(Shown, (std::vector<QString>{"0:13", "0:00"}));
+  EXPECT_TRUE(OpenAtTheLimit);
+  EXPECT_EQ(Ignores()[0].Result, -1);
+}
+
+TEST_F(MessageDialogTest, ClickingTheBackgroundRemovesTheCountdown) {
+  bool Open = false;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    QMouseEvent Click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&Dialog, &Click);
+    Clock = 60000;
+    Dialog.Tick();
+    Open = Dialog.isVisible();
+    ClickButton(Dialog, "OK");
+  });
+  EXPECT_EQ(ShowMessageButtons("Stay", mlWarning, DlgButtonSet({dbOK})), dbOK);
+  EXPECT_TRUE(Open);
+}
+
+TEST_F(MessageDialogTest, OffersTheNewMessageFirstThenTheOlderUnansweredOnes) {
+  auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Clock = 16000;
+    Dialog.Tick();
+  });
+  EXPECT_EQ(ShowMessageButtons("Timed out", mlConfirmation, DlgButtonSet({dbYes, dbNo})), dbCancel);
+  std::vector<int> Offered;
+  std::int32_t Queued = 0;
+  Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Offered.push_back(Dialog.Current());
+    Queued = ShowMessageDialog("Raised meanwhile", {}, false, mlWarning, {"OK"}, 15);
+    ClickButton(Dialog, "No");
+    Offered.push_back(Dialog.Current());
+    ClickButton(Dialog, "Yes");
+    Offered.push_back(Dialog.Current());
+    ClickButton(Dialog, "OK");
+  });
+  EXPECT_EQ(ShowMessageButtons("New", mlConfirmation, DlgButtonSet({dbYes, dbNo})), dbNo);
+  EXPECT_EQ(Offered, (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(Queued, -1);
+  EXPECT_EQ(Ignores()[0].Result, 0);
+  EXPECT_EQ(Ignores()[2].Result, 0);
+}
+
+TEST_F(MessageDialogTest, ViewMessagesWithoutMessagesSaysSo) {
+  const auto Timer = OnNextDialog([](TfMsgDlg& Dialog) { ClickButton(Dialog, "OK"); });
+  ViewMessages();
+  ASSERT_EQ(Ignores().size(), 1u);
+  EXPECT_EQ(Ignores()[0].Msg, "No message found.");
+}
 
 }  // namespace
 
