@@ -253,6 +253,9 @@ void ViewMessages() {
 TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm<QDialog>("fMsgDlg", Parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
+  QFont Font = font();
+  SystemMessageFont(Font);
+  setFont(Font);
   CreateControls();
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
@@ -289,6 +292,8 @@ void TfMsgDlg::CreateControls() {
   MemoMsg = new QTextEdit(this);
   MemoMsg->setObjectName("MemoMsg");
   MemoMsg->setReadOnly(true);
+  // The dialog grows to the longest line instead.
+  MemoMsg->setLineWrapMode(QTextEdit::NoWrap);
   MemoMsg->setGeometry(160, 48, 273, 45);
   ButtonAll = NewButton(this, "ButtonAll", QStr(Translate("&Use Answer for All")), {8, 103, 145, 23});
   ButtonAll->SetAutoChange(true);
