@@ -51,6 +51,8 @@ struct TCliOptions {
   bool Force = false;
   bool Json = false;
   bool DryRun = false;
+  // The log's threshold for the run.
+  TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English.
   std::string Language;
 };
@@ -72,6 +74,21 @@ int IndexOf(const TNames& Names, const std::string& Name) {
 int Printed(int Code) {
   std::cout.flush();
   return std::cout.good() && std::fflush(stdout) == 0 ? Code : ExitFailure;
+}
+
+// The log's level names, as "--log" takes them.
+std::vector<std::string> LevelNames() {
+  std::vector<std::string> Names;
+  for (int Level = mlConfirmation; Level <= mlNone; ++Level) Names.push_back(MessageLevelStr(TMessageLevel(Level)));
+  return Names;
+}
+
+int LevelIndex(const std::string& Name) { return IndexOf(LevelNames(), Name); }
+
+std::string LevelList() {
+  std::string List;
+  for (const std::string& Name : LevelNames()) List += (List.empty() ? "" : ", ") + Name;
+  return List;
 }
 
 std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
@@ -109,6 +126,12 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
                  "translate the result lines with the dictionary Languages/NAME.csv beside the program "
                  "(default: English)")
       ->type_name("NAME");
+  std::string LogLevel = MessageLevelStr(mlInformation);
+  App.add_option("--log", LogLevel,
+                 "log lines from this level on: " + LevelList() + ", any letter case (default Information)")
+      ->check([](const std::string& Text) {
+        return LevelIndex(Text) < 0 ? "unknown level '" + Text + "' (" + LevelList() + ")" : std::string();
+      });
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::Success& Done) {
@@ -123,6 +146,7 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   }
   Settings.Test = Tests[IndexOf(std::array{"read", "write", "memory"}, Test)];
   Settings.UnitIndex = IndexOf(SizeUnitNames, Unit);
+  Options.LogLevel = TMessageLevel(LevelIndex(LogLevel));
   // A terminal user means the current folder; the engine gets an absolute name.
   if (Settings.FileName.empty())
     Settings.FileName = TestFileProposals().front();
@@ -353,6 +377,7 @@ int main(int Argc, char** Argv) {
   TCliOptions Options;
   if (const int Code = ParseArguments(Argc, Argv, Options); Code >= 0) return Code;
   InitializeLog();
+  if (MainLog) MainLog->LoggingLevel = Options.LogLevel;
   if (!StartLanguage(Options.Language)) {
     FinalizeLog();
     return ExitUsage;

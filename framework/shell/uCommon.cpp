@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QWidget>
 #include <clocale>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/controls/uIniControls.h"
 #include "framework/files/uDIniFile.h"
@@ -14,6 +16,7 @@
 #include "framework/messages/uMsgDlg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uLongOperation.h"
+#include "framework/shell/uParams.h"
 
 namespace {
 
@@ -49,6 +52,13 @@ void SetScreenCursor(TCursor Cursor) {
     QApplication::setOverrideCursor(Shape);
 }
 
+// The process's command line, without the options that Qt took for itself.
+std::string ProcessCommandLine() {
+  std::vector<std::string> Arguments;
+  for (const QString& Argument : QCoreApplication::arguments()) Arguments.push_back(Argument.toStdString());
+  return JoinCommandLine(Arguments);
+}
+
 }  // namespace
 
 bool IsWindowBackgroundTexture() { return WindowBackgroundTexture; }
@@ -76,6 +86,7 @@ void InitializeFramework(bool Light) {
   if (!Light) {
     InitializeLog();
     OwnedMainLog.reset(MainLog);
+    RegisterLogParam();
   }
   InstallSettingsHooks();
   OwnedMainIni = std::make_unique<TDIniFile>(IniFile);
@@ -83,7 +94,16 @@ void InitializeFramework(bool Light) {
   MainIni->RegisterRW(CommonOptions);
 }
 
-void AttachMainForm(std::unique_ptr<QWidget> Form) { MainForm = std::move(Form); }
+void AttachMainForm(std::unique_ptr<QWidget> Form) {
+  MainForm = std::move(Form);
+  RegisterStandardParams(
+      [](const std::string&) {
+        if (MainForm) MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
+      },
+      // Queued: the message loop ends as soon as it runs, also when it has not started yet.
+      [](const std::string&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+  ReadCommandLine(ProcessCommandLine());
+}
 
 QWidget* ApplicationMainForm() { return MainForm.get(); }
 
@@ -94,6 +114,7 @@ void FinalizeFramework() {
   MainIni = nullptr;
   OwnedMainIni.reset();
   OwnedMainLog.reset();
+  ClearParams();
   SetWindowTimerFactory(nullptr);
   SetMessagePresenter(nullptr);
   SetLongOperationHooks({});
