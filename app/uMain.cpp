@@ -140,7 +140,7 @@ bool TfMain::TView::ConfirmOverwrite(const std::string& FileName) {
 bool TfMain::TView::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
   return Ask(ReplaceParam(Translate("The write test needs %1, but only %2 is free where %3 lies. Write anyway?"),
                           {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}),
-             "Write");
+             "Write Anyway");
 }
 
 TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {

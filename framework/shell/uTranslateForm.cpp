@@ -19,6 +19,13 @@ QString Tr(const QString& Text) {
   return Text.isEmpty() ? Text : QString::fromStdString(Translate(Text.toStdString()));
 }
 
+// A label follows its text, as it did when it was laid out: a longer word is
+// shown whole instead of cut at the old width.
+void TranslateLabel(QLabel& Label) {
+  Label.setText(Tr(Label.text()));
+  if (!Label.wordWrap()) Label.adjustSize();
+}
+
 void TranslateActions(const QList<QAction*>& Actions) {
   for (QAction* Action : Actions)
     if (Action->menu())
@@ -43,7 +50,7 @@ void TranslateKind(QObject* Component) {
   if (auto* Label = dynamic_cast<TDLabel*>(Component))
     Label->SetCaption(Tr(Label->Caption()));
   else if (auto* PlainLabel = qobject_cast<QLabel*>(Component))
-    PlainLabel->setText(Tr(PlainLabel->text()));
+    TranslateLabel(*PlainLabel);
   else if (auto* Button = qobject_cast<QAbstractButton*>(Component))
     Button->setText(Tr(Button->text()));
   else if (auto* Bar = qobject_cast<QMenuBar*>(Component))
