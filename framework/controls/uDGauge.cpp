@@ -103,7 +103,7 @@ void TDGauge::PaintFrames(TDBitmap& Buffer, QRect& R, QRect& R2) const {
     Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, FBackEffect);
     R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
   }
-  PaintBevel(Buffer, R, FBevelOuter);
+  PaintBevel(Buffer, R, FBevelOuter, FBevelWidth, FBackEffect);
   if (FColor != clNone) {
     for (int I = 0; I < FBorderWidth; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), FColor, FBackEffect);
     R.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
@@ -111,20 +111,11 @@ void TDGauge::PaintFrames(TDBitmap& Buffer, QRect& R, QRect& R2) const {
   R2 = R;
   if (FBevelInner != bvNone) {
     QRect Inner = R;
-    PaintBevel(Buffer, Inner, FBevelInner);
+    PaintBevel(Buffer, Inner, FBevelInner, FBevelWidth, FBackEffect);
     const int Half = FBevelWidth / 2;
     R.adjust(Half, Half, -Half, -Half);
     R2 = Inner;
   }
-}
-
-void TDGauge::PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut) const {
-  if (Cut == bvNone) return;
-  if (Cut == bvLowered)
-    Buffer.Border(R, clBtnShadow, clBtnHighlight, FBevelWidth, FBackEffect);
-  else
-    Buffer.Border(R, clBtnHighlight, clBtnShadow, FBevelWidth, FBackEffect);
-  R.adjust(FBevelWidth, FBevelWidth, -FBevelWidth, -FBevelWidth);
 }
 
 void TDGauge::PaintBar(TDBitmap& Buffer, const QRect& R, const QRect& R2) const {

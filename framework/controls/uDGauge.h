@@ -9,7 +9,6 @@
 #include "framework/controls/uDWinControl.h"
 #include "framework/controls/uDispl.h"
 
-enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
 // (Position - Min) * 1000 div (Max - Min) in 64-bit arithmetic, truncated toward
@@ -67,7 +66,6 @@ class TDGauge : public TDWinControl {
  private:
   void SetRange(std::int32_t& Field, std::int32_t Value);
   void PaintFrames(TDBitmap& Buffer, QRect& R, QRect& R2) const;
-  void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut) const;
   void PaintBar(TDBitmap& Buffer, const QRect& R, const QRect& R2) const;
   void PaintCaption(TDBitmap& Buffer, const QRect& R);
 

@@ -88,21 +88,12 @@ void TDLabel::PaintFrames(TDBitmap& Buffer, QRect& R) const {
     Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, ef16);
     R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
   }
-  PaintBevel(Buffer, R, FBevelOuter);
+  PaintBevel(Buffer, R, FBevelOuter, FBevelWidth, ef16);
   if (FColor != clNone) {
     for (int I = 0; I < FBorderWidth; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), FColor, ef16);
     R.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
   }
-  PaintBevel(Buffer, R, FBevelInner);
-}
-
-void TDLabel::PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut) const {
-  if (Cut == bvNone) return;
-  if (Cut == bvLowered)
-    Buffer.Border(R, clBtnShadow, clBtnHighlight, FBevelWidth, ef16);
-  else
-    Buffer.Border(R, clBtnHighlight, clBtnShadow, FBevelWidth, ef16);
-  R.adjust(FBevelWidth, FBevelWidth, -FBevelWidth, -FBevelWidth);
+  PaintBevel(Buffer, R, FBevelInner, FBevelWidth, ef16);
 }
 
 // Straight into the buffer when the text is neither blended nor turned;

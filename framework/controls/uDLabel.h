@@ -63,7 +63,6 @@ class TDLabel : public TDWinControl {
   template <typename T>
   void SetChanged(T& Field, T Value);
   void PaintFrames(TDBitmap& Buffer, QRect& R) const;
-  void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut) const;
   void PaintText(TDBitmap& Buffer, QRect R);
   void PaintSegments(TDBitmap& Target, const QRect& R) const;
   void GrabAccelerator();

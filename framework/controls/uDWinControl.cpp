@@ -61,3 +61,12 @@ void TDWinControl::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange) Invalidate();
   QWidget::changeEvent(Event);
 }
+
+void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut, int Width, TEffect Effect) {
+  if (Cut == bvNone) return;
+  if (Cut == bvLowered)
+    Buffer.Border(R, clBtnShadow, clBtnHighlight, Width, Effect);
+  else
+    Buffer.Border(R, clBtnHighlight, clBtnShadow, Width, Effect);
+  R.adjust(Width, Width, -Width, -Width);
+}

@@ -4,8 +4,15 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 #include "framework/controls/uDBitmap.h"
+
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+
+// A bevel of Width pixels just inside R under Effect (none for bvNone); R then
+// shrinks to what lies inside it. The gauge and the label frame themselves with it.
+void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut, int Width, TEffect Effect);
 
 class TDWinControl : public QWidget {
  public:
