@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "TestSupport.h"
 #include "framework/messages/uMsgDlg.h"
 
 // Act runs on the next modal widget of type TBox, from within its own event loop.
@@ -48,4 +49,19 @@ inline void ClickButton(QWidget& Dialog, const QString& Caption) {
       Button->click();
       return;
     }
+}
+
+// Settings, log and temporary files of a test program stay in a folder of its own.
+inline TTempFolder& PrivateRoot() {
+  static TTempFolder Root;
+  return Root;
+}
+
+// Before the application object: the offscreen platform unless another is
+// asked for, and with PrivateFolders the temporary and settings folders inside PrivateRoot.
+inline void PrepareGuiTestRun(bool PrivateFolders) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!PrivateFolders) return;
+  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
 }

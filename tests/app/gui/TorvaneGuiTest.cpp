@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "app/uMain.h"
 #include "framework/files/uDIniFile.h"
@@ -17,12 +18,6 @@
 #include "framework/shell/uCommon.h"
 
 namespace {
-
-// Settings and temporary files of this program stay in a folder of its own.
-TTempFolder& PrivateRoot() {
-  static TTempFolder Root;
-  return Root;
-}
 
 // The window as the main block makes it and hands it to the framework.
 TfMain& StartMainWindow() {
@@ -59,9 +54,7 @@ TEST(Torvane, MainWindowKeepsItsChoicesInTheSettingsFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  PrepareGuiTestRun(true);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

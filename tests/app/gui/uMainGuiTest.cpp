@@ -334,7 +334,7 @@ TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareGuiTestRun(false);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallLongOperationHooks();

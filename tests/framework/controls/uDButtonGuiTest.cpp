@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "framework/controls/uDButton.h"
 #include "framework/files/uFiles.h"
@@ -398,7 +399,7 @@ TEST_F(ButtonPicture, PictureIsScaledToTheButtonHeight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareGuiTestRun(false);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // The border colours equal the face, so default and cancel frames are pure colours.

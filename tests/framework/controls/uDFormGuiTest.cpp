@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "framework/controls/uDForm.h"
 #include "framework/files/uFiles.h"
@@ -19,12 +20,6 @@
 #include "framework/shell/uCommon.h"
 
 namespace {
-
-// Settings, temporary files and the graphics folder of this program stay in a folder of its own.
-TTempFolder& PrivateRoot() {
-  static TTempFolder Root;
-  return Root;
-}
 
 // The texture every form of this program tiles over its gradient, one colour throughout.
 constexpr QRgb TextureColor = 0xFF50A0F0;  // 80, 160, 240
@@ -197,9 +192,7 @@ TEST_F(DForm, ShowingFittingAndFreeing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  PrepareGuiTestRun(true);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InitializeFiles();

@@ -10,17 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "framework/controls/uIniControls.h"
 #include "framework/files/uDIniFile.h"
 
 namespace {
-
-// Settings and temporary files of this program stay in a folder of its own.
-TTempFolder& PrivateRoot() {
-  static TTempFolder Root;
-  return Root;
-}
 
 std::unique_ptr<QWidget> NewForm(bool Resizable) {
   auto Form = std::make_unique<QWidget>();
@@ -138,9 +133,7 @@ TEST(IniControls, ComboBoxesAndButtonsWithoutChangeSignals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  PrepareGuiTestRun(true);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

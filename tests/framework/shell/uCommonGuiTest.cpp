@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
@@ -15,12 +16,6 @@
 #include "framework/shell/uCommon.h"
 
 namespace {
-
-// Settings, log and temporary files of this program stay in a folder of its own.
-TTempFolder& PrivateRoot() {
-  static TTempFolder Root;
-  return Root;
-}
 
 // A main window that notes, when it goes, whether the settings and the log are still there.
 class TProbeForm : public QWidget {
@@ -59,9 +54,7 @@ TEST(Common, TheMainWindowGoesFirstAndTheLogLast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  PrepareGuiTestRun(true);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

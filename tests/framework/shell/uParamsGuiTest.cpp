@@ -10,18 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "framework/messages/uLogger.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uParams.h"
 
 namespace {
-
-// Settings, log and temporary files of this program stay in a folder of its own.
-TTempFolder& PrivateRoot() {
-  static TTempFolder Root;
-  return Root;
-}
 
 // The framework around a main window, as the program starts it.
 class StandardParams : public testing::Test {
@@ -56,9 +51,7 @@ TEST_F(StandardParams, ExitEndsTheMessageLoopOnceItRuns) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  PrepareGuiTestRun(true);
   // The program's own command line, apart from the test runner's.
   int ProgramArgc = 3;
   char Log[] = "-Log=Debug", Minimized[] = "/minimized";
