@@ -104,7 +104,9 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   std::string Test, Unit = "MiB";
   App.add_option("test", Test, "read, write or memory")
       ->required()
-      ->check(CLI::IsMember({"read", "write", "memory"}, CLI::ignore_case));
+      ->check(CLI::IsMember(
+          {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
+          CLI::ignore_case));
   CLI::Option* File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
   App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
   App.add_option("--unit", Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")
@@ -144,7 +146,8 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
     std::cerr << "torvane-cli: --file: the name is empty\nTry 'torvane-cli --help'.\n";
     return ExitUsage;
   }
-  Settings.Test = Tests[IndexOf(std::array{"read", "write", "memory"}, Test)];
+  for (TBenchmarkTest Each : Tests)
+    if (Lower(Test) == TestName(Each)) Settings.Test = Each;
   Settings.UnitIndex = IndexOf(SizeUnitNames, Unit);
   Options.LogLevel = TMessageLevel(LevelIndex(LogLevel));
   // A terminal user means the current folder; the engine gets an absolute name.
