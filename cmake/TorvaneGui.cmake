@@ -10,6 +10,8 @@ endif()
 # the file dialogs and the controls. They build on the drawing-free framework
 # only, never on the program.
 file(GLOB TORVANE_CONTROLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/controls/*.cpp)
+# The option tables draw nothing and build into the log's layer.
+list(REMOVE_ITEM TORVANE_CONTROLS_SOURCES ${PROJECT_SOURCE_DIR}/framework/controls/uOptions.cpp)
 add_library(torvane_framework_gui STATIC
   ${TORVANE_SHELL_QT_SOURCES}
   ${PROJECT_SOURCE_DIR}/framework/messages/uMsgDlg.cpp

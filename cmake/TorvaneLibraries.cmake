@@ -51,6 +51,7 @@ set(TORVANE_SHELL_QT_SOURCES
 list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${TORVANE_SHELL_QT_SOURCES})
 torvane_layer(torvane_log
   SOURCES ${PROJECT_SOURCE_DIR}/framework/messages/uLog.cpp ${TORVANE_SHELL_SOURCES}
+    ${PROJECT_SOURCE_DIR}/framework/controls/uOptions.cpp
   DEPENDS torvane_files)
 
 # The engine: operation control and the benchmark run, without the window.
