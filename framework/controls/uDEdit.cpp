@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "framework/controls/uDBitmap.h"
+
 TDEdit::TDEdit(QWidget* Parent) : QLineEdit(Parent) {}
 
 bool TDEdit::event(QEvent* Event) { return ClaimSelectAllKey(*Event) || QLineEdit::event(Event); }
@@ -20,4 +22,17 @@ bool ClaimSelectAllKey(QEvent& Event) {
   if (Event.type() != QEvent::ShortcutOverride || !IsSelectAllKey(static_cast<QKeyEvent&>(Event))) return false;
   Event.accept();
   return true;
+}
+
+void SetEditError(QWidget* Control, bool Error) {
+  QPalette Palette = Control->palette();
+  QRgb Text = ColorToRGB(clWindowText), Base = ColorToRGB(clWindow);
+  if (Error) {
+    Text = ColorToRGB(clGrayText);
+    const bool Bright = qRed(Text) * 2 + qGreen(Text) * 4 + qBlue(Text) > 1020;
+    Base = ColorToRGB(Bright ? clBlack : clWhite);
+  }
+  Palette.setColor(QPalette::Text, QColor::fromRgb(Text));
+  Palette.setColor(QPalette::Base, QColor::fromRgb(Base));
+  Control->setPalette(Palette);
 }
