@@ -1,0 +1,205 @@
+#include "framework/shell/uStartup.h"
+
+#include <cctype>
+#include <vector>
+
+#include "framework/files/uFiles.h"
+#include "framework/files/uProjectInfo.h"
+#include "framework/messages/uLogger.h"
+#include "platform/uOsFile.h"
+#include "platform/uOsMounts.h"
+#include "platform/uOsShell.h"
+
+namespace {
+
+constexpr const char* kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
+constexpr int kEntryMode = 0644;
+constexpr int kLauncherMode = 0755;
+constexpr std::size_t kMaxUserDirsSize = 64 * 1024;
+
+std::string Home() { return os::HomeDir() + "/"; }
+
+// An XDG base folder: the variable when it names an absolute folder, else Fallback.
+std::string BaseFolder(const char* Variable, const std::string& Fallback) {
+  std::string Dir = os::GetEnv(Variable);
+  if (Dir.empty() || Dir[0] != '/') return Fallback;
+  CorrectDir(Dir);
+  return Dir;
+}
+
+std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", Home() + ".config/"); }
+std::string DataHome() { return BaseFolder("XDG_DATA_HOME", Home() + ".local/share/"); }
+
+// XDG_DESKTOP_DIR of user-dirs.dirs: "$HOME/..." or an absolute path in double quotes.
+std::string DesktopFolder() {
+  const std::string Fallback = Home() + "Desktop/";
+  const os::TOsResult<std::string> Dirs = os::ReadSmallFile(ConfigHome() + "user-dirs.dirs", kMaxUserDirsSize);
+  if (!Dirs) return Fallback;
+  const std::string Key = "XDG_DESKTOP_DIR=\"";
+  for (const std::string& Line : TextLines(Dirs.Value())) {
+    if (Line.compare(0, Key.size(), Key) != 0) continue;
+    const std::size_t End = Line.find('"', Key.size());
+    std::string Dir = Line.substr(Key.size(), End == std::string::npos ? std::string::npos : End - Key.size());
+    if (Dir.compare(0, 6, "$HOME/") == 0) Dir = Home() + Dir.substr(6);
+    CorrectDir(Dir);
+    // A desktop folder set to the home folder itself means "no desktop".
+    if (Dir.empty() || Dir[0] != '/' || Dir == Home()) return Fallback;
+    return Dir;
+  }
+  return Fallback;
+}
+
+std::string ProductName() {
+  const std::string Name = GetProjectInfo(piProductName);
+  return Name.empty() ? GetProjectInfo(piInternalName) : Name;
+}
+
+std::string LowerCase(std::string Text) {
+  for (char& c : Text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return Text;
+}
+
+std::string EntryValue(const std::string& Text) {
+  std::string Result;
+  for (char c : Text) {
+    switch (c) {
+      case '\\':
+        Result += "\\\\";
+        break;
+      case '\n':
+        Result += "\\n";
+        break;
+      case '\t':
+        Result += "\\t";
+        break;
+      case '\r':
+        Result += "\\r";
+        break;
+      default:
+        Result += c;
+    }
+  }
+  // A leading blank would be taken for the space around "=".
+  if (!Result.empty() && Result[0] == ' ') Result.replace(0, 1, "\\s");
+  return Result;
+}
+
+std::string ExecArgument(const std::string& Argument, bool AlwaysQuoted) {
+  std::string Result;
+  for (char c : Argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') Result += '\\';
+    Result += c;
+    if (c == '%') Result += '%';
+  }
+  const bool Quoted = AlwaysQuoted || Argument.empty() || Argument.find_first_of(kReservedInExec) != std::string::npos;
+  return Quoted ? "\"" + Result + "\"" : Result;
+}
+
+// The program's own entry; the file's and the theme's name for its icon.
+TShellLink ProgramLink(const std::string& Arguments) {
+  InitializeFiles();
+  TShellLink Link;
+  Link.Name = ProductName();
+  Link.Target = ExeFileName;
+  Link.Arguments = Arguments;
+  Link.WorkingDirectory = WorkDir;
+  Link.Description = GetProjectInfo(piFileDescription);
+  const std::string IconFile = GraphDir + Link.Name + ".svg";
+  Link.Icon = os::FileExists(IconFile) ? IconFile : LowerCase(Link.Name);
+  return Link;
+}
+
+// Every missing folder of Dir, silently; whether Dir exists then.
+bool CreateFoldersQuietly(const std::string& Dir) {
+  for (std::size_t Slash = Dir.find('/', 1); Slash != std::string::npos; Slash = Dir.find('/', Slash + 1))
+    if (!os::DirectoryExists(Dir.substr(0, Slash))) static_cast<void>(os::CreateFolder(Dir.substr(0, Slash)));
+  return os::DirectoryExists(Dir);
+}
+
+bool DeleteIf(const std::string& Name, bool Allowed) {
+  if (!Allowed) return false;
+  LogAdd("Delete \"" + Name + "\"", mlDebug);
+  return bool(os::DeleteFile(Name));
+}
+
+bool CreateQuickLaunchLink(const std::string& LinkName) {
+  if (!CreateDirEx(FolderOf(LinkName))) return false;
+  InitializeFiles();
+  LogAdd("Link \"" + LinkName + "\" to \"" + ExeFileName + "\"", mlDebug);
+  return bool(os::CreateSymbolicLink(ExeFileName, LinkName));
+}
+
+}  // namespace
+
+std::string DesktopEntryCommand(const std::string& Target, const std::string& Arguments) {
+  std::string Command = ExecArgument(Target, true);
+  for (const std::string& Argument : SplitCommandLine(Arguments, std::string::npos))
+    Command += " " + ExecArgument(Argument, false);
+  return Command;
+}
+
+std::string DesktopEntryText(const TShellLink& Link) {
+  std::string Text = "[Desktop Entry]\nType=Application\nVersion=1.4\n";
+  Text += "Name=" + EntryValue(Link.Name) + "\n";
+  if (!Link.Description.empty()) Text += "Comment=" + EntryValue(Link.Description) + "\n";
+  Text += "Exec=" + EntryValue(DesktopEntryCommand(Link.Target, Link.Arguments)) + "\n";
+  if (!Link.WorkingDirectory.empty()) Text += "Path=" + EntryValue(Link.WorkingDirectory) + "\n";
+  if (!Link.Icon.empty()) Text += "Icon=" + EntryValue(Link.Icon) + "\n";
+  Text += "Terminal=false\n";
+  if (!Link.Categories.empty()) Text += "Categories=" + EntryValue(Link.Categories) + "\n";
+  return Text;
+}
+
+bool CreateShellLink(const std::string& LinkFileName, const TShellLink& Link) {
+  const std::string Dir = FolderOf(LinkFileName);
+  if (!CreateDirEx(Dir)) return false;
+  LogAdd("Create shortcut \"" + LinkFileName + "\"", mlDebug);
+  return bool(
+      os::WriteFileAtomically(LinkFileName, DesktopEntryText(Link), Link.Launcher ? kLauncherMode : kEntryMode));
+}
+
+std::string StartupFileName() { return ConfigHome() + "autostart/" + ProductName() + ".desktop"; }
+
+std::string ShortcutFileName(TShortcutPlace Place) {
+  switch (Place) {
+    case spStartMenu:
+      return DataHome() + "applications/" + ProductName() + ".desktop";
+    case spDesktop:
+      return DesktopFolder() + ProductName() + ".desktop";
+    default:
+      return Home() + ".local/bin/" + LowerCase(ProductName());
+  }
+}
+
+bool IsStartupRegistered() { return os::FileExists(StartupFileName()); }
+
+bool RegisterStartup(const std::string& Argument) {
+  const std::string Name = StartupFileName();
+  if (!CreateFoldersQuietly(FolderOf(Name))) return false;
+  const TShellLink Link = ProgramLink(Argument);
+  LogAdd("Register start-up \"" + Name + "\"", mlDebug);
+  return bool(os::WriteFileAtomically(Name, DesktopEntryText(Link), kEntryMode));
+}
+
+bool UnregisterStartup() {
+  const std::string Name = StartupFileName();
+  return DeleteIf(Name, os::FileExists(Name));
+}
+
+bool ManageShortcut(TShortcutPlace Place, TShortcutAction Action) {
+  const std::string Name = ShortcutFileName(Place);
+  const bool QuickLaunch = Place == spQuickLaunch;
+  switch (Action) {
+    case saTest:
+      return os::PathExists(Name);
+    case saDelete:
+      return DeleteIf(Name, QuickLaunch ? os::IsSymbolicLink(Name) : os::FileExists(Name));
+    default:
+      break;
+  }
+  if (QuickLaunch) return CreateQuickLaunchLink(Name);
+  TShellLink Link = ProgramLink("");
+  if (Place == spStartMenu) Link.Categories = "System;";
+  Link.Launcher = Place == spDesktop;
+  return CreateShellLink(Name, Link);
+}
