@@ -66,7 +66,7 @@ void ComputeFolders() {
   CorrectDir(StartDir);
   ExeFileName = os::ExecutablePath().Value();
   WorkDir = FolderOf(ExeFileName);
-  if (WorkDir.empty()) WorkDir = StartDir;
+  WorkDir = WorkDir.empty() ? StartDir : ProgramDataDir(WorkDir);
   GraphDir = WorkDir + "Graphics/";
   WinDir = "/";
   TempDir = FolderFromEnvironment("TMPDIR", WinDir + "tmp/");
@@ -266,6 +266,15 @@ void EmitEntry(TReadDirRequest& Request, const std::string& Relative, const os::
 }
 
 }  // namespace
+
+std::string ProgramDataDir(const std::string& ProgramDir) {
+  for (const char* Data : {"Graphics", "Languages", "Sounds"})
+    if (os::DirectoryExists(ProgramDir + Data)) return ProgramDir;
+  std::string Prefix = ProgramDir;
+  if (!ParentDir(Prefix)) return ProgramDir;
+  const std::string Installed = Prefix + "share/" + LowerCase(GetProjectInfo(piInternalName)) + "/";
+  return os::DirectoryExists(Installed) ? Installed : ProgramDir;
+}
 
 std::string ShortDir(const std::string& Name) {
   InitializeFiles();

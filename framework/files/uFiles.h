@@ -31,6 +31,12 @@ extern std::string IniFile;
 extern std::string LogFile;
 extern std::vector<TStringPair> Environment;
 
+// The folder WorkDir names, given the program file's folder: that folder itself
+// when it holds the data folders Graphics/, Languages/ or Sounds/ (a build, an
+// unpacked copy), else <prefix>/share/<internal name in lower case>/ for a
+// program installed in <prefix>/bin/ when that folder exists.
+std::string ProgramDataDir(const std::string& ProgramDir);
+
 // Empty name = WorkDir; %NAME% expanded; "/..." kept; "~" or "~/..." in the
 // home folder; other names appended to WorkDir.
 std::string ExpandDir(const std::string& Name);

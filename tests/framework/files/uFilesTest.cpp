@@ -236,6 +236,26 @@ TEST(Files, CreateDirEx) {
   EXPECT_EQ(Answers.Requests[0].Args, std::vector<std::string>{Folder / "file/"});
 }
 
+// The data folders beside the program win; an installed program finds them in share/.
+TEST(Files, ProgramDataDir) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Folders;
+    std::string Expected;
+  } Cases[] = {
+      {"BuildTree", {"bin/Graphics"}, "bin/"},
+      {"Installed", {"bin", "share/torvane/Languages"}, "share/torvane/"},
+      {"BesideWinsOverShare", {"bin/Sounds", "share/torvane"}, "bin/"},
+      {"NeitherKeepsTheProgramsFolder", {"bin", "share/other"}, "bin/"},
+  };
+  ASSERT_EQ(GetProjectInfo(piInternalName), "Torvane");
+  for (const auto& Case : Cases) {
+    TTempFolder Root;
+    for (const std::string& Folder : Case.Folders) std::filesystem::create_directories(Root / Folder);
+    EXPECT_EQ(ProgramDataDir(Root / "bin/"), Root / Case.Expected) << Case.Name;
+  }
+}
+
 TEST(Files, ExistenceTests) {
   TTempFolder Folder;
   WriteFileBytes(Folder / "file.txt", "x");
