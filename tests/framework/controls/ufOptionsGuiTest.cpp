@@ -23,6 +23,7 @@
 #include "framework/controls/uGetStr.h"
 #include "framework/controls/uGetTime.h"
 #include "framework/controls/ufOptions.h"
+#include "framework/files/uDIniFile.h"
 
 namespace {
 
@@ -170,6 +171,57 @@ TEST(OptionsDialog, TemplatesAndDefaultsAreShownNotStored) {
   Form.ButtonCancel->click();
   EXPECT_EQ(Case.Params[1].Value, 30);
   EXPECT_TRUE(Case.Heard.empty());
+}
+
+// The value dialogs start from the row's value and show what they return in the row.
+TEST(OptionsDialog, DotsEditACopyOfTheRowsValue) {
+  TDialogCase Case;
+  TfOptions& Form = *Case.Form;
+  auto Answer = OnNextModal<TfGetInt>([](TfGetInt& Dialog) {
+    EXPECT_EQ(Dialog.Now(), 30);
+    EXPECT_EQ(Dialog.Maximum(), 365);
+    Dialog.EditInput->setText("45");
+    Dialog.ButtonOK->click();
+  });
+  Form.DotsButton(1)->click();
+  EXPECT_EQ(Case.Edit(1)->text(), "45");
+  EXPECT_EQ(Form.ControlValue(1).Value, 45);
+  EXPECT_TRUE(Form.ButtonApply->isEnabled());
+  Answer = OnNextModal<TfGetTime>([](TfGetTime& Dialog) {
+    EXPECT_EQ(Dialog.Now(), 1500);
+    Dialog.UpDowns[TfGetTime::tpS]->ButtonUp->click();
+    Dialog.ButtonOK->click();
+  });
+  Form.DotsButton(6)->click();
+  EXPECT_EQ(Form.ControlValue(6).Value, 2500);
+  Answer = OnNextModal<TfGetStr>([](TfGetStr& Dialog) {
+    Dialog.EditInput->setText("changed");
+    Dialog.ButtonCancel->click();
+  });
+  Form.DotsButton(4)->click();
+  EXPECT_EQ(Case.Edit(4)->text(), "untitled");
+  EXPECT_EQ(Case.Params[1].Value, 30);
+  delete GetIntDialog();
+  delete GetTimeDialog();
+  delete GetStrDialog();
+}
+
+// The dialog's place is written to the settings file when it closes and read when it opens.
+TEST(OptionsDialog, PlacementIsKept) {
+  TTempFolder Folder;
+  TDIniFile Ini(Folder / "settings.ini");
+  MainIni = &Ini;
+  {
+    TDialogCase Case;
+    Case.Form->move(123, 45);
+  }
+  EXPECT_EQ(Ini.ReadInteger("fOptions", "Left", -1), 123);
+  EXPECT_EQ(Ini.ReadInteger("fOptions", "Top", -1), 45);
+  {
+    TDialogCase Case;
+    EXPECT_EQ(Case.Form->pos(), QPoint(123, 45));
+  }
+  MainIni = nullptr;
 }
 
 TEST(OptionsDialog, UnknownStyleIsRefused) {
