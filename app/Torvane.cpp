@@ -5,20 +5,16 @@
 
 #include "app/uMain.h"
 #include "framework/shell/uCommon.h"
-#include "framework/shell/uDictionaryFile.h"
 
 int main(int argc, char* argv[]) {
   QApplication Application(argc, argv);
   QApplication::setApplicationName("Torvane");
   InitializeFramework(false);
-  // The system's language, when a dictionary of that name lies beside the program.
-  StartDictionary();
   auto Form = std::make_unique<TfMain>();
   TfMain& fMain = *Form;
   AttachMainForm(std::move(Form));
   fMain.show();
   const int ExitCode = QApplication::exec();
-  FreeDictionary();
   FinalizeFramework();
   return ExitCode;
 }

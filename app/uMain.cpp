@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdint>
@@ -20,9 +19,9 @@
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
+#include "framework/messages/uMsgDlg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
-#include "framework/shell/uTranslateForm.h"
 
 namespace {
 
@@ -109,7 +108,7 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   void SetCaption(const std::string& Caption) override { Form.setWindowTitle(QStr(Caption)); }
 
  private:
-  bool Ask(const std::string& Text, const std::string& Action);
+  bool Ask(const std::string& Text, const std::vector<std::string>& Args, const std::string& Action);
 
   TfMain& Form;
   // The gauge counts in 32 bits: larger block counts are halved until they fit.
@@ -122,25 +121,19 @@ void TfMain::TView::SetGaugeMax(std::int64_t Max) {
   Form.Gauge->SetMax(std::int32_t(Max >> GaugeShift));
 }
 
-bool TfMain::TView::Ask(const std::string& Text, const std::string& Action) {
-  QMessageBox Box(QMessageBox::Question, QStr(Translate(MessageLevelStr(mlConfirmation))), QStr(Text),
-                  QMessageBox::NoButton, &Form);
-  QPushButton* Yes = Box.addButton(QStr(Translate(Action)), QMessageBox::DestructiveRole);
-  Box.setDefaultButton(Box.addButton(QStr(Translate("Cancel")), QMessageBox::RejectRole));
-  Box.exec();
-  return Box.clickedButton() == Yes;
+// A question with its action as the first answer; no countdown, so only the
+// user answers it.
+bool TfMain::TView::Ask(const std::string& Text, const std::vector<std::string>& Args, const std::string& Action) {
+  return ShowMessageDialog(Text, Args, false, mlConfirmation, {Action, "Cancel"}, 0) == 0;
 }
 
 bool TfMain::TView::ConfirmOverwrite(const std::string& FileName) {
-  return Ask(
-      ReplaceParam(Translate("%1 is not a Torvane test file. The write test empties it. Overwrite it?"), {FileName}),
-      "Overwrite");
+  return Ask("%1 is not a Torvane test file. The write test empties it. Overwrite it?", {FileName}, "Overwrite");
 }
 
 bool TfMain::TView::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
-  return Ask(ReplaceParam(Translate("The write test needs %1, but only %2 is free where %3 lies. Write anyway?"),
-                          {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}),
-             "Write Anyway");
+  return Ask("The write test needs %1, but only %2 is free where %3 lies. Write anyway?",
+             {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}, "Write Anyway");
 }
 
 TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
@@ -151,7 +144,6 @@ TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
   CreateControls();
   SetTabOrder();
   ConnectHandlers();
-  TranslateForm(this);
   setMinimumWidth(FormMinWidth);
   const int FormHeight = menuBar()->sizeHint().height() + ClientHeight;
   setFixedHeight(FormHeight);

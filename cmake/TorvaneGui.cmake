@@ -19,6 +19,9 @@ add_library(torvane_framework_gui STATIC
   ${TORVANE_CONTROLS_SOURCES})
 target_include_directories(torvane_framework_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(torvane_framework_gui PUBLIC torvane_log Qt6::Widgets PRIVATE torvane_warnings)
+# The single-instance guard talks over a local socket (Qt Network, in qt6-base-dev).
+find_package(Qt6 REQUIRED COMPONENTS Network)
+target_link_libraries(torvane_framework_gui PRIVATE Qt6::Network)
 
 # The main window over the engine and the framework's Qt half.
 add_library(torvane_window STATIC ${PROJECT_SOURCE_DIR}/app/uMain.cpp)

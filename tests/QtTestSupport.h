@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "framework/files/uFiles.h"
 #include "framework/messages/uMsgDlg.h"
 
 // Act runs on the next modal widget of type TBox, from within its own event loop.
@@ -58,10 +59,18 @@ inline TTempFolder& PrivateRoot() {
 }
 
 // Before the application object: the offscreen platform unless another is
-// asked for, and with PrivateFolders the temporary and settings folders inside PrivateRoot.
+// asked for, and with PrivateFolders the home, temporary and settings folders
+// inside PrivateRoot, in English with the C locale's numbers, as a later run
+// (the first run opens the global options by itself).
 inline void PrepareGuiTestRun(bool PrivateFolders) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!PrivateFolders) return;
-  setenv("TMPDIR", PrivateRoot().Path.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (PrivateRoot().Path + "/config").c_str(), 1);
+  const std::string& Root = PrivateRoot().Path;
+  setenv("HOME", Root.c_str(), 1);
+  setenv("TMPDIR", Root.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  InitializeFiles();
+  UserDataDirExisted = true;
 }

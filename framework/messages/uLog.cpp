@@ -158,6 +158,7 @@ void TLog::Add(double Time, const std::string& Line, TMessageLevel Level) {
 
 void TLog::WriteLine(const std::string& Line) {
   if (Line.empty()) return;
+  const std::lock_guard Lock(Writing);
   if (DirectWrite)
     WriteBytes(os::AnsiToUtf8(Line));
   else
@@ -185,6 +186,7 @@ bool TLog::AskRetry(const os::TOsStatus& Failure) {
 
 void TLog::Flush() {
   if (!Opened()) return;
+  const std::lock_guard Lock(Writing);
   if (!Buffer.empty()) WriteBytes(os::AnsiToUtf8(Buffer));
   Buffer.clear();
   static_cast<void>(CallWithRetry([&] { return os::FlushFile(Handle); },
@@ -213,8 +215,8 @@ std::string MessageLevelNames() {
   return Names;
 }
 
-// FIXME: registers the "Log" command-line parameter ("Logging level: Log[" +
-// MessageLevelNames() + "]") once command-line parameters exist.
+// The "Log" command-line parameter that sets its threshold is registered by
+// the framework's start-up (RegisterLogParam), beside the other parameters.
 void InitializeLog() {
   if (FileLog) return;
   // Before the first file opens, so that the log never takes the number of standard output or error.

@@ -4,6 +4,7 @@
 // installs itself as MainLog (uLogger.h), through which everything logs.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "framework/messages/uLogger.h"
@@ -38,6 +39,9 @@ class TLog : public TLogger {
   void Append(const std::string& Bytes);
   bool AskRetry(const os::TOsStatus& Failure);
 
+  // The update check logs from a thread of its own. Recursive: asking about a
+  // failed write logs on the same thread.
+  std::recursive_mutex Writing;
   std::string Buffer;
   std::string FileName;
   int Handle = -1;

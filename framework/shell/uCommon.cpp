@@ -1,22 +1,46 @@
 #include "framework/shell/uCommon.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/controls/uDForm.h"
 #include "framework/controls/uIniControls.h"
+#include "framework/controls/ufOptions.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
-#include "framework/files/uStart.h"
+#include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsgDlg.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionaryFile.h"
 #include "framework/shell/uLongOperation.h"
+#include "framework/shell/uMultiIns.h"
 #include "framework/shell/uParams.h"
+#include "framework/shell/uSplash.h"
+#include "framework/shell/uTranslateForm.h"
+#include "platform/uOsFile.h"
+#include "platform/uOsTime.h"
+
+static_assert(ButtonFaceColor == std::int32_t(clBtnFace), "the global default is the drawing units' button face");
+
+TCommonMenu CommonMenu;
 
 namespace {
 
@@ -32,13 +56,12 @@ std::unique_ptr<TLogger, TLogRelease> OwnedMainLog;
 std::unique_ptr<TDIniFile> OwnedMainIni;
 std::unique_ptr<QWidget> MainForm;
 
-bool WindowBackgroundTexture = true;
-TColor BackgroundColor = clBtnFace;
+// Set while the framework shuts down: a question of another thread then gets no answer.
+std::atomic<bool> Closing{false};
 
-// The framework's own settings: the run statistics.
-void ReadWriteCommon(bool Save) { RWStatistics(MainIni, Save); }
-
-const TRWOptions CommonOptions{&CommonOptions, ReadWriteCommon};
+const TRWOptions CommonOptions{&CommonMenu, [](bool Save) {
+                                 if (MainIni) ReadWriteCommon(*MainIni, Save);
+                               }};
 
 void SetScreenCursor(TCursor Cursor) {
   if (Cursor == crDefault) {
@@ -52,22 +75,136 @@ void SetScreenCursor(TCursor Cursor) {
     QApplication::setOverrideCursor(Shape);
 }
 
-// The process's command line, without the options that Qt took for itself.
+// Messages and questions of other threads (the update check) are shown on the
+// window thread, the asking thread waiting for the answer.
+TDlgButton PresentOnWindowThread(const TMessageRequest& Request) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) return ShowMessageBox(Request);
+  TDlgButton Answer = dbCancel;
+  if (Closing) return Answer;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        if (!Closing) Answer = ShowMessageBox(Request);
+      },
+      Qt::BlockingQueuedConnection);
+  return Answer;
+}
+
+// FIXME: the items whose dialogs are not written yet say so.
+void NotYetAvailable(const std::string& What) {
+  ReportMessage(mlInformation, "%1 is not available in this version.", {What});
+}
+
+// A component name made from a caption: letters, digits and "_" only, never
+// empty nor beginning with a digit.
+std::string ComponentName(const std::string& Caption, const std::string& Suffix) {
+  std::string Name;
+  for (const char c : Caption)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') Name += c;
+  if (Name.empty() || (Name[0] >= '0' && Name[0] <= '9')) Name = "N" + Name;
+  return Name + Suffix;
+}
+
+QAction* AddItem(QMenu& Menu, const char* Caption, const char* Name, std::function<void()> Click) {
+  QAction* Item = Menu.addAction(Caption);
+  Item->setObjectName(Name);
+  QObject::connect(Item, &QAction::triggered, Item, std::move(Click));
+  return Item;
+}
+
+// A separator first when the item already has entries.
+void SeparateFromExisting(QMenu& Menu) {
+  if (!Menu.actions().isEmpty()) Menu.addSeparator();
+}
+
+// The top-level item of that name: a submenu of the menu bar or the pop-up menu.
+QMenu* TopLevelItem(QWidget& Menu, const QString& Name) {
+  for (QAction* Action : Menu.actions())
+    if (Action->menu() && Action->menu()->objectName() == Name) return Action->menu();
+  return nullptr;
+}
+
+// The window's menu: its menu bar, else its first pop-up menu.
+QWidget* FindMenu(QWidget& Form) {
+  if (auto* Bar = Form.findChild<QMenuBar*>()) return Bar;
+  return Form.findChild<QMenu*>();
+}
+
+std::string ActualLogFileName() {
+  if (const auto* Log = dynamic_cast<const TLog*>(MainLog)) return Log->GetFileName();
+  return LogFile;
+}
+
+// The error of a failed open, from xdg-open's exit code.
+int ShellOpenError(int ExitCode) {
+  switch (ExitCode) {
+    case 2:
+      return ENOENT;
+    case 3:
+      return ENOPKG;
+    default:
+      return EIO;
+  }
+}
+
+// The program that opens a target runs as a process of its own, one argument
+// and no shell, so no text of the target is ever taken as a command. Its exit
+// is awaited by the message loop, not by a waiting thread.
+void StartShellOpen(const QString& Target) {
+  // Not owned by the application: a viewer still open at exit keeps running.
+  auto* Process = new QProcess;
+  Process->setProgram("xdg-open");
+  Process->setArguments({Target});
+  const auto Failed = [Process, Target](int Error) {
+    Process->deleteLater();
+    if (IOErrorRetry(Target.toStdString(), Error)) StartShellOpen(Target);
+  };
+  QObject::connect(Process, &QProcess::finished, Process, [Process, Failed](int Code, QProcess::ExitStatus Status) {
+    if (Status == QProcess::NormalExit && Code == 0)
+      Process->deleteLater();
+    else
+      Failed(Status == QProcess::NormalExit ? ShellOpenError(Code) : EIO);
+  });
+  QObject::connect(Process, &QProcess::errorOccurred, Process, [Failed](QProcess::ProcessError Error) {
+    if (Error == QProcess::FailedToStart) Failed(ENOENT);
+  });
+  Process->start();
+}
+
+template <class TForm>
+bool SetFormColor(QWidget* Window, TColor Color) {
+  auto* Form = dynamic_cast<TDForm<TForm>*>(Window);
+  if (Form) Form->SetColor(Color);
+  return Form != nullptr;
+}
+
+// Every window of the application with each control on it.
+void RepaintAll() {
+  for (QWidget* Window : QApplication::topLevelWidgets()) {
+    Window->update();
+    for (QWidget* Control : Window->findChildren<QWidget*>()) Control->update();
+  }
+}
+
+void ShowShortcutStates() {
+  // FIXME: the entries' real state once the desktop entries are written.
+}
+
+}  // namespace
+
 std::string ProcessCommandLine() {
   std::vector<std::string> Arguments;
   for (const QString& Argument : QCoreApplication::arguments()) Arguments.push_back(Argument.toStdString());
   return JoinCommandLine(Arguments);
 }
 
-}  // namespace
+bool IsWindowBackgroundTexture() { return GlobalOptionOn(goWindowBackgroundTexture); }
 
-bool IsWindowBackgroundTexture() { return WindowBackgroundTexture; }
+TColor WindowBackgroundColor() { return TColor(GlobalParams[goWindowBackgroundColor].Value); }
 
-TColor WindowBackgroundColor() { return BackgroundColor; }
+void SetWindowBackgroundTexture(bool Value) { SetGlobalOption(goWindowBackgroundTexture, Value ? 1 : 0); }
 
-void SetWindowBackgroundTexture(bool Value) { WindowBackgroundTexture = Value; }
-
-void SetWindowBackgroundColor(TColor Value) { BackgroundColor = Value; }
+void SetWindowBackgroundColor(TColor Value) { SetGlobalOption(goWindowBackgroundColor, std::int32_t(Value)); }
 
 void InstallLongOperationHooks() {
   SetLongOperationHooks({SetScreenCursor, [] { QCoreApplication::processEvents(); },
@@ -75,15 +212,137 @@ void InstallLongOperationHooks() {
                          [](const std::string&) { QApplication::beep(); }});
 }
 
-// FIXME: the single-instance check, dictionary, splash screen and update check
-// (skipped when Light) join here as they are written.
+void ShellOpen(const std::string& Target) {
+  LogAdd("ShellExecute " + Target + " ", mlDebug);
+  StartShellOpen(QString::fromStdString(Target));
+}
+
+void ShowGlobalOptions() { ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged); }
+
+void GlobalOptionChanged(int Option) {
+  switch (Option) {
+    case goWindowBackgroundTexture:
+      RepaintAll();
+      break;
+    case goWindowBackgroundColor:
+      for (QWidget* Window : QApplication::topLevelWidgets())
+        SetFormColor<QWidget>(Window, WindowBackgroundColor()) ||
+            SetFormColor<QMainWindow>(Window, WindowBackgroundColor()) ||
+            SetFormColor<QDialog>(Window, WindowBackgroundColor());
+      break;
+    case goShowSplashScreenWhenApplicationStarts:
+      if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts))
+        ShowSplash(false);
+      else
+        HideSplash(true);
+      break;
+    default:
+      // FIXME: the desktop entries and the start-up registration join here.
+      break;
+  }
+}
+
+TCommonMenu::~TCommonMenu() {
+  if (CheckThread.joinable()) CheckThread.join();
+}
+
+void TCommonMenu::CreateCommonMenu(QWidget* Form) {
+  QWidget* Menu = Form ? FindMenu(*Form) : nullptr;
+  if (!Menu) return;
+  if (QMenu* File = TopLevelItem(*Menu, "File1")) AddFileItems(*File);
+  if (QMenu* Options = TopLevelItem(*Menu, "Options1")) AddOptionsItems(*Options);
+  if (QMenu* Help = TopLevelItem(*Menu, "Help1")) AddHelpItems(*Help);
+}
+
+void TCommonMenu::AddFileItems(QMenu& Menu) {
+  SeparateFromExisting(Menu);
+  QAction* Exit = AddItem(Menu, "Exit", "Exit1", [] {
+    if (MainForm) MainForm->close();
+  });
+  Exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+}
+
+void TCommonMenu::AddOptionsItems(QMenu& Menu) {
+  SeparateFromExisting(Menu);
+  if (AddLanguageMenu(&Menu)) Menu.addSeparator();
+  AddItem(Menu, "Global Options...", "GlobalOptions1", ShowGlobalOptions);
+  AddItem(Menu, "Sounds...", "Sounds1", [] { NotYetAvailable("Sounds"); });
+  AddItem(Menu, "View Options File", "ViewIniFile1", [] { ShellOpen(IniFile); });
+  QMenu* Log = Menu.addMenu("Log");
+  Log->setObjectName("Log1");
+  AddItem(*Log, "View Log File", "ViewLogFile1", [] { ShellOpen(ActualLogFileName()); });
+  AddItem(*Log, "View All Log Files", "ViewAllLogFiles1", [] { ShellOpen(FolderOf(LogFile)); });
+  AddLoggingLevels(*Log);
+}
+
+void TCommonMenu::AddLoggingLevels(QMenu& Menu) {
+  LoggingLevelItem = Menu.addMenu("Logging Level");
+  LoggingLevelItem->setObjectName("LoggingLevel1");
+  auto* Group = new QActionGroup(LoggingLevelItem);
+  for (int Level = mlConfirmation; Level <= mlNone; ++Level) {
+    const std::string& Caption = MessageLevelStr(TMessageLevel(Level));
+    QAction* Item = LoggingLevelItem->addAction(QString::fromStdString(Caption));
+    Item->setObjectName(QString::fromStdString(ComponentName(Caption, "21")));
+    Item->setData(Level);
+    Item->setCheckable(true);
+    Item->setActionGroup(Group);
+    Item->setChecked(MainLog && MainLog->LoggingLevel == Level);
+    QObject::connect(Item, &QAction::triggered, Item, [Level] {
+      if (MainLog) MainLog->LoggingLevel = TMessageLevel(Level);
+    });
+  }
+}
+
+void TCommonMenu::AddHelpItems(QMenu& Menu) {
+  SeparateFromExisting(Menu);
+  AddItem(Menu, "Web Homepage", "WebHomepage1", [] { ShellOpen(GetProjectInfo(piWeb)); });
+  const std::string LocalHomepage = WorkDir + "ReadMe/index.html";
+  if (os::FileExists(LocalHomepage))
+    AddItem(Menu, "Local Homepage", "LocalHomepage1", [LocalHomepage] { ShellOpen(LocalHomepage); });
+  AddItem(Menu, "View Messages...", "Messages1", ViewMessages);
+  AddItem(Menu, "View Parameters...", "Parameters1", ShowParameters);
+  Menu.addSeparator();
+  CheckForUpdateItem = AddItem(Menu, "Check For Update...", "CheckForUpdate1", [this] { CheckForUpdateClick(); });
+  AddItem(Menu, "About...", "About", [] { NotYetAvailable("About"); });
+}
+
+void TCommonMenu::CheckForUpdateClick() {
+  LastUpdate = os::LocalDateTimeNow();
+  if (CheckRunning()) return;
+  if (CheckThread.joinable()) CheckThread.join();
+  QPointer<QAction> Item = CheckForUpdateItem;
+  if (Item) Item->setEnabled(false);
+  CheckDone = false;
+  CheckThread = std::thread([this, Item] {
+    // FIXME: the interactive update check, once it is written.
+    NotYetAvailable("Check For Update");
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [Item] {
+      if (Item) Item->setEnabled(true);
+    });
+    CheckDone = true;
+  });
+}
+
+void TCommonMenu::FinishCheck() {
+  if (!CheckThread.joinable()) return;
+  // The check may be waiting for the window thread to show a message.
+  while (!CheckDone) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  CheckThread.join();
+}
+
 void InitializeFramework(bool Light) {
+  Closing = false;
   std::setlocale(LC_ALL, "");
   LoadNumberLocale();
-  SetMessagePresenter(ShowMessageBox);
+  SetMessagePresenter(PresentOnWindowThread);
   InstallLongOperationHooks();
   InitializeFiles();
   if (!Light) {
+    // Another copy runs and has taken this command line.
+    if (!InitInstance()) std::exit(1);
     InitializeLog();
     OwnedMainLog.reset(MainLog);
     RegisterLogParam();
@@ -92,10 +351,19 @@ void InitializeFramework(bool Light) {
   OwnedMainIni = std::make_unique<TDIniFile>(IniFile);
   MainIni = OwnedMainIni.get();
   MainIni->RegisterRW(CommonOptions);
+  StartDictionary(*MainIni);
+  if (Light) return;
+  if (SplashScreenWanted(ProcessCommandLine())) ShowSplash(true);
+  const double Now = os::LocalDateTimeNow();
+  if (UpdateCheckDue(Now)) {
+    // FIXME: the quiet update check, once it is written.
+    LastUpdate = Now;
+  }
 }
 
 void AttachMainForm(std::unique_ptr<QWidget> Form) {
   MainForm = std::move(Form);
+  if (!MainForm) return;
   RegisterStandardParams(
       [](const std::string&) {
         if (MainForm) MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
@@ -103,14 +371,26 @@ void AttachMainForm(std::unique_ptr<QWidget> Form) {
       // Queued: the message loop ends as soon as it runs, also when it has not started yet.
       [](const std::string&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
   ReadCommandLine(ProcessCommandLine());
+  CommonMenu.CreateCommonMenu(MainForm.get());
+  const bool FirstRun = MainIni && !UserDataDirExisted;
+  ShowShortcutStates();
+  TranslateForm(MainForm.get());
+  // Once the message loop runs, over the window that has shown by then.
+  if (FirstRun) QTimer::singleShot(0, MainForm.get(), ShowGlobalOptions);
+  HideSplash(false);
 }
 
 QWidget* ApplicationMainForm() { return MainForm.get(); }
 
-// FIXME: the dictionary is freed between the main window and MainIni once it is an object.
 void FinalizeFramework() {
+  Closing = true;
+  CommonMenu.FinishCheck();
   if (MainIni) MainIni->UnregisterRW(CommonOptions);
+  FreeMessageDialog();
+  FreeSplash();
+  FinalizeInstance();
   MainForm.reset();
+  FreeDictionary();
   MainIni = nullptr;
   OwnedMainIni.reset();
   OwnedMainLog.reset();
@@ -118,4 +398,6 @@ void FinalizeFramework() {
   SetWindowTimerFactory(nullptr);
   SetMessagePresenter(nullptr);
   SetLongOperationHooks({});
+  CommonMenu.CheckForUpdateItem = nullptr;
+  CommonMenu.LoggingLevelItem = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/shell/uCSVFile.h"
 #include "platform/uOsFile.h"
@@ -11,6 +12,12 @@
 TDictionary* Dictionary = nullptr;
 
 namespace {
+
+// The settings file the dictionary keeps its choice in, while it has one.
+TDIniFile* LanguageIni = nullptr;
+const TRWOptions LanguageOptions{&LanguageIni, [](bool Save) {
+                                   if (Dictionary && LanguageIni) Dictionary->ReadWriteLanguage(*LanguageIni, Save);
+                                 }};
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -146,6 +153,12 @@ std::string TDictionary::TranslateText(const std::string& Text) {
   return Result;
 }
 
+void TDictionary::ReadWriteLanguage(TDIniFile& Ini, bool Save) {
+  std::string Name = Save ? LanguageName(LanguageIndex) : os::SystemLanguageName();
+  Ini.RWString("Options", "Language", Save, Name);
+  if (!Save) SelectLanguage(Name);
+}
+
 void StartDictionary(const std::string& Language) {
   FreeDictionary();
   InitializeFiles();
@@ -154,7 +167,15 @@ void StartDictionary(const std::string& Language) {
   Translator = Dictionary;
 }
 
+void StartDictionary(TDIniFile& Ini) {
+  StartDictionary();
+  LanguageIni = &Ini;
+  Ini.RegisterRW(LanguageOptions);
+}
+
 void FreeDictionary() {
+  if (LanguageIni) LanguageIni->UnregisterRW(LanguageOptions);
+  LanguageIni = nullptr;
   if (Translator == Dictionary) Translator = nullptr;
   delete Dictionary;
   Dictionary = nullptr;

@@ -8,6 +8,8 @@
 
 #include "framework/shell/uDictionary.h"
 
+class TDIniFile;
+
 struct TDictEntry {
   std::string Phrase;
   std::string Translation;
@@ -26,6 +28,9 @@ class TDictionary : public TTranslator {
   // The text with accelerator marks removed and every phrase of the chosen
   // dictionary replaced, longest translation first.
   std::string TranslateText(const std::string& Text) override;
+  // The chosen language as "Options"/"Language" ("English" for none); reading
+  // takes the system's language when the key is missing.
+  void ReadWriteLanguage(TDIniFile& Ini, bool Save);
 
   std::int32_t LanguageIndex = -1;
   std::vector<std::string> Languages;
@@ -56,4 +61,8 @@ extern TDictionary* Dictionary;
 // Creates the dictionary from WorkDir's Languages folder with Language chosen;
 // an empty name chooses the system's language.
 void StartDictionary(const std::string& Language = {});
+// Creates the dictionary with the language that Ini keeps, which registers the
+// choice with it: read now, written when the dictionary goes.
+void StartDictionary(TDIniFile& Ini);
+// Writes the choice to its settings file, if it has one, and frees the dictionary.
 void FreeDictionary();

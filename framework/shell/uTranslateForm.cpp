@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <string>
 
 #include "framework/controls/uDLabel.h"
 #include "framework/shell/uDictionaryFile.h"
@@ -82,4 +84,28 @@ void TranslateComponent(QObject* Component) {
 void TranslateMenu(QMenu* Menu) {
   Menu->setTitle(Tr(Menu->title()));
   TranslateActions(Menu->actions());
+}
+
+QMenu* AddLanguageMenu(QMenu* Parent) {
+  if (!Dictionary || Dictionary->LanguageCount == 0) return nullptr;
+  QMenu* Menu = Parent->addMenu("Language");
+  Menu->setObjectName("Language1");
+  auto* Group = new QActionGroup(Menu);
+  for (int Index = -1; Index < Dictionary->LanguageCount; ++Index) {
+    std::string Caption = Dictionary->LanguageName(Index);
+    if (Index == Dictionary->DefaultLanguageIndex) Caption += " (" + Translate("Default") + ")";
+    QAction* Item = Menu->addAction(QString::fromStdString(Caption));
+    Item->setCheckable(true);
+    Item->setActionGroup(Group);
+    Item->setChecked(Index == Dictionary->LanguageIndex);
+    QObject::connect(Item, &QAction::triggered, [Index] {
+      if (Dictionary) Dictionary->LanguageIndex = Index;
+    });
+  }
+  // The settings file may have been read again since.
+  QObject::connect(Menu, &QMenu::aboutToShow, [Menu] {
+    const QList<QAction*> Items = Menu->actions();
+    for (int i = 0; i < Items.size(); ++i) Items[i]->setChecked(Dictionary && i - 1 == Dictionary->LanguageIndex);
+  });
+  return Menu;
 }

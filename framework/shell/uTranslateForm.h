@@ -12,3 +12,9 @@ void TranslateForm(QWidget* Form);
 void TranslateComponent(QObject* Component);
 // The menu's caption and its items' captions, submenus included.
 void TranslateMenu(QMenu* Menu);
+
+// The "Language" submenu at the end of Parent: a radio item for English and
+// one for each dictionary, the system's language marked "(Default)", the chosen
+// one checked. A click chooses for the next start; texts shown stay as they
+// are. Null, and nothing added, when there are no dictionaries.
+QMenu* AddLanguageMenu(QMenu* Parent);

@@ -64,9 +64,9 @@ class MainWindow : public ::testing::Test {
     Timer->start(0);
   }
 
-  // Clicks the button with Caption in the next modal box.
+  // Clicks the button with Caption in the next showing of the message dialog.
   void Answer(const QString& Caption) {
-    Timers.push_back(OnNextBox([Caption](QMessageBox& Box) { ClickButton(Box, Caption); }));
+    Timers.push_back(OnNextDialog([Caption](TfMsgDlg& Dialog) { ClickButton(Dialog, Caption); }));
   }
 
   template <class TControl>
