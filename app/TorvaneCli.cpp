@@ -19,7 +19,10 @@
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionary.h"
 #include "framework/shell/uDictionaryFile.h"
+#include "framework/shell/uSystemFacts.h"
+#include "platform/uOsClock.h"
 #include "platform/uOsConsole.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
@@ -42,6 +45,8 @@ constexpr const char* Footer =
     "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
     "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
     "file removed (unless --keep); a second one ends at once.\n"
+    "--system prints what the program knows of this machine (with --json as one\n"
+    "object) and runs no test.\n"
     "Exit status: 0 done, 1 failed, 2 bad arguments or a refused file,\n"
     "130 after Ctrl+C, 143 after SIGTERM.";
 
@@ -51,6 +56,7 @@ struct TCliOptions {
   bool Force = false;
   bool Json = false;
   bool DryRun = false;
+  bool System = false;
   // The log's threshold for the run.
   TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English.
@@ -103,7 +109,6 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   TBenchmarkSettings& Settings = Options.Settings;
   std::string Test, Unit = "MiB";
   App.add_option("test", Test, "read, write or memory")
-      ->required()
       ->check(CLI::IsMember(
           {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
           CLI::ignore_case));
@@ -121,6 +126,9 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
   App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
   App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
+  App.add_flag("--system", Options.System,
+               "print the system's facts (processor, memory, system, the storage of the proposed test files) "
+               "instead of running a test");
   App.add_flag("--dry-run", Options.DryRun,
                "read the settings as a run would, print the header line (or the JSON object without the "
                "measured fields) and stop: nothing is allocated, opened or transferred");
@@ -140,6 +148,12 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
     return Printed(App.exit(Done));
   } catch (const CLI::ParseError& Error) {
     std::cerr << "torvane-cli: " << Error.what() << "\nTry 'torvane-cli --help'.\n";
+    return ExitUsage;
+  }
+  // The test is required unless the facts are asked for, and then there is none.
+  if (Test.empty() != Options.System) {
+    std::cerr << "torvane-cli: " << (Options.System ? "--system runs no test" : "test is required")
+              << "\nTry 'torvane-cli --help'.\n";
     return ExitUsage;
   }
   if (File->count() > 0 && Settings.FileName.empty()) {
@@ -319,12 +333,85 @@ int DryRun(const TCliOptions& Options) {
   return Printed(ExitOk);
 }
 
+json SystemJson() {
+  UpdateSystemInfo();
+  const TSysInfo& Info = SystemInfo();
+  const os::TSystemVersion& Version = Info.OSVersion;
+  const os::TCpuSignature Decoded = os::DecodeSignature(Info.Signature);
+  auto Hz = [](std::int64_t Value) { return Value > 0 ? json(Value) : json(); };
+  json Storage = json::array();
+  for (const TStorageFacts& Facts : KnownStorage()) {
+    auto Text = [](const std::string& Value) { return Value.empty() ? json() : json(Value); };
+    auto Bytes = [](std::int64_t Value) { return Value < 0 ? json() : json(Value); };
+    Storage.push_back({{"test_file", Facts.TestFile},
+                       {"mount_point", Text(Facts.MountPoint)},
+                       {"file_system", Text(Facts.FileSystemType)},
+                       {"device", Text(Facts.Device)},
+                       {"model", Text(Facts.Model)},
+                       {"size", Bytes(Facts.Size)},
+                       {"free", Bytes(Facts.Free)}});
+  }
+  return {{"version", GetProjectInfo(piFileVersion)},
+          {"timestamp", os::UtcTimestamp()},
+          {"host", os::HostName()},
+          {"os",
+           {{"name", OSName(Version)},
+            {"kernel", Version.SysName},
+            {"release", Version.Release},
+            {"build", Version.Version},
+            {"machine", Version.Machine},
+            {"distribution", Version.Distribution.PrettyName}}},
+          {"cpu",
+           {{"name", ProcessorText(Info)},
+            {"vendor", Info.Vendor},
+            {"signature", Info.Signature},
+            {"family", Decoded.Family},
+            {"model", Decoded.Model},
+            {"stepping", Decoded.Stepping},
+            {"processors", Info.Processors},
+            {"cores", Info.Cores > 0 ? json(Info.Cores) : json()},
+            {"stated_hz", Hz(Info.NominalHz)},
+            {"measured_hz", Hz(Info.ClockHz)},
+            {"compare_hz", Hz(Info.CompareHz)},
+            {"usage_percent", Info.Usage / 100.0}}},
+          {"counter_hz", Info.CounterHz},
+          {"memory", {{"total", Info.Memory.TotalPhys}, {"available", Info.Memory.AvailPhys}}},
+          {"swap", {{"total", Info.Memory.TotalSwap}, {"available", Info.Memory.AvailSwap}}},
+          {"storage", Storage}};
+}
+
+// One "Label: value" line per fact, the values aligned.
+void PrintSystemLines() {
+  UpdateSystemInfo();
+  std::vector<TFactLine> Lines = SystemFactLines(SystemInfo(), nsLocale);
+  for (const TStorageFacts& Facts : KnownStorage())
+    Lines.push_back(
+        {Translate("Storage"), Facts.MountPoint + " (" + Facts.TestFile + "): " + StorageText(Facts, nsLocale)});
+  std::size_t Width = 0;
+  for (const TFactLine& Line : Lines) Width = std::max(Width, Line.Label.size());
+  for (const TFactLine& Line : Lines)
+    std::cout << Line.Label << ':' << std::string(Width - Line.Label.size() + 1, ' ') << Line.Value << '\n';
+}
+
+int PrintSystem(const TCliOptions& Options) {
+  SetStorageSource(TestFileProposals);
+  // The usage is measured between the first sample and the next.
+  SystemInfo();
+  os::SleepMs(200);
+  if (Options.Json)
+    PrintJson(SystemJson());
+  else
+    PrintSystemLines();
+  return Printed(ExitOk);
+}
+
 int ExitCodeOf(const TBenchmarkResult& Result) {
   if (os::StopSignal() != 0) return 128 + os::StopSignal();
   return Result.Outcome == TRunOutcome::Failed ? ExitFailure : ExitOk;
 }
 
 int Run(const TCliOptions& Options) {
+  if (Options.System) return PrintSystem(Options);
   if (Options.DryRun) return DryRun(Options);
   TProcess Process;
   // A stop signal aborts the run at its next progress update.
