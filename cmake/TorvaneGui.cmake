@@ -16,9 +16,14 @@ add_library(torvane_framework_gui STATIC
   ${TORVANE_SHELL_QT_SOURCES}
   ${PROJECT_SOURCE_DIR}/framework/messages/uMsgDlg.cpp
   ${PROJECT_SOURCE_DIR}/framework/sound/uSounds.cpp
+  ${PROJECT_SOURCE_DIR}/framework/sound/uSoundOutput.cpp
+  ${PROJECT_SOURCE_DIR}/framework/sound/ufSounds.cpp
   ${TORVANE_CONTROLS_SOURCES})
 target_include_directories(torvane_framework_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(torvane_framework_gui PUBLIC torvane_log Qt6::Widgets PRIVATE torvane_warnings)
+# Own sounds play through Qt Multimedia (Debian qt6-multimedia-dev).
+find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+target_link_libraries(torvane_framework_gui PRIVATE Qt6::Multimedia)
 # The single-instance guard talks over a local socket (Qt Network, in qt6-base-dev).
 find_package(Qt6 REQUIRED COMPONENTS Network)
 target_link_libraries(torvane_framework_gui PRIVATE Qt6::Network)

@@ -12,6 +12,10 @@ endfunction()
 # Linux itself: the only layer that calls the system.
 file(GLOB TORVANE_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
 torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
+# The desktop's event sounds through the sound theme (Debian libcanberra-dev).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+target_link_libraries(torvane_platform PRIVATE PkgConfig::CANBERRA)
 
 # Message levels, the logger seam, the reporting routines and translation of
 # their texts: what every layer above reports and logs through.
@@ -53,6 +57,7 @@ set(TORVANE_SHELL_QT_SOURCES
 list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${TORVANE_SHELL_QT_SOURCES})
 torvane_layer(torvane_log
   SOURCES ${PROJECT_SOURCE_DIR}/framework/messages/uLog.cpp ${TORVANE_SHELL_SOURCES}
+    ${PROJECT_SOURCE_DIR}/framework/sound/uWave.cpp
     ${PROJECT_SOURCE_DIR}/framework/controls/uOptions.cpp
   DEPENDS torvane_files)
 

@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libalglib-dev
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
+  qt6-multimedia-dev libcanberra-dev
   libcurl4-openssl-dev desktop-file-utils
 )
 if [ "${1:-}" = "--extra" ]; then

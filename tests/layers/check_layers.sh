@@ -15,6 +15,7 @@ layer_of() {
       framework/shell/uDictionary.*) echo 1 ;;
     framework/numbers/*) echo 2 ;;
     framework/files/*) echo 3 ;;
+    framework/sound/uWave.*) echo 4 ;;
     framework/controls/uOptions.*) echo 4 ;;
     framework/messages/uMsgDlg.* | framework/shell/uCommon.* | framework/shell/uFileDialogs.* | \
       framework/shell/uTranslateForm.* | framework/shell/uMultiIns.* | framework/shell/uSplash.* | \

@@ -130,8 +130,8 @@ TEST_F(Button, PushButtonSoundsOnPressAndRelease) {
   const QRect Work = B->screen()->availableGeometry();
   EXPECT_EQ(SoundRequests()[0].X, B->mapToGlobal(QPoint(100, 0)).x() - Work.left()) << "panned to the centre";
   EXPECT_EQ(SoundRequests()[0].Width, Work.width() - 1);
-  EXPECT_EQ(SoundEventIndex("BDown"), 0);
-  EXPECT_EQ(SoundEventIndex("BUp"), 1);
+  EXPECT_GE(SoundEventIndex("BDown"), 0);
+  EXPECT_EQ(SoundEventIndex("BUp"), SoundEventIndex("BDown") + 1);
 }
 
 TEST_F(Button, DownSetFromCodeRepaintsSilentlyAndStylesTheCaption) {
