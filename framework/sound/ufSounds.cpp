@@ -73,6 +73,8 @@ void TfSounds::CreateControls() {
   DViewSounds->setColumnWidth(coEvent, 114);
   DViewSounds->setColumnWidth(coEnabled, 56);
   DViewSounds->setColumnWidth(coLength, 64);
+  // The file name takes what the other columns leave, so no scroll bar appears across.
+  DViewSounds->header()->setSectionResizeMode(coFileName, QHeaderView::Stretch);
   connect(DViewSounds, &QTreeWidget::itemDoubleClicked, this, [this] { RunCommand(scPreview); });
 
   PopupMenuSounds = new QMenu(this);
@@ -126,7 +128,6 @@ void TfSounds::resizeEvent(QResizeEvent* Event) {
   ButtonSounds->move(Gap, Top);
   ButtonMusic->move(Gap + ButtonWidth + Gap, Top);
   DViewSounds->setGeometry(Gap, Gap, width() - 2 * Gap, Top - 2 * Gap);
-  DViewSounds->setColumnWidth(coFileName, std::max(40, DViewSounds->width() - 234));
 }
 
 void TfSounds::Recompute(TDSound& Row) {
