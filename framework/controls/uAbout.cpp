@@ -359,6 +359,11 @@ void TfAbout::Tick() {
     UpdateSystemInfo(SysInfo->TableEntries());
     RefreshSystemInfo();
   }
+  // The run time and the I/O counters go on while the box is open.
+  if (FMode == amStatistics && Now - LastStatistics >= PerformanceFrequency) {
+    LastStatistics = Now;
+    RebuildTable();
+  }
   const QPoint Mouse = Image->MousePosition();
   if (Image->rect().contains(Mouse))
     FSparks.push_back({Mouse.x(), Mouse.y(), 160 + Random(111), RGBColor(255, 1 + Random(255), 0)});

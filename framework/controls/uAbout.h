@@ -72,7 +72,8 @@ class TfAbout : public TDForm<QDialog> {
   void NextStyle(int Step);
   const TDBitmap& Logo() const { return FLogo; }
   const std::vector<TSpark>& Sparks() const { return FSparks; }
-  // One animation event: the system information's refresh, a spark at the mouse, a repaint.
+  // One animation event: the system information's refresh (and the statistics') once a second,
+  // a spark at the mouse, a repaint.
   void Tick();
   // The paint handler of the image: the next frame into Target at the timer's clock.
   void DrawFrame(TDBitmap& Target);
@@ -110,6 +111,7 @@ class TfAbout : public TDForm<QDialog> {
   TDBitmap FPattern;
   int FPatternStyle = -1;
   std::int64_t LastRefresh = 0;
+  std::int64_t LastStatistics = 0;
 };
 
 // Opens the About box, made on first use and owned by Owner. Modal: shown

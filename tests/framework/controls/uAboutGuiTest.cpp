@@ -182,6 +182,13 @@ TEST_F(AboutBox, SparksFollowTheMouseAndDieOut) {
   EXPECT_EQ(Box->Image->Buffer().Width(), Box->Image->width());
 }
 
+TEST_F(AboutBox, StatisticsFollowTheCountersWhileShown) {
+  Box->SetMode(amStatistics);
+  WriteCount = 41;
+  Box->Tick();
+  EXPECT_EQ(Box->Table->item(5, 1)->text().toStdString(), FormatNumber(std::int64_t(41), nsLocale));
+}
+
 TEST_F(AboutBox, MouseButtonsStepTheStyleAround) {
   EXPECT_EQ(Box->Style(), 0);
   Press(Qt::RightButton);
