@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Shoots the About box (its three tables), the system information and the
+# memory status on a virtual display, light and dark, at 100 and 200 %, as the
+# program shows them (torvane-dialog-shot).
+#   scripts/screenshot-dialogs.sh [BUILD_DIR] [OUTPUT_DIR]
+# Builds the target torvane-dialog-shot first. The dark palette is the one of
+# scripts/screenshot.sh. Needs the Debian package xvfb.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+OUT=${2:-$ROOT/docs/screenshots}
+cmake --build "$BUILD" --parallel 2 --target torvane-dialog-shot torvane_data >/dev/null
+PROGRAM=$BUILD/torvane-dialog-shot
+command -v Xvfb >/dev/null || { echo "Xvfb missing (apt-get install xvfb)" >&2; exit 1; }
+
+WORK=$(mktemp -d /tmp/tvshot.XXXX)
+XVFB_PID=
+cleanup() {
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+DISPLAY_NUMBER=90
+while [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER || -e /tmp/.X$DISPLAY_NUMBER-lock ]]; do
+  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+done
+Xvfb :$DISPLAY_NUMBER -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY=:$DISPLAY_NUMBER QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]] && break; sleep 0.1; done
+
+# Settings stay in the scratch folder; the dark palette through the desktop colour settings Qt reads.
+export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+mkdir -p "$WORK/config" "$WORK/dark"
+cat >"$WORK/dark/kdeglobals" <<'COLOURS'
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+[Colors:View]
+BackgroundNormal=35,38,41
+ForegroundNormal=239,240,241
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+COLOURS
+
+mkdir -p "$OUT"
+# The About box's other two tables at 100 % only.
+for Dialog in about statistics storage sysinfo memstatus; do
+  for Look in light dark; do
+    for Scale in 1 2; do
+      [[ $Scale == 2 && ($Dialog == statistics || $Dialog == storage) ]] && continue
+      Name=$Dialog-$Look.png
+      [[ $Scale == 2 ]] && Name=$Dialog-$Look-200.png
+      if [[ $Look == dark ]]; then
+        XDG_CONFIG_HOME=$WORK/dark QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true \
+          QT_SCALE_FACTOR=$Scale "$PROGRAM" "$Dialog" "$OUT/$Name"
+      else
+        QT_SCALE_FACTOR=$Scale "$PROGRAM" "$Dialog" "$OUT/$Name"
+      fi
+      echo "$OUT/$Name"
+    done
+  done
+done
