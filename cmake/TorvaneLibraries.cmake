@@ -51,6 +51,7 @@ list(REMOVE_ITEM TORVANE_SHELL_SOURCES ${PROJECT_SOURCE_DIR}/framework/shell/uDi
 set(TORVANE_SHELL_QT_SOURCES
   ${PROJECT_SOURCE_DIR}/framework/shell/uCommon.cpp
   ${PROJECT_SOURCE_DIR}/framework/shell/uFileDialogs.cpp
+  ${PROJECT_SOURCE_DIR}/framework/shell/uMenus.cpp
   ${PROJECT_SOURCE_DIR}/framework/shell/uMultiIns.cpp
   ${PROJECT_SOURCE_DIR}/framework/shell/uSplash.cpp
   ${PROJECT_SOURCE_DIR}/framework/shell/uTranslateForm.cpp)

@@ -19,6 +19,7 @@ layer_of() {
     framework/controls/uOptions.*) echo 4 ;;
     framework/messages/uMsgDlg.* | framework/shell/uCommon.* | framework/shell/uFileDialogs.* | \
       framework/shell/uTranslateForm.* | framework/shell/uMultiIns.* | framework/shell/uSplash.* | \
+      framework/shell/uMenus.* | \
       framework/controls/* | framework/sound/*) echo 6 ;;
     framework/messages/* | framework/shell/*) echo 4 ;;
     app/uProcess.* | app/uBenchmark.* | app/uTestFiles.* | app/uMemoryFill.*) echo 5 ;;
