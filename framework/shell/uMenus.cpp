@@ -242,8 +242,7 @@ class TMenuStyle : public QProxyStyle {
     const QFontMetrics Metrics(ItemFont(*Item));
     const auto [Caption, QtShortCut] = SplitText(Item->text);
     const bool Bar = Type == CT_MenuBarItem;
-    int Width =
-        (Bar ? 2 * TextIndent : PictureColumn + TextIndent) + Metrics.horizontalAdvance(RemoveAccelerators(Caption));
+    int Width = (Bar ? 0 : PictureColumn) + 2 * TextIndent + Metrics.horizontalAdvance(RemoveAccelerators(Caption));
     if (!QtShortCut.isEmpty())
       // The menu adds room for its own shortcut texts.
       Width +=
