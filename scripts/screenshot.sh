@@ -4,6 +4,9 @@
 #   scripts/screenshot.sh [BUILD_DIR] [OUTPUT_PNG]
 # TORVANE_DARK=1 gives the window a dark palette (through the desktop colour
 # settings that Qt reads); QT_SCALE_FACTOR=2 and the like are passed through.
+# TORVANE_MENU=File|Options|Help opens that menu (and TORVANE_SUBMENU=N the
+# submenu at its Nth item, separators not counted) after the run and shoots
+# the window with the menu.
 # Needs the Debian packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 
@@ -37,8 +40,12 @@ XVFB_PID=$!
 export DISPLAY=:$DISPLAY_NUMBER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Settings and log stay in the scratch folder.
-export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+# Settings and log stay in the scratch folder. A later run of a user who
+# switched the splash screen and the update check off: no first-run dialog.
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK
+mkdir -p "$XDG_CONFIG_HOME/Merrowit/Torvane"
+printf '[Global Options]\nShowSplashScreenWhenApplicationStarts=0\nAutomaticallyCheckForUpdate=0\n' \
+  >"$XDG_CONFIG_HOME/Merrowit/Torvane/Torvane.ini"
 if [[ ${TORVANE_DARK:-} == 1 ]]; then
   mkdir -p "$XDG_CONFIG_HOME"
   cat >"$XDG_CONFIG_HOME/kdeglobals" <<'COLOURS'
@@ -77,5 +84,24 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 sleep 0.3
-import -window "$WINDOW" "$OUT"
+if [[ -z ${TORVANE_MENU:-} ]]; then
+  import -window "$WINDOW" "$OUT"
+  echo "$OUT"
+  exit 0
+fi
+
+# The menu bar's titles lie in the first row of the window; the menu opens below.
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+SCALE=${QT_SCALE_FACTOR:-1}
+case $TORVANE_MENU in File) TITLE_X=16 ;; Options) TITLE_X=60 ;; Help) TITLE_X=112 ;; esac
+xdotool mousemove --window "$WINDOW" $((TITLE_X * SCALE)) $((10 * SCALE)) click 1
+sleep 0.5
+if [[ -n ${TORVANE_SUBMENU:-} ]]; then
+  for _ in $(seq "$TORVANE_SUBMENU"); do xdotool key Down; done
+  xdotool key Right
+  sleep 0.5
+fi
+EXTRA_WIDTH=0
+[[ -n ${TORVANE_SUBMENU:-} ]] && EXTRA_WIDTH=$((300 * SCALE))
+import -window root -crop "$((WIDTH + EXTRA_WIDTH))x$((HEIGHT + 120 * SCALE))+$X+$Y" "$OUT"
 echo "$OUT"

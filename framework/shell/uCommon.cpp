@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/controls/uAbout.h"
 #include "framework/controls/uDForm.h"
 #include "framework/controls/uIniControls.h"
 #include "framework/controls/ufOptions.h"
@@ -31,10 +32,15 @@
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "framework/shell/uLongOperation.h"
+#include "framework/shell/uMenus.h"
 #include "framework/shell/uMultiIns.h"
 #include "framework/shell/uParams.h"
 #include "framework/shell/uSplash.h"
+#include "framework/shell/uStartup.h"
 #include "framework/shell/uTranslateForm.h"
+#include "framework/shell/uWebUpdate.h"
+#include "framework/sound/uSoundOutput.h"
+#include "framework/sound/uSounds.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsTime.h"
 
@@ -88,11 +94,6 @@ TDlgButton PresentOnWindowThread(const TMessageRequest& Request) {
       },
       Qt::BlockingQueuedConnection);
   return Answer;
-}
-
-// FIXME: the items whose dialogs are not written yet say so.
-void NotYetAvailable(const std::string& What) {
-  ReportMessage(mlInformation, "%1 is not available in this version.", {What});
 }
 
 // A component name made from a caption: letters, digits and "_" only, never
@@ -186,8 +187,18 @@ void RepaintAll() {
   }
 }
 
-void ShowShortcutStates() {
-  // FIXME: the entries' real state once the desktop entries are written.
+// The options of the entries and the start-up registration show what the
+// system has, whatever was stored.
+void ReadShortcutStates() {
+  SetGlobalOption(goStartMenuIcon, ManageShortcut(spStartMenu, saTest));
+  SetGlobalOption(goDesktopIcon, ManageShortcut(spDesktop, saTest));
+  SetGlobalOption(goQuickLaunchIcon, ManageShortcut(spQuickLaunch, saTest));
+  SetGlobalOption(goRunAfterStartUp, IsStartupRegistered());
+}
+
+// The option's entry made or deleted as the option now says.
+void FollowShortcutOption(TGlobalOption Option, TShortcutPlace Place) {
+  static_cast<void>(ManageShortcut(Place, GlobalOptionOn(Option) ? saCreate : saDelete));
 }
 
 }  // namespace
@@ -207,14 +218,14 @@ void SetWindowBackgroundTexture(bool Value) { SetGlobalOption(goWindowBackground
 void SetWindowBackgroundColor(TColor Value) { SetGlobalOption(goWindowBackgroundColor, std::int32_t(Value)); }
 
 void InstallLongOperationHooks() {
-  SetLongOperationHooks({SetScreenCursor, [] { QCoreApplication::processEvents(); },
-                         // FIXME: the user's sound for the event, once sound events exist.
-                         [](const std::string&) { QApplication::beep(); }});
+  SetLongOperationHooks({SetScreenCursor, [] { QCoreApplication::processEvents(); }, PlaySystemSound});
 }
 
 void ShellOpen(const std::string& Target) {
   LogAdd("ShellExecute " + Target + " ", mlDebug);
-  StartShellOpen(QString::fromStdString(Target));
+  // The opener's process belongs to the window thread, also when the update check asks from its own.
+  QMetaObject::invokeMethod(QCoreApplication::instance(),
+                            [Target = QString::fromStdString(Target)] { StartShellOpen(Target); });
 }
 
 void ShowGlobalOptions() { ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged); }
@@ -236,8 +247,20 @@ void GlobalOptionChanged(int Option) {
       else
         HideSplash(true);
       break;
+    case goStartMenuIcon:
+      FollowShortcutOption(goStartMenuIcon, spStartMenu);
+      break;
+    case goDesktopIcon:
+      FollowShortcutOption(goDesktopIcon, spDesktop);
+      break;
+    case goQuickLaunchIcon:
+      FollowShortcutOption(goQuickLaunchIcon, spQuickLaunch);
+      break;
+    case goRunAfterStartUp:
+      static_cast<void>(GlobalOptionOn(goRunAfterStartUp) ? RegisterStartup("-Minimized") : UnregisterStartup());
+      break;
     default:
-      // FIXME: the desktop entries and the start-up registration join here.
+      // The update options act at the next start.
       break;
   }
 }
@@ -266,7 +289,7 @@ void TCommonMenu::AddOptionsItems(QMenu& Menu) {
   SeparateFromExisting(Menu);
   if (AddLanguageMenu(&Menu)) Menu.addSeparator();
   AddItem(Menu, "Global Options...", "GlobalOptions1", ShowGlobalOptions);
-  AddItem(Menu, "Sounds...", "Sounds1", [] { NotYetAvailable("Sounds"); });
+  AddItem(Menu, "Sounds...", "Sounds1", ShowSoundsDialog);
   AddItem(Menu, "View Options File", "ViewIniFile1", [] { ShellOpen(IniFile); });
   QMenu* Log = Menu.addMenu("Log");
   Log->setObjectName("Log1");
@@ -303,7 +326,7 @@ void TCommonMenu::AddHelpItems(QMenu& Menu) {
   AddItem(Menu, "View Parameters...", "Parameters1", ShowParameters);
   Menu.addSeparator();
   CheckForUpdateItem = AddItem(Menu, "Check For Update...", "CheckForUpdate1", [this] { CheckForUpdateClick(); });
-  AddItem(Menu, "About...", "About", [] { NotYetAvailable("About"); });
+  AddItem(Menu, "About...", "About", [] { ShowAbout(MainForm.get(), false); });
 }
 
 void TCommonMenu::CheckForUpdateClick() {
@@ -314,8 +337,7 @@ void TCommonMenu::CheckForUpdateClick() {
   if (Item) Item->setEnabled(false);
   CheckDone = false;
   CheckThread = std::thread([this, Item] {
-    // FIXME: the interactive update check, once it is written.
-    NotYetAvailable("Check For Update");
+    ::CheckForUpdate(true);
     QMetaObject::invokeMethod(QCoreApplication::instance(), [Item] {
       if (Item) Item->setEnabled(true);
     });
@@ -338,6 +360,9 @@ void InitializeFramework(bool Light) {
   std::setlocale(LC_ALL, "");
   LoadNumberLocale();
   SetMessagePresenter(PresentOnWindowThread);
+  SetShellOpenHook(ShellOpen);
+  InstallSoundOutput();
+  SetMessageDialogSound(PlaySystemSound);
   InstallLongOperationHooks();
   InitializeFiles();
   if (!Light) {
@@ -352,11 +377,12 @@ void InitializeFramework(bool Light) {
   MainIni = OwnedMainIni.get();
   MainIni->RegisterRW(CommonOptions);
   StartDictionary(*MainIni);
+  RegisterSoundsOptions();
   if (Light) return;
   if (SplashScreenWanted(ProcessCommandLine())) ShowSplash(true);
   const double Now = os::LocalDateTimeNow();
   if (UpdateCheckDue(Now)) {
-    // FIXME: the quiet update check, once it is written.
+    ::CheckForUpdate(false);
     LastUpdate = Now;
   }
 }
@@ -372,12 +398,16 @@ void AttachMainForm(std::unique_ptr<QWidget> Form) {
       [](const std::string&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
   ReadCommandLine(ProcessCommandLine());
   CommonMenu.CreateCommonMenu(MainForm.get());
+  DecorateFormMenu(MainForm.get());
   const bool FirstRun = MainIni && !UserDataDirExisted;
-  ShowShortcutStates();
+  if (FirstRun) static_cast<void>(ManageShortcut(spStartMenu, saCreate));
+  if (MainIni) ReadShortcutStates();
   TranslateForm(MainForm.get());
   // Once the message loop runs, over the window that has shown by then.
   if (FirstRun) QTimer::singleShot(0, MainForm.get(), ShowGlobalOptions);
   HideSplash(false);
+  // Above the main window, which shows after it, also where no window manager keeps it on top.
+  if (TfSplash* Shown = Splash()) QTimer::singleShot(0, Shown, &QWidget::raise);
 }
 
 QWidget* ApplicationMainForm() { return MainForm.get(); }
@@ -386,6 +416,7 @@ void FinalizeFramework() {
   Closing = true;
   CommonMenu.FinishCheck();
   if (MainIni) MainIni->UnregisterRW(CommonOptions);
+  FreeSounds();
   FreeMessageDialog();
   FreeSplash();
   FinalizeInstance();
@@ -397,6 +428,8 @@ void FinalizeFramework() {
   ClearParams();
   SetWindowTimerFactory(nullptr);
   SetMessagePresenter(nullptr);
+  SetShellOpenHook(nullptr);
+  SetMessageDialogSound(nullptr);
   SetLongOperationHooks({});
   CommonMenu.CheckForUpdateItem = nullptr;
   CommonMenu.LoggingLevelItem = nullptr;

@@ -26,6 +26,7 @@
 #include "framework/messages/uLogger.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uDictionaryFile.h"
+#include "framework/shell/uStartup.h"
 
 namespace {
 
@@ -127,9 +128,12 @@ TEST_F(CommonMenus, LoggingLevelItemsFollowAndSetTheLog) {
   EXPECT_FALSE(Information->isChecked());
 }
 
-// The first run (no user data folder before it) opens the global options by
-// itself once the message loop runs.
-TEST_F(CommonMenus, TheFirstRunOpensTheGlobalOptions) {
+// The first run (no user data folder before it) adds the entry in the
+// applications menu and opens the global options by itself once the message
+// loop runs; the entry options show what the system has.
+TEST_F(CommonMenus, TheFirstRunAddsTheMenuEntryAndOpensTheGlobalOptions) {
+  std::filesystem::remove(ShortcutFileName(spStartMenu));
+  SetGlobalOption(goDesktopIcon, 1);
   UserDataDirExisted = false;
   QString Caption;
   auto Closer = OnNextModal<TfOptions>([&](TfOptions& Dialog) {
@@ -140,6 +144,21 @@ TEST_F(CommonMenus, TheFirstRunOpensTheGlobalOptions) {
   UserDataDirExisted = true;
   for (int Round = 0; Round < 100 && Caption.isEmpty(); ++Round) QCoreApplication::processEvents();
   EXPECT_EQ(Caption, "Global Options");
+  EXPECT_TRUE(std::filesystem::exists(ShortcutFileName(spStartMenu)));
+  EXPECT_TRUE(GlobalOptionOn(goStartMenuIcon));
+  EXPECT_FALSE(GlobalOptionOn(goDesktopIcon)) << "no entry on the desktop, whatever was stored";
+}
+
+TEST_F(CommonMenus, SwitchingAnEntryOptionDeletesOrMakesTheEntry) {
+  StartMenuWindow();
+  for (const bool On : {false, true, false}) {
+    SetGlobalOption(goStartMenuIcon, On ? -1 : 0);
+    GlobalOptionChanged(goStartMenuIcon);
+    EXPECT_EQ(std::filesystem::exists(ShortcutFileName(spStartMenu)), On);
+    SetGlobalOption(goRunAfterStartUp, On ? -1 : 0);
+    GlobalOptionChanged(goRunAfterStartUp);
+    EXPECT_EQ(IsStartupRegistered(), On);
+  }
 }
 
 TEST_F(CommonMenus, ExitClosesTheMainWindow) {
