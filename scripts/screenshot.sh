@@ -6,7 +6,8 @@
 # settings that Qt reads); QT_SCALE_FACTOR=2 and the like are passed through.
 # TORVANE_MENU=File|Options|Help opens that menu (and TORVANE_SUBMENU=N the
 # submenu at its Nth item, separators not counted) after the run and shoots
-# the window with the menu.
+# the window with the menu. TORVANE_ITEM=N then chooses that menu's Nth item
+# and shoots the window it opens, found by its caption TORVANE_TITLE.
 # Needs the Debian packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 
@@ -96,6 +97,14 @@ SCALE=${QT_SCALE_FACTOR:-1}
 case $TORVANE_MENU in File) TITLE_X=16 ;; Options) TITLE_X=60 ;; Help) TITLE_X=112 ;; esac
 xdotool mousemove --window "$WINDOW" $((TITLE_X * SCALE)) $((10 * SCALE)) click 1
 sleep 0.5
+if [[ -n ${TORVANE_ITEM:-} ]]; then
+  for _ in $(seq "$TORVANE_ITEM"); do xdotool key Down; done
+  xdotool key Return
+  sleep 1
+  import -window "$(xdotool search --onlyvisible --name "^$TORVANE_TITLE\$" | head -1)" "$OUT"
+  echo "$OUT"
+  exit 0
+fi
 if [[ -n ${TORVANE_SUBMENU:-} ]]; then
   for _ in $(seq "$TORVANE_SUBMENU"); do xdotool key Down; done
   xdotool key Right

@@ -308,8 +308,9 @@ void TfOptions::LayOut() {
   setFixedSize(ClientWidth, ClientHeight);
   const std::array<QWidget*, 5> Buttons = {ButtonAdd, ButtonDelete, ButtonOK, ButtonCancel, ButtonApply};
   ArrangeButtons(Buttons, ClientWidth, ClientHeight);
-  Bevel2->setGeometry(Margin, ButtonOK->y() - Margin - Bevel2->height(), ClientWidth - 2 * Margin, 2);
-  Bevel1->setGeometry(Margin, Bevel1->y(), ClientWidth - 2 * Margin, 2);
+  constexpr int BevelHeight = 2;
+  Bevel2->setGeometry(Margin, ButtonOK->y() - Margin - BevelHeight, ClientWidth - 2 * Margin, BevelHeight);
+  Bevel1->setGeometry(Margin, Bevel1->y(), ClientWidth - 2 * Margin, BevelHeight);
   ComboBoxTemplate->resize(ClientWidth - ComboBoxTemplate->x() - Margin, ButtonHeight);
 }
 

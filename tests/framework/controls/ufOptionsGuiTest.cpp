@@ -74,8 +74,10 @@ TEST(OptionsDialog, GridTakesColumnsOfRows) {
       EXPECT_EQ(Place.right(), First.right() + i / Case.Rows * 318) << i;
       EXPECT_EQ(Form.Control(i)->objectName(), QString("Option%1").arg(i));
     }
-    // The buttons stand under the last row, inside the window.
+    // The buttons stand under the last row, inside the window, the separator line between.
     EXPECT_GT(Form.ButtonOK->y(), Form.Control(Case.Rows - 1)->geometry().bottom());
+    EXPECT_GT(Form.Bevel2->y(), Form.Control(Case.Rows - 1)->geometry().bottom());
+    EXPECT_EQ(Form.Bevel2->geometry().bottom(), Form.ButtonOK->y() - 9);
     EXPECT_LE(Form.ButtonApply->geometry().right(), Form.width() - 8);
     EXPECT_EQ(Form.ButtonApply->x() - Form.ButtonCancel->x(), 84);
   }
