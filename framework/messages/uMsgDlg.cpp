@@ -422,6 +422,19 @@ void TfMsgDlg::ShowCaptions(const TIgnore& Record) {
   }
 }
 
+// The labels above the message follow their texts, which the font, the
+// translation and the locale's date form decide.
+void TfMsgDlg::FitHeader(const QFontMetrics& Metrics) {
+  const int TimeWidth = std::max(73, Metrics.horizontalAdvance(LabelTimeLeft->text()) + 4);
+  LabelTimeLeft->resize(TimeWidth, LabelTimeLeft->height());
+  PanelTimeLeft->resize(TimeWidth, PanelTimeLeft->height());
+  const int CreatedX = std::max(280, LabelTimeLeft->x() + TimeWidth + 7);
+  const int CreatedWidth = std::max(
+      {153, Metrics.horizontalAdvance(PanelCreated->text()) + 8, Metrics.horizontalAdvance(LabelCreated->text()) + 4});
+  LabelCreated->setGeometry(CreatedX, LabelCreated->y(), CreatedWidth, LabelCreated->height());
+  PanelCreated->setGeometry(CreatedX, PanelCreated->y(), CreatedWidth, PanelCreated->height());
+}
+
 void TfMsgDlg::LayOut(const TIgnore& Record) {
   const bool Translated = Record.Msg.rfind("Error Code", 0) != 0;
   QString Html, Plain;
@@ -429,6 +442,7 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
              Html, Plain);
   MemoMsg->setHtml(Html);
   const QFontMetrics Metrics(font());
+  FitHeader(Metrics);
   const QStringList Lines = Plain.split('\n');
   int W = PanelCreated->geometry().right() + 1 + 8;
   for (const QString& Line : Lines) W = std::max(W, Metrics.horizontalAdvance(Line) + MemoMsg->x() + 12);

@@ -12,6 +12,7 @@
 #include "framework/controls/uDForm.h"
 #include "framework/messages/uMsg.h"
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
@@ -91,6 +92,7 @@ class TfMsgDlg : public TDForm<QDialog> {
   void WatchChildren();
   void SetShift(bool Held);
   void ShowCaptions(const TIgnore& Record);
+  void FitHeader(const QFontMetrics& Metrics);
   void LayOut(const TIgnore& Record);
   void Answer(int Index);
   void EditIndexChanged();

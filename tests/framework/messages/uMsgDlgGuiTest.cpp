@@ -208,6 +208,25 @@ TEST_F(MessageDialogTest, ViewMessagesWithoutMessagesSaysSo) {
   EXPECT_EQ(Ignores()[0].Msg, "No message found.");
 }
 
+// The labels above the message hold their whole texts side by side, whatever
+// the font and the date form make of them.
+TEST_F(MessageDialogTest, HeaderLabelsShowTheirWholeText) {
+  std::vector<QRect> Places;
+  std::vector<int> Needed;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    for (const char* Name : {"LabelTimeLeft", "LabelCreated", "PanelCreated"}) {
+      const auto* Label = Dialog.findChild<QLabel*>(Name);
+      Places.push_back(Label->geometry());
+      Needed.push_back(Label->fontMetrics().horizontalAdvance(Label->text()));
+    }
+    Dialog.close();
+  });
+  ShowMessageBox({mlInformation, "Text", {}, DlgButtonSet({dbOK}), false});
+  ASSERT_EQ(Places.size(), 3u);
+  for (std::size_t i = 0; i < Places.size(); ++i) EXPECT_GE(Places[i].width(), Needed[i]) << i;
+  EXPECT_LT(Places[0].right(), Places[1].left());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
