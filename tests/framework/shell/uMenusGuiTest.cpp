@@ -196,10 +196,12 @@ TEST_F(MenuWindow, TheToolbarHasAButtonPerCommandWithAPicture) {
   EXPECT_EQ(Button->toolTip(), "Save (Ctrl+S)");
   EXPECT_EQ(Panel->findChild<TDButton*>("Open1I")->toolTip(), "Open");
   EXPECT_EQ(Panel->findChild<QWidget*>("File1Bevel")->size(), QSize(7, 22));
+  EXPECT_EQ(Button->grab().toImage().pixel(11, 11) & RGB_MASK, 0xFF0000u) << "the picture in the middle";
   Button->click();
   EXPECT_EQ(Clicked, Save);
   Save->setEnabled(false);
   EXPECT_FALSE(Button->Enabled()) << "the button follows its item";
+  EXPECT_NE(Button->grab().toImage().pixel(11, 11) & RGB_MASK, 0xFF0000u) << "greyed";
 }
 
 TEST_F(MenuWindow, APopupMenuGivesButtonsWithoutBevels) {
