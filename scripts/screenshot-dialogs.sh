@@ -34,20 +34,7 @@ for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]] && break; sleep 
 # Settings stay in the scratch folder; the dark palette through the desktop colour settings Qt reads.
 export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 mkdir -p "$WORK/config" "$WORK/dark"
-cat >"$WORK/dark/kdeglobals" <<'COLOURS'
-[Colors:Window]
-BackgroundNormal=49,54,59
-ForegroundNormal=239,240,241
-[Colors:View]
-BackgroundNormal=35,38,41
-ForegroundNormal=239,240,241
-[Colors:Button]
-BackgroundNormal=49,54,59
-ForegroundNormal=239,240,241
-[Colors:Selection]
-BackgroundNormal=61,174,233
-ForegroundNormal=252,252,252
-COLOURS
+cp "$ROOT/scripts/dark-kdeglobals" "$WORK/dark/kdeglobals"
 
 mkdir -p "$OUT"
 # The About box's other two tables at 100 % only.

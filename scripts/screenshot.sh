@@ -49,20 +49,7 @@ printf '[Global Options]\nShowSplashScreenWhenApplicationStarts=0\nAutomatically
   >"$XDG_CONFIG_HOME/Merrowit/Torvane/Torvane.ini"
 if [[ ${TORVANE_DARK:-} == 1 ]]; then
   mkdir -p "$XDG_CONFIG_HOME"
-  cat >"$XDG_CONFIG_HOME/kdeglobals" <<'COLOURS'
-[Colors:Window]
-BackgroundNormal=49,54,59
-ForegroundNormal=239,240,241
-[Colors:View]
-BackgroundNormal=35,38,41
-ForegroundNormal=239,240,241
-[Colors:Button]
-BackgroundNormal=49,54,59
-ForegroundNormal=239,240,241
-[Colors:Selection]
-BackgroundNormal=61,174,233
-ForegroundNormal=252,252,252
-COLOURS
+  cp "$ROOT/scripts/dark-kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
   export QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
 fi
 "$PROGRAM" >"$WORK/torvane.log" 2>&1 &

@@ -20,18 +20,18 @@ namespace {
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* Button = new QPushButton(QStr(Translate(Caption)), Parent);
-  Button->setObjectName(Name);
-  Button->setAutoDefault(false);
-  return Button;
-}
-
 QPointer<TfGetInt> GForm;
 
 std::int32_t ToInt32(std::int64_t Value) { return std::int32_t(std::clamp<std::int64_t>(Value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
+
+QPushButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption) {
+  auto* Button = new QPushButton(QStr(Translate(Caption)), Parent);
+  Button->setObjectName(Name);
+  Button->setAutoDefault(false);
+  return Button;
+}
 
 TUpDown::TUpDown(QWidget* Parent) : QWidget(Parent) {
   auto* Layout = new QVBoxLayout(this);
@@ -68,14 +68,14 @@ void TValueDialog::CreateControls(QBoxLayout* Top) {
   EditError->setFixedHeight(48);
   Layout->addWidget(EditError);
   auto* Buttons = new QHBoxLayout;
-  ButtonMin = NewButton(this, "ButtonMin", "&Min");
-  ButtonCur = NewButton(this, "ButtonCur", "C&ur");
-  ButtonDef = NewButton(this, "ButtonDef", "&Def");
-  ButtonMax = NewButton(this, "ButtonMax", "M&ax");
-  ButtonOK = NewButton(this, "ButtonOK", "&OK");
+  ButtonMin = NewDialogButton(this, "ButtonMin", "&Min");
+  ButtonCur = NewDialogButton(this, "ButtonCur", "C&ur");
+  ButtonDef = NewDialogButton(this, "ButtonDef", "&Def");
+  ButtonMax = NewDialogButton(this, "ButtonMax", "M&ax");
+  ButtonOK = NewDialogButton(this, "ButtonOK", "&OK");
   ButtonOK->setDefault(true);
-  ButtonCancel = NewButton(this, "ButtonCancel", "&Cancel");
-  ButtonApply = NewButton(this, "ButtonApply", "&Apply");
+  ButtonCancel = NewDialogButton(this, "ButtonCancel", "&Cancel");
+  ButtonApply = NewDialogButton(this, "ButtonApply", "&Apply");
   ButtonApply->hide();
   for (QPushButton* Button : {ButtonMin, ButtonCur, ButtonDef, ButtonMax}) Buttons->addWidget(Button);
   Buttons->addStretch();

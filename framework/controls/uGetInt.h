@@ -35,6 +35,10 @@ class TUpDown : public QWidget {
 // A value between Minimum and Maximum with its starting and default values,
 // the buttons that go to them, an input field whose reading problems are
 // listed under it, and OK/Cancel.
+// A button of the value dialogs: its caption translated, not pressed by Enter
+// unless made the default.
+QPushButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption);
+
 class TValueDialog : public TDForm<QDialog> {
  public:
   TValueDialog(const QString& Name, QWidget* Parent);

@@ -6,19 +6,13 @@
 #include <QPushButton>
 
 #include "framework/controls/uDEdit.h"
+#include "framework/controls/uGetInt.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uDictionary.h"
 
 namespace {
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
-
-QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* Button = new QPushButton(QStr(Translate(Caption)), Parent);
-  Button->setObjectName(Name);
-  Button->setAutoDefault(false);
-  return Button;
-}
 
 QPointer<TfGetStr> GForm;
 
@@ -32,11 +26,11 @@ TfGetStr::TfGetStr(QWidget* Parent) : TDForm<QDialog>("fGetStr", Parent) {
   EditInput->setObjectName("EditInput");
   Layout->addWidget(EditInput);
   auto* Buttons = new QHBoxLayout;
-  ButtonCur = NewButton(this, "ButtonCur", "&Cur");
-  ButtonDef = NewButton(this, "ButtonDef", "&Def");
-  ButtonOK = NewButton(this, "ButtonOK", "&OK");
+  ButtonCur = NewDialogButton(this, "ButtonCur", "&Cur");
+  ButtonDef = NewDialogButton(this, "ButtonDef", "&Def");
+  ButtonOK = NewDialogButton(this, "ButtonOK", "&OK");
   ButtonOK->setDefault(true);
-  ButtonCancel = NewButton(this, "ButtonCancel", "&Cancel");
+  ButtonCancel = NewDialogButton(this, "ButtonCancel", "&Cancel");
   Buttons->addWidget(ButtonCur);
   Buttons->addWidget(ButtonDef);
   Buttons->addStretch();

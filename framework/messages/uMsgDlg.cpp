@@ -59,7 +59,6 @@ const char* LevelSound(TMessageLevel Level) {
 void PlayLevelSound(TMessageLevel Level) {
   const char* Event = LevelSound(Level);
   if (!Event) return;
-  // FIXME: the user's sound for the system event, once sound files are played.
   if (GSound) GSound(Event);
 }
 
