@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 
 // Installs a presenter for its lifetime: records every request and answers from
@@ -83,4 +85,20 @@ class TSmallMount {
   std::string Dir;
   std::string Options;
   bool Mounted = false;
+};
+
+// What the routines logged, as level letter, TAB, text; installed as MainLog for its lifetime.
+class TCapturedLog : public TLogger {
+ public:
+  TCapturedLog() : Previous(std::exchange(MainLog, this)) {}
+  ~TCapturedLog() override { MainLog = Previous; }
+  void Add(const std::string& Line, TMessageLevel Level) override { Add(0, Line, Level); }
+  void Add(double, const std::string& Line, TMessageLevel Level) override {
+    if (Level >= LoggingLevel) Lines.push_back(MessageLevelStr(Level).substr(0, 1) + "\t" + Line);
+  }
+  const std::vector<std::string>& Entries() const { return Lines; }
+
+ private:
+  TLogger* Previous;
+  std::vector<std::string> Lines;
 };

@@ -1,15 +1,40 @@
 #include "framework/controls/uOptions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 #include "framework/files/uDIniFile.h"
+#include "framework/messages/uLogger.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uParserMsg.h"
 
 namespace {
 
+// Whether the whole text is one whole number: what the settings file itself
+// wrote, perhaps with the thousands commas a person may type.
+bool IsIntegerText(std::string Text) {
+  std::erase(Text, ',');
+  if (!Text.empty() && Text[0] == '+') Text.erase(0, 1);
+  std::int64_t Number = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number);
+  return !Text.empty() && Error == std::errc() && End == Text.data() + Text.size();
+}
+
+// A stored value that is no number (a slip of a hand-edited file) keeps the
+// default, with a warning in the log, instead of reading as some part of it.
+bool StoredJunk(const TOption& Option, const std::string& Section, TDIniFile& Ini) {
+  const std::string Text = Ini.ReadString(Section, Option.Name, {});
+  if (Text.empty() || IsIntegerText(Text)) return false;
+  LogAdd(
+      "Settings: " + Section + "/" + Option.Name + " holds \"" + Text + "\", which is no number; the default is used",
+      mlWarning);
+  return true;
+}
+
 void ReadWriteNumber(const TOption& Option, TParam& Param, bool Save, const std::string& Section, TDIniFile& Ini) {
   if (!Save) Param.Value = Option.DefaultValue;
+  if (!Save && StoredJunk(Option, Section, Ini)) return;
   Ini.RWInteger(Section, Option.Name, Save, Param.Value);
   if (Save) return;
   if (Option.Style == vsCheck)

@@ -75,6 +75,32 @@ TEST_F(OptionsFile, StoredValuesAreBoundedOnReading) {
   }
 }
 
+// A hand-edited file's slip keeps the default and is named in the log; a
+// number with thousands commas is still a number.
+TEST_F(OptionsFile, AStoredValueThatIsNoNumberKeepsTheDefault) {
+  const struct {
+    const char* Key;
+    const char* Stored;
+    std::int32_t Value;
+    bool Warned;
+  } Cases[] = {
+      {"Days", "12days", 30, true}, {"Days", "abc", 30, true}, {"Wait", "1,500", 1500, false},
+      {"Check", "yes", 1, true},    {"Days", "+7", 7, false},  {"Color", "0x10", 0xFF, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Key) + "=" + Case.Stored);
+    TCapturedLog Log;
+    Ini.WriteString(kSection, Case.Key, Case.Stored);
+    Read();
+    EXPECT_EQ(Param(Case.Key).Value, Case.Value);
+    ASSERT_EQ(Log.Entries().size(), Case.Warned ? 1u : 0u);
+    if (Case.Warned) {
+      EXPECT_NE(Log.Entries()[0].find(Case.Stored), std::string::npos) << Log.Entries()[0];
+    }
+    Ini.DeleteKey(kSection, Case.Key);
+  }
+}
+
 TEST_F(OptionsFile, ValuesRoundTrip) {
   Param("Check").Value = -1;  // the dialog's true
   Param("Days").Value = 7;

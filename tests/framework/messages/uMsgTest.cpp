@@ -102,22 +102,6 @@ TEST(Msg, MessageLevelStr) {
     EXPECT_EQ(MessageLevelStr(TMessageLevel(Level)), Expected[std::size_t(Level)]);
 }
 
-// What the routines logged, as level letter, TAB, text; installed as MainLog for its lifetime.
-class TCapturedLog : public TLogger {
- public:
-  TCapturedLog() : Previous(std::exchange(MainLog, this)) {}
-  ~TCapturedLog() override { MainLog = Previous; }
-  void Add(const std::string& Line, TMessageLevel Level) override { Add(0, Line, Level); }
-  void Add(double, const std::string& Line, TMessageLevel Level) override {
-    if (Level >= LoggingLevel) Lines.push_back(MessageLevelStr(Level).substr(0, 1) + "\t" + Line);
-  }
-  const std::vector<std::string>& Entries() const { return Lines; }
-
- private:
-  TLogger* Previous;
-  std::vector<std::string> Lines;
-};
-
 TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
   const TDlgButtons YesNo = DlgButtonSet({dbYes, dbNo});
   const struct {
