@@ -22,14 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-DISPLAY_NUMBER=90
-while [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER || -e /tmp/.X$DISPLAY_NUMBER-lock ]]; do
-  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-done
-Xvfb :$DISPLAY_NUMBER -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=:$DISPLAY_NUMBER QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER ]] && break; sleep 0.1; done
+source "$ROOT/scripts/virtual-display.sh"
+export QT_QPA_PLATFORM=xcb
 
 # Settings stay in the scratch folder; the dark palette through the desktop colour settings Qt reads.
 export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK

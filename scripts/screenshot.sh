@@ -31,15 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first free display number from 90 on.
-DISPLAY_NUMBER=90
-while [[ -e /tmp/.X11-unix/X$DISPLAY_NUMBER || -e /tmp/.X$DISPLAY_NUMBER-lock ]]; do
-  DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-done
-Xvfb :$DISPLAY_NUMBER -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=:$DISPLAY_NUMBER
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source "$ROOT/scripts/virtual-display.sh"
 
 # Settings and log stay in the scratch folder. A later run of a user who
 # switched the splash screen and the update check off: no first-run dialog.
