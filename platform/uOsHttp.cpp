@@ -43,6 +43,10 @@ std::size_t WriteBody(char* Data, std::size_t Size, std::size_t Count, void* Use
   return Bytes;
 }
 
+int CancelWhenAsked(void* Cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(Cancel)->load() ? 1 : 0;
+}
+
 // libcurl's global set-up is not thread-safe; it is done once, before the first transfer.
 void InitializeCurl() {
   static std::once_flag Once;
@@ -75,11 +79,17 @@ std::string Transfer(const std::string& Url, TSink& Sink, const THttpLimits& Lim
   curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Sink);
+  if (Limits.Cancel) {
+    curl_easy_setopt(Curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(Curl, CURLOPT_XFERINFOFUNCTION, CancelWhenAsked);
+    curl_easy_setopt(Curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(Limits.Cancel));
+  }
   const CURLcode Code = curl_easy_perform(Curl);
   if (Code == CURLE_OK) return std::string();
   if (Sink.TooLarge || Code == CURLE_FILESIZE_EXCEEDED)
     return "The answer is larger than " + std::to_string(Limits.MaxBytes) + " bytes";
   if (Sink.WriteError != 0) return std::string(std::strerror(Sink.WriteError)) + " (write)";
+  if (Code == CURLE_ABORTED_BY_CALLBACK) return "The transfer was cancelled";
   std::string Reason = curl_easy_strerror(Code);
   if (Detail[0] != '\0' && Reason != Detail) Reason += std::string(": ") + Detail;
   return Reason;

@@ -2,6 +2,7 @@
 // bounded in time and size so that no server can hang or flood the caller.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ struct THttpLimits {
   // Bytes of the answer's body; a longer answer fails.
   std::int64_t MaxBytes = 1 << 20;
   std::int32_t MaxRedirects = 5;
+  // While it points at true, a transfer stops within about a second (the
+  // program ends and does not wait for a slow server).
+  const std::atomic<bool>* Cancel = nullptr;
 };
 
 // Fetches Url (http or https only, also after a redirect) into FileName: the

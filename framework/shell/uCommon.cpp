@@ -361,6 +361,10 @@ void InitializeFramework(bool Light) {
   LoadNumberLocale();
   SetMessagePresenter(PresentOnWindowThread);
   SetShellOpenHook(ShellOpen);
+  // A check still running when the program ends stops instead of holding the end.
+  os::THttpLimits Limits;
+  Limits.Cancel = &Closing;
+  SetDownloadLimits(Limits);
   InstallSoundOutput();
   SetMessageDialogSound(PlaySystemSound);
   InstallLongOperationHooks();

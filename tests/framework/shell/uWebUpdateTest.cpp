@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +189,23 @@ TEST_F(WebUpdateCheck, UnreachableServerWarnsOnceNamingTheAddress) {
   ASSERT_EQ(Script.Requests[0].Args.size(), 2u);
   EXPECT_NE(Script.Requests[0].Args[0].find("connect"), std::string::npos) << Script.Requests[0].Args[0];
   EXPECT_EQ(Script.Requests[0].Args[1], Base + "version.txt");
+}
+
+// The program's end stops a download from a server that never answers, long
+// before its timeout.
+TEST_F(WebUpdateCheck, ACancelledDownloadStopsAndSaysSo) {
+  TLocalHttpServer Server;
+  Server.Route("/slow.txt", {TLocalHttpServer::hbSilent, ""});
+  Server.Start();
+  const std::atomic<bool> Cancel{true};
+  os::THttpLimits Long;
+  Long.TotalTimeout = 600000;
+  Long.Cancel = &Cancel;
+  SetDownloadLimits(Long);
+  std::string Error;
+  EXPECT_FALSE(DownloadFile(Server.Base() + "slow.txt", AppTempDir + "slow.txt", Error));
+  EXPECT_EQ(Error, "The transfer was cancelled");
+  EXPECT_FALSE(std::filesystem::exists(AppTempDir + "slow.txt"));
 }
 
 TEST_F(WebUpdateCheck, FailedDownloadKeepsTheOldFile) {
