@@ -2,6 +2,8 @@
 // message dialog from within its own event loop, as a user would.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -73,4 +75,14 @@ inline void PrepareGuiTestRun(bool PrivateFolders) {
   setenv("LC_ALL", "C.UTF-8", 1);
   InitializeFiles();
   UserDataDirExisted = true;
+}
+
+// The main of a Qt test program: PrepareGuiTestRun, an application that stays
+// when its last window closes, then every test.
+inline int RunGuiTests(int argc, char** argv, bool PrivateFolders) {
+  PrepareGuiTestRun(PrivateFolders);
+  QApplication Application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
 }

@@ -132,10 +132,4 @@ TEST(IniControls, ComboBoxesAndButtonsWithoutChangeSignals) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  PrepareGuiTestRun(true);
-  QApplication Application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunGuiTests(argc, argv, true); }

@@ -79,10 +79,4 @@ TEST_F(SplashScreen, ClosingFadesFirstAndHidingImmediatelyCloses) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  PrepareGuiTestRun(true);
-  QApplication Application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunGuiTests(argc, argv, true); }
