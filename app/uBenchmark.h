@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/uTestFiles.h"
+#include "framework/numbers/uLatencyHistogram.h"
 
 class TProcess;
 
@@ -16,6 +18,28 @@ enum class TBenchmarkTest : std::uint8_t { Read, Write, Memory };
 
 // The units a size is typed in: index u means 1024^u bytes.
 inline constexpr std::array<std::string_view, 5> SizeUnitNames = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+
+// What a write puts into its blocks. The byte pattern compresses, so a
+// compressing file system or device shows a higher figure for it.
+enum class TDataKind : std::uint8_t { Pattern, Random, Zeros };
+inline constexpr std::array<std::string_view, 3> DataKindNames = {"pattern", "random", "zeros"};
+
+inline constexpr int MaxQueueDepth = 256;
+inline constexpr int MaxJobs = 64;
+inline constexpr int MaxPasses = 100;
+
+// How a file test is run beyond the four choices of the window's main panel.
+struct TMeasureSettings {
+  bool DirectRandom = false;  // random positions aligned to the block size, bypassing the cache
+  int QueueDepth = 1;         // requests in flight per job, 1 to MaxQueueDepth
+  int Jobs = 1;               // threads, each moving its own share of the blocks
+  int Passes = 1;             // counted runs of the test
+  bool Warmup = false;        // one more run first, not counted
+  TDataKind Data = TDataKind::Pattern;
+  bool Verify = false;        // a write is read back and compared outside the measured span
+  bool Cold = false;          // the file is flushed and its cached pages dropped before a read
+  bool RecordLatency = true;  // each block's duration goes into the histogram
+};
 
 // What the user chose.
 struct TBenchmarkSettings {
@@ -28,6 +52,7 @@ struct TBenchmarkSettings {
   bool Random = false;
   bool ThroughCache = false;  // else sequential transfers bypass the system's file cache
   bool WriteThrough = false;  // each write reaches the device before it completes
+  TMeasureSettings Measure;
 };
 
 // The settings read and rounded to whole blocks; what a run will do.
@@ -42,6 +67,7 @@ struct TBenchmarkPlan {
   bool ThroughCache = false;
   bool WriteThrough = false;
   std::uint32_t OpenFlags = 0;  // 0 for the memory test
+  TMeasureSettings Measure;     // depth and jobs clamped to their ranges
 };
 
 enum class TRunOutcome : std::uint8_t {
@@ -62,6 +88,29 @@ struct TBenchmarkResult {
   std::int64_t ElapsedNanoseconds = 0;
   std::int64_t Speed = 0;  // bytes per second (bytes moved when no tick elapsed)
   std::int64_t Milliseconds = 0;
+
+  // Beyond the four lines. Transfers per second, from Blocks and the elapsed time.
+  std::int64_t Iops = 0;
+  // Each block's duration (file tests, when recorded); summed over the counted passes.
+  TLatencyHistogram Latency;
+  // The bytes moved so far at each progress update of the last pass, for the
+  // throughput over time; empty when the run was shorter than one update.
+  struct TSeriesPoint {
+    std::int64_t Nanoseconds = 0;  // since the start of the pass, pauses left out
+    std::int64_t Bytes = 0;
+  };
+  std::vector<TSeriesPoint> Series;
+  // The speed (bytes per second) of each counted pass; empty for a single pass.
+  std::vector<std::int64_t> PassSpeeds;
+  // Where a written byte read back differently: its offset in the file; -1 when
+  // everything matched or nothing was verified.
+  std::int64_t VerifyMismatch = -1;
+  bool Verified = false;
+  // The queue depth and jobs that really ran (1 and 1 where io_uring is missing).
+  int QueueDepth = 1;
+  int Jobs = 1;
+  // Why the figure may not be trusted, each a sentence; shown as "Note: ..." lines.
+  std::vector<std::string> Notes;
 };
 
 // Where a run reports. Every call happens on the thread that runs the benchmark.
@@ -95,6 +144,12 @@ std::string_view TestName(TBenchmarkTest Test);  // "read", "write", "memory"
 std::string HeaderLine(const TBenchmarkPlan& Plan);
 // The outcome ("Success:", "Aborted:" or "Failed:" with the bytes moved), Time and Speed.
 std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result);
+// IOPS and the latency figures (mean, p50, p90, p99, p99.9, max); empty when none were recorded.
+std::vector<std::string> DetailLines(const TBenchmarkResult& Result);
+// Each pass and the best, median and mean speed; empty for a single pass.
+std::vector<std::string> PassLines(const TBenchmarkResult& Result);
+// The verification and "Note: ..." lines.
+std::vector<std::string> NoteLines(const TBenchmarkResult& Result);
 
 enum class TRunStart : std::uint8_t {
   NotStarted,  // a run was already under way (Start refused)
