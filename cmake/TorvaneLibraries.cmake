@@ -16,6 +16,9 @@ torvane_layer(torvane_platform SOURCES ${TORVANE_PLATFORM_SOURCES})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 target_link_libraries(torvane_platform PRIVATE PkgConfig::CANBERRA)
+# Requests in flight for the queued transfers (Debian liburing-dev).
+pkg_check_modules(URING REQUIRED IMPORTED_TARGET liburing)
+target_link_libraries(torvane_platform PRIVATE PkgConfig::URING)
 
 # Message levels, the logger seam, the reporting routines and translation of
 # their texts: what every layer above reports and logs through.
