@@ -49,17 +49,21 @@ void TProcess::Abort() {
 bool TProcess::Interrupted() {
   if (FStatus == psAborted) return true;
   ProcessMessages();
+  const bool Paused = FStatus == psPaused;
+  if (Paused && PauseChanged) PauseChanged(true);
   PauseTick = PerformanceCounter();
   while (FStatus == psPaused) {
     os::SleepMs(PauseWaitMs);
     ProcessMessages();
   }
   StartTick += PerformanceCounter() - PauseTick;
+  if (Paused && PauseChanged) PauseChanged(false);
   return FStatus != psRunning;
 }
 
-bool TProcess::UpdateDue() {
-  const std::int64_t Now = PerformanceCounter();
+bool TProcess::UpdateDue() { return UpdateDue(PerformanceCounter()); }
+
+bool TProcess::UpdateDue(std::int64_t Now) {
   if (Now <= LastUpdateTick + UpdateInterval) return false;
   LastUpdateTick = Now;
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/shell/uLongOperation.h"
@@ -32,6 +33,8 @@ class TProcess {
   bool Interrupted();
   // True at most once per UpdateInterval.
   bool UpdateDue();
+  // The same for a loop that has just read PerformanceCounter itself.
+  bool UpdateDue(std::int64_t Now);
   void ResetStart();
   // Since ResetStart, without the waits of a pause and the time message dialogs were open.
   std::int64_t ElapsedTicks() const;
@@ -39,6 +42,9 @@ class TProcess {
   void SetStatus(TProcessStatus NewStatus);
 
   std::int64_t UpdateInterval;
+  // Called with true when Interrupted begins to wait out a pause and with
+  // false when it ends, so that transfers on other threads can hold meanwhile.
+  std::function<void(bool Paused)> PauseChanged;
 
  private:
   TProcessStatus FStatus = psIdle;
