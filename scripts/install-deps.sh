@@ -10,7 +10,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-multimedia-dev libcanberra-dev
   libcurl4-openssl-dev desktop-file-utils
-  liburing-dev qt6-charts-dev libqt6sql6-sqlite qt6-svg-dev
+  liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.
