@@ -59,6 +59,9 @@ class TLatencyHistogram {
   static std::int64_t LowOf(int Index) noexcept;
 
  private:
+  // One past the last duration of bucket Index; the last bucket reaches past Max().
+  std::int64_t HighOf(int Index) const noexcept;
+
   std::array<std::int64_t, BucketCount> FCounts{};
   std::int64_t FCount = 0;
   std::int64_t FSum = 0;

@@ -1,0 +1,69 @@
+#include "framework/numbers/uLatencyHistogram.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t Limit = std::int64_t(1) << TLatencyHistogram::MaxBits;
+
+}  // namespace
+
+void TLatencyHistogram::Merge(const TLatencyHistogram& Other) noexcept {
+  for (int Index = 0; Index < BucketCount; ++Index) FCounts[Index] += Other.FCounts[Index];
+  FCount += Other.FCount;
+  FSum += Other.FSum;
+  FMax = std::max(FMax, Other.FMax);
+  FMin = std::min(FMin, Other.FMin);
+}
+
+void TLatencyHistogram::Clear() noexcept {
+  FCounts.fill(0);
+  FCount = 0;
+  FSum = 0;
+  FMax = 0;
+  FMin = INT64_MAX;
+}
+
+std::int64_t TLatencyHistogram::Min() const { return FCount == 0 ? 0 : FMin; }
+
+double TLatencyHistogram::Mean() const { return FCount == 0 ? 0.0 : double(FSum) / double(FCount); }
+
+std::int64_t TLatencyHistogram::LowOf(int Index) noexcept {
+  if (Index >= BucketCount) return Limit;
+  const int Block = Index / SubBuckets;
+  const std::int64_t Sub = Index % SubBuckets;
+  if (Block == 0) return Sub;
+  return (Sub + SubBuckets) << (Block - 1);
+}
+
+std::int64_t TLatencyHistogram::HighOf(int Index) const noexcept {
+  // The last bucket also holds every longer duration.
+  return Index == BucketCount - 1 ? std::max(Limit, FMax + 1) : LowOf(Index + 1);
+}
+
+std::int64_t TLatencyHistogram::Percentile(double Fraction) const {
+  if (FCount == 0) return 0;
+  Fraction = std::clamp(Fraction, 0.0, 1.0);
+  // A product like 0.99 * 100 may come out a hair above 99; that must not move
+  // the rank to the next sample.
+  const double Exact = Fraction * double(FCount);
+  const auto Rank = std::clamp(std::int64_t(std::ceil(Exact - Exact * 1e-12)), std::int64_t(1), FCount);
+  // The first and the last sample are known exactly.
+  if (Rank == 1) return Min();
+  if (Rank == FCount) return FMax;
+  std::int64_t Seen = 0;
+  int Index = 0;
+  while (Seen + FCounts[Index] < Rank) Seen += FCounts[Index++];
+  const std::int64_t Low = LowOf(Index);
+  return std::clamp(Low + (HighOf(Index) - 1 - Low) / 2, Min(), FMax);
+}
+
+std::vector<TLatencyHistogram::TBucket> TLatencyHistogram::Buckets() const {
+  std::vector<TBucket> Result;
+  for (int Index = 0; Index < BucketCount; ++Index) {
+    if (FCounts[Index] == 0) continue;
+    Result.push_back({LowOf(Index), HighOf(Index), FCounts[Index]});
+  }
+  return Result;
+}
