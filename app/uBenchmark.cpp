@@ -1,15 +1,19 @@
 #include "app/uBenchmark.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "app/uMemoryFill.h"
 #include "app/uProcess.h"
+#include "app/uReadBack.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uDFile.h"
 #include "framework/files/uFile.h"
+#include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
@@ -18,6 +22,7 @@
 #include "platform/uOsClock.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMemory.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -26,6 +31,10 @@ constexpr std::uint32_t SettleMs = 40;
 // The memory test looks at the clock after this many bytes, so the check costs
 // nothing beside the fill even for blocks that stay in the processor's cache.
 constexpr std::int64_t MemoryCheckBytes = 4 << 20;
+
+// Points of the throughput series kept without allocating: 25 updates a
+// second for almost three minutes.
+constexpr std::size_t SeriesReserve = 4096;
 
 constexpr long double Two63 = 9223372036854775808.0L;
 
@@ -42,6 +51,7 @@ std::uint32_t OpenFlagsFor(const TBenchmarkSettings& Settings) {
   std::uint32_t Flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_NO_PREFIX | FILE_FLAG_REGULAR_ONLY;
   if (Settings.Random) {
     Flags |= FILE_FLAG_RANDOM_ACCESS;
+    if (Settings.Measure.DirectRandom) Flags |= FILE_FLAG_NO_BUFFERING;
   } else {
     Flags |= FILE_FLAG_SEQUENTIAL_SCAN;
     if (!Settings.ThroughCache) Flags |= FILE_FLAG_NO_BUFFERING;
@@ -50,10 +60,42 @@ std::uint32_t OpenFlagsFor(const TBenchmarkSettings& Settings) {
   return Flags;
 }
 
+TMeasureSettings ClampedMeasure(TMeasureSettings Measure) {
+  Measure.QueueDepth = std::clamp(Measure.QueueDepth, 1, MaxQueueDepth);
+  Measure.Jobs = std::clamp(Measure.Jobs, 1, MaxJobs);
+  Measure.Passes = std::clamp(Measure.Passes, 1, MaxPasses);
+  return Measure;
+}
+
 bool IsWrite(TBenchmarkTest Test) { return Test == TBenchmarkTest::Write; }
 
 void FillPattern(std::uint8_t* Buffer, std::int64_t Size) {
   for (std::int64_t j = 0; j < Size; ++j) Buffer[j] = std::uint8_t(j);
+}
+
+std::uint64_t SplitMix64(std::uint64_t& State) {
+  std::uint64_t Z = (State += 0x9E3779B97F4A7C15u);
+  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9u;
+  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBu;
+  return Z ^ (Z >> 31);
+}
+
+// xoshiro256**: eight bytes a step, fast enough that a large buffer fills in
+// a fraction of the time a disk takes to write it.
+void FillRandom(std::uint8_t* Buffer, std::int64_t Size, std::uint64_t Seed) {
+  std::uint64_t S[4];
+  for (std::uint64_t& Word : S) Word = SplitMix64(Seed);
+  for (std::int64_t j = 0; j < Size; j += 8) {
+    const std::uint64_t Result = std::rotl(S[1] * 5, 7) * 9;
+    const std::uint64_t T = S[1] << 17;
+    S[2] ^= S[0];
+    S[3] ^= S[1];
+    S[1] ^= S[2];
+    S[0] ^= S[3];
+    S[2] ^= T;
+    S[3] = std::rotl(S[3], 45);
+    std::memcpy(Buffer + j, &Result, std::size_t(std::min<std::int64_t>(8, Size - j)));
+  }
 }
 
 std::string HeaderWord(TBenchmarkTest Test) {
@@ -80,6 +122,30 @@ std::string OutcomeWord(TRunOutcome Outcome) {
 
 std::string Count(std::int64_t Value) { return FormatNumber(Value, 0, nsLocale); }
 
+// Text with %1, %2 ... replaced by Args as they stand; ReplaceParam quotes them, as messages show them.
+std::string Filled(std::string Text, const std::vector<std::string>& Args) {
+  for (std::size_t k = Args.size(); k-- > 0;) {
+    const std::string Mark = "%" + std::to_string(k + 1);
+    for (std::size_t At = Text.find(Mark); At != std::string::npos; At = Text.find(Mark, At + Args[k].size()))
+      Text.replace(At, Mark.size(), Args[k]);
+  }
+  return Text;
+}
+
+std::string Rate(std::int64_t BytesPerSecond) { return FormatByteSize(BytesPerSecond, nsLocale) + "/" + "s"; }
+
+// Count per second over Ticks; Count itself when no tick elapsed.
+std::int64_t PerSecond(std::int64_t Amount, std::int64_t Ticks) {
+  if (Ticks == 0) return Amount;
+  const __int128 Product = __int128(PerformanceFrequency) * Amount;
+  // Kept below the largest value, which the formatter reserves for "no value".
+  return Product / Ticks >= INT64_MAX ? INT64_MAX - 1 : RoundDivS128(Product, Ticks);
+}
+
+// The clock counts whole nanoseconds (or whole milliseconds where only the
+// tick count serves), so a block's duration takes a multiplication, no division.
+std::int64_t NanosecondsPerTick() { return std::max<std::int64_t>(1, TicksToNanoseconds(1)); }
+
 // How a transfer loop ended.
 struct TTransfer {
   std::int64_t Blocks = 0;        // whole blocks counted
@@ -88,9 +154,22 @@ struct TTransfer {
   std::string ErrorText;
 };
 
+using TSeries = std::vector<TBenchmarkResult::TSeriesPoint>;
+
+// A progress update: the gauge, a pause or an abort, and a point of the series
+// taken before any pause. False when the loop must stop.
+bool Progress(TProcess& Process, TBenchmarkView& View, TSeries& Series, std::int64_t Counted, std::int64_t Moved) {
+  const std::int64_t Nanoseconds = TicksToNanoseconds(Process.ElapsedTicks());
+  View.SetGaugePosition(Counted);
+  if (Process.Interrupted()) return false;
+  Series.push_back({Nanoseconds, Moved});
+  return true;
+}
+
 // Every byte of every block is written with the block's number mod 256. The
 // clock is read once per MemoryCheckBytes, which lets the user pause and abort.
-TTransfer FillBlocks(TProcess& Process, const TBenchmarkPlan& Plan, void* Buffer, TBenchmarkView& View) {
+TTransfer FillBlocks(TProcess& Process, const TBenchmarkPlan& Plan, void* Buffer, TBenchmarkView& View,
+                     TSeries& Series) {
   const std::size_t Size = std::size_t(Plan.BufferSize);
   const std::int64_t Stride = std::max<std::int64_t>(1, MemoryCheckBytes / Plan.BufferSize);
   TTransfer Done;
@@ -101,12 +180,9 @@ TTransfer FillBlocks(TProcess& Process, const TBenchmarkPlan& Plan, void* Buffer
   while (i < Plan.BlockCount) {
     const std::int64_t End = std::min(Plan.BlockCount, i + Stride);
     for (; i < End; ++i) FillMemory(Buffer, Size, std::uint8_t(i));
-    if (Process.UpdateDue()) {
-      View.SetGaugePosition(i);
-      if (Process.Interrupted()) {
-        Done.Outcome = TRunOutcome::Aborted;
-        break;
-      }
+    if (Process.UpdateDue() && !Progress(Process, View, Series, i, i * Plan.BufferSize)) {
+      Done.Outcome = TRunOutcome::Aborted;
+      break;
     }
   }
   View.SetGaugePosition(i);
@@ -120,36 +196,34 @@ std::string TransferError(const TFile& File, bool Write, std::int64_t Moved) {
                       {FormatByteSize(Moved, nsPlain)});
 }
 
-// The block loop of the file tests. A block counts when it moved whole.
+// The block loop of the file tests. A block counts when it moved whole. The
+// clock is read after every block for the progress check; recording the
+// latency adds one reading before it.
 TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& File, std::uint8_t* Buffer,
-                         TBenchmarkView& View) {
+                         TBenchmarkView& View, TBenchmarkResult& Sink) {
   const bool Write = IsWrite(Plan.Test);
+  const bool Record = Plan.Measure.RecordLatency;
+  const std::int64_t TickNanoseconds = NanosecondsPerTick();
   const std::uint32_t Size = std::uint32_t(Plan.BufferSize);
-  const std::int64_t SeekRange = Plan.FileSize - Plan.BufferSize;
-  if (Plan.Random && Write && Plan.BlockCount > 0) {
-    // The file gets its full length before the random writes; this block is not counted.
-    File.Seek(SeekRange);
-    File.BlockWrite(Buffer, Size);
-  }
   TTransfer Done;
   std::int64_t i = 0;
   while (i < Plan.BlockCount) {
-    if (Plan.Random) File.Seek(SeekRange > 0 ? Random64(SeekRange) : 0);
+    if (Plan.Random) File.Seek(RandomBlockPosition(Plan));
     const std::int64_t Before = File.GetPos();
+    const std::int64_t Start = Record ? PerformanceCounter() : 0;
     const bool Moved = Write ? File.BlockWrite(Buffer, Size) : File.BlockRead(Buffer, Size);
+    const std::int64_t Now = PerformanceCounter();
     if (!Moved || File.GetPos() - Before != Size) {
       Done.PartialBytes = std::max<std::int64_t>(0, File.GetPos() - Before);
       Done.Outcome = TRunOutcome::Failed;
       Done.ErrorText = TransferError(File, Write, Done.PartialBytes);
       break;
     }
-    if (Process.UpdateDue()) {
-      View.SetGaugePosition(i);
-      if (Process.Interrupted()) {
-        Done.Outcome = TRunOutcome::Aborted;
-        break;
-      }
+    if (Process.UpdateDue(Now) && !Progress(Process, View, Sink.Series, i, (i + 1) * Plan.BufferSize)) {
+      Done.Outcome = TRunOutcome::Aborted;
+      break;
     }
+    if (Record) Sink.Latency.Add((Now - Start) * TickNanoseconds);
     ++i;
   }
   View.SetGaugePosition(i);
@@ -170,17 +244,59 @@ TTransfer ReportedFailure(const std::string& ErrorText) {
   return Failure(ErrorText);
 }
 
-TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTestFileCheck& Check, std::uint8_t* Buffer,
-                       TBenchmarkView& View) {
+// What the passes of one run share.
+struct TRun {
+  TRun(TProcess& AProcess, TBenchmarkView& AView, const TBenchmarkPlan& APlan, const TTestFileCheck& ACheck)
+      : Process(AProcess), View(AView), Plan(APlan), Check(ACheck) {}
+
+  TProcess& Process;
+  TBenchmarkView& View;
+  const TBenchmarkPlan& Plan;
+  const TTestFileCheck& Check;
+  std::uint8_t* Buffer = nullptr;
+  std::vector<std::string> Notes;  // the engine's own, before the checks' notes
+  // The file the first write pass took: later passes rewrite it without asking.
+  TTestFile Taken;
+  bool FileTaken = false;
+  std::uint32_t PositionSeed = 0;  // RandSeed when the last pass drew its first position
+};
+
+// The file the handle holds becomes the run's test file, marked; a later pass
+// finds the file it marked, or leaves it alone.
+bool TakeFile(TRun& Run, const TFile& File, std::string& Reason) {
+  TTestFileCheck Check = Run.Check;
+  if (Run.FileTaken) Check.Facts = Run.Taken.Facts;
+  TTestFile Taken{Run.Plan.FileName, {}};
+  if (!TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Taken, Reason)) return false;
+  if (!Run.FileTaken) Run.View.TestFileUsed(Taken);
+  Run.Taken = Taken;
+  Run.FileTaken = true;
+  return true;
+}
+
+// The blocks of one file pass, on the open file; a random write first gives
+// the file its full length with one block that is not counted.
+TTransfer MoveBlocks(TRun& Run, TFile& File, TBenchmarkResult& Sink) {
+  const TBenchmarkPlan& Plan = Run.Plan;
+  if (Plan.Random && IsWrite(Plan.Test) && Plan.BlockCount > 0) {
+    File.Seek(Plan.FileSize - Plan.BufferSize);
+    File.BlockWrite(Run.Buffer, std::uint32_t(Plan.BufferSize));
+  }
+  Run.PositionSeed = RandSeed;
+  return TransferBlocks(Run.Process, Plan, File, Run.Buffer, Run.View, Sink);
+}
+
+// One pass of a file test: the measured span runs from before the open to after the close.
+TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink) {
+  const TBenchmarkPlan& Plan = Run.Plan;
   const bool Write = IsWrite(Plan.Test);
-  if (Write) FillPattern(Buffer, Plan.BufferSize);
   TFile File;
   File.Protection = false;
   File.Charset = csAnsi;
   File.ExpandName = false;
-  View.SetGaugeMax(Plan.BlockCount);
-  View.SetGaugePosition(0);
-  Process.ResetStart();
+  Run.View.SetGaugeMax(Plan.BlockCount);
+  Run.View.SetGaugePosition(0);
+  Run.Process.ResetStart();
   // A write opens without emptying: the file is checked and marked first.
   if (!File.Open(Plan.FileName, Write ? fmReadAndWrite : fmReadOnly, Plan.OpenFlags))
     return Failure(ErrorCodeToStr(File.GetLastStatus()));
@@ -190,40 +306,104 @@ TTransfer TransferFile(TProcess& Process, const TBenchmarkPlan& Plan, const TTes
     return ReportedFailure(ReplaceParam(Translate("%1 is in use by another Torvane run."), {Plan.FileName}));
   }
   if (Write) {
-    TTestFile Taken{Plan.FileName, {}};
     std::string Reason;
-    if (!TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Taken, Reason)) {
+    if (!TakeFile(Run, File, Reason)) {
       File.Close(false, false);
       return ReportedFailure(Reason);
     }
-    View.TestFileUsed(Taken);
     if (File.GetFileSize() > 0 && !File.Truncate()) {
       File.Close(true, false);
       return Failure(ErrorCodeToStr(File.GetLastStatus()));
     }
   }
-  TTransfer Done = TransferBlocks(Process, Plan, File, Buffer, View);
+  TTransfer Done = MoveBlocks(Run, File, Sink);
   // A write the device refuses only at the close is a failure like any other.
   if (!File.Close(true, false) && Done.Outcome == TRunOutcome::Done)
     Done = Failure(Translate("the file could not be closed"));
   return Done;
 }
 
-void Measure(TBenchmarkResult& Result, const TTransfer& Done, std::int64_t Elapsed) {
+// Unbuffered transfers must be whole logical blocks of the device; a file
+// system that quietly went through its cache instead would give a wrong figure.
+std::string UnbufferedRefusal(const TBenchmarkPlan& Plan) {
+  if (!(Plan.OpenFlags & FILE_FLAG_NO_BUFFERING) || Plan.BlockCount == 0) return {};
+  const std::string Existing = os::FileExists(Plan.FileName) ? Plan.FileName : FolderOf(Plan.FileName);
+  const std::int64_t Logical = os::DeviceFacts(Existing).LogicalBlockSize;
+  if (Logical <= 0 || Plan.BufferSize % Logical == 0) return {};
+  return Filled(Translate("A block size of %1 bytes cannot bypass the cache on the device of %2: it takes "
+                          "only multiples of %3 bytes."),
+                {Count(Plan.BufferSize), Plan.FileName, Count(Logical)});
+}
+
+// The counted pass's figures join the result's sums.
+void AddPass(TBenchmarkResult& Result, const TTransfer& Done, std::int64_t Ticks) {
   Result.Outcome = Done.Outcome;
   Result.ErrorText = Done.ErrorText;
-  Result.Blocks = Done.Blocks;
-  Result.Bytes = Result.Plan.BufferSize * Done.Blocks + Done.PartialBytes;
-  Result.ElapsedTicks = Elapsed;
+  Result.Blocks += Done.Blocks;
+  Result.Bytes += Result.Plan.BufferSize * Done.Blocks + Done.PartialBytes;
+  Result.ElapsedTicks += Ticks;
+}
+
+void Derive(TBenchmarkResult& Result) {
+  const std::int64_t Elapsed = Result.ElapsedTicks;
   Result.ElapsedNanoseconds = TicksToNanoseconds(Elapsed);
-  if (Elapsed != 0) {
-    const __int128 Product = __int128(PerformanceFrequency) * Result.Bytes;
-    // Kept below the largest value, which the formatter reserves for "no value".
-    Result.Speed = Product / Elapsed >= INT64_MAX ? INT64_MAX - 1 : RoundDivS128(Product, Elapsed);
-  } else {
-    Result.Speed = Result.Bytes;
-  }
+  Result.Speed = PerSecond(Result.Bytes, Elapsed);
+  Result.Iops = PerSecond(Result.Blocks, Elapsed);
   Result.Milliseconds = RoundDivS128(__int128(1000) * Elapsed, PerformanceFrequency);
+}
+
+// Outside the measured span: the file as the pass left it against the block it wrote.
+void Verify(TRun& Run, TBenchmarkResult& Result) {
+  const TReadBack Back = ReadBackWrite(Run.Process, Run.Plan, Run.Buffer, Run.PositionSeed);
+  if (Back.Aborted) {
+    Result.Outcome = TRunOutcome::Aborted;
+    return;
+  }
+  if (!Back.Complete) {
+    Run.Notes.push_back(Filled(Translate("The file could not be read back to verify it: %1."), {Back.ErrorText}));
+    return;
+  }
+  Result.Verified = true;
+  Result.VerifyMismatch = Back.Mismatch;
+  Result.VerifiedBytes = Back.Bytes;
+}
+
+TTransfer RunPass(TRun& Run, TBenchmarkResult& Sink) {
+  if (Run.Plan.Test == TBenchmarkTest::Memory)
+    return FillBlocks(Run.Process, Run.Plan, Run.Buffer, Run.View, Sink.Series);
+  return TransferFile(Run, Sink);
+}
+
+// The warm-up pass, when asked for, and the counted passes; an abort or a
+// failure ends the run with its outcome.
+void RunPasses(TRun& Run, TBenchmarkResult& Result) {
+  const TMeasureSettings& Measure = Run.Plan.Measure;
+  const int Total = Measure.Passes + (Measure.Warmup ? 1 : 0);
+  for (int Pass = 0; Pass < Total; ++Pass) {
+    const bool Counted = Pass > 0 || !Measure.Warmup;
+    Result.Series.clear();
+    const TTransfer Done = RunPass(Run, Result);
+    const std::int64_t Ticks = Run.Process.ElapsedTicks();
+    const std::int64_t Bytes = Run.Plan.BufferSize * Done.Blocks + Done.PartialBytes;
+    Result.Series.push_back({TicksToNanoseconds(Ticks), Bytes});
+    if (!Counted) Result.Latency = TLatencyHistogram{};
+    if (Counted || Done.Outcome != TRunOutcome::Done) AddPass(Result, Done, Ticks);
+    if (Done.Outcome != TRunOutcome::Done) return;
+    if (Counted && Measure.Passes > 1) Result.PassSpeeds.push_back(PerSecond(Bytes, Ticks));
+    if (Counted && Measure.Verify && IsWrite(Run.Plan.Test)) {
+      Verify(Run, Result);
+      if (Result.Outcome != TRunOutcome::Done || Result.VerifyMismatch >= 0) return;
+    }
+  }
+}
+
+// The questions before a write; false when the run must not go on.
+bool MayUseFile(const TBenchmarkPlan& Plan, const TTestFileCheck& Check, TBenchmarkView& View, std::string& ErrorText) {
+  ErrorText = Check.Refusal;
+  if (!Check.Refusal.empty()) return false;
+  if (!IsWrite(Plan.Test)) return true;
+  if (Check.Foreign && !View.ConfirmOverwrite(Plan.FileName)) return false;
+  return Check.Needed == 0 || View.ConfirmLowSpace(Plan.FileName, Plan.FileSize, Check.Free);
 }
 
 // Ends the run however it leaves: Finish, then the controls follow. No
@@ -247,16 +427,52 @@ class TRunGuard {
   TBenchmarkView& View;
 };
 
-// The questions before a write; false when the run must not go on.
-bool MayUseFile(const TBenchmarkPlan& Plan, const TTestFileCheck& Check, TBenchmarkView& View, std::string& ErrorText) {
-  ErrorText = Check.Refusal;
-  if (!Check.Refusal.empty()) return false;
-  if (!IsWrite(Plan.Test)) return true;
-  if (Check.Foreign && !View.ConfirmOverwrite(Plan.FileName)) return false;
-  return Check.Needed == 0 || View.ConfirmLowSpace(Plan.FileName, Plan.FileSize, Check.Free);
+// The figure of each unit with about three significant digits.
+std::string ScaledDuration(std::int64_t Nanoseconds, std::int64_t Unit, const char* Name) {
+  const int Decimals = Unit == 1 ? 0 : Nanoseconds < 10 * Unit ? 2 : Nanoseconds < 100 * Unit ? 1 : 0;
+  const std::int64_t Scale = Decimals == 2 ? 100 : Decimals == 1 ? 10 : 1;
+  return FormatNumber(RoundDivS128(__int128(Nanoseconds) * Scale, Unit), Decimals, nsLocale) + " " + Name;
 }
 
 }  // namespace
+
+void FillData(std::uint8_t* Buffer, std::int64_t Size, TDataKind Kind, std::uint64_t Seed) {
+  switch (Kind) {
+    case TDataKind::Random:
+      FillRandom(Buffer, Size, Seed);
+      break;
+    case TDataKind::Zeros:
+      std::memset(Buffer, 0, std::size_t(Size));
+      break;
+    default:
+      FillPattern(Buffer, Size);
+  }
+}
+
+std::int64_t RandomBlockPosition(const TBenchmarkPlan& Plan) {
+  if (Plan.Measure.DirectRandom) return Random64(Plan.BlockCount) * Plan.BufferSize;
+  const std::int64_t SeekRange = Plan.FileSize - Plan.BufferSize;
+  return SeekRange > 0 ? Random64(SeekRange) : 0;
+}
+
+TPassStatistics PassStatistics(std::vector<std::int64_t> Speeds) {
+  TPassStatistics Result;
+  if (Speeds.empty()) return Result;
+  std::sort(Speeds.begin(), Speeds.end());
+  const std::size_t Middle = Speeds.size() / 2;
+  Result.Best = Speeds.back();
+  Result.Median = Speeds.size() % 2 ? Speeds[Middle] : RoundDivS128(__int128(Speeds[Middle - 1]) + Speeds[Middle], 2);
+  __int128 Sum = 0;
+  for (const std::int64_t Speed : Speeds) Sum += Speed;
+  Result.Mean = RoundDivS128(Sum, std::int64_t(Speeds.size()));
+  return Result;
+}
+
+std::string DurationText(std::int64_t Nanoseconds) {
+  if (Nanoseconds < 1000) return ScaledDuration(Nanoseconds, 1, "ns");
+  if (Nanoseconds < 1000000) return ScaledDuration(Nanoseconds, 1000, "µs");
+  return ScaledDuration(Nanoseconds, 1000000, "ms");
+}
 
 TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings) {
   TBenchmarkPlan Plan;
@@ -264,6 +480,7 @@ TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings) {
   Plan.Random = Settings.Random;
   Plan.ThroughCache = Settings.ThroughCache;
   Plan.WriteThrough = Settings.WriteThrough;
+  Plan.Measure = ClampedMeasure(Settings.Measure);
   Plan.BufferSize = ParseInteger(Settings.BufferSizeText, true, 1, 32768, MaxBufferSize, 1, nullptr);
   const long double Typed = ParseFloat(Settings.FileSizeText, true, nullptr, 0, 0, Two63 - 1);
   const std::int64_t FileSize = ScaleByUnit(Typed, Settings.UnitIndex);
@@ -297,6 +514,41 @@ std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result) {
           FormatByteSize(Result.Speed, nsLocale) + "/" + "s" + ")"};
 }
 
+std::vector<std::string> DetailLines(const TBenchmarkResult& Result) {
+  std::vector<std::string> Lines;
+  if (Result.Plan.Test == TBenchmarkTest::Memory || Result.Blocks == 0) return Lines;
+  Lines.push_back(Translate("IOPS:") + " " + Count(Result.Iops));
+  const TLatencyHistogram& Latency = Result.Latency;
+  if (Latency.Count() == 0) return Lines;
+  std::string Line = Translate("Latency:") + " " + Translate("mean") + " " + DurationText(std::llround(Latency.Mean()));
+  for (const auto& [Name, Fraction] : {std::pair{"p50", 0.5}, {"p90", 0.9}, {"p99", 0.99}, {"p99.9", 0.999}})
+    Line += std::string(", ") + Name + " " + DurationText(Latency.Percentile(Fraction));
+  Lines.push_back(Line + ", " + Translate("max") + " " + DurationText(Latency.Max()));
+  return Lines;
+}
+
+std::vector<std::string> PassLines(const TBenchmarkResult& Result) {
+  std::vector<std::string> Lines;
+  if (Result.PassSpeeds.empty()) return Lines;
+  for (std::size_t k = 0; k < Result.PassSpeeds.size(); ++k)
+    Lines.push_back(Filled(Translate("Pass %1:"), {Count(std::int64_t(k + 1))}) + " " + Rate(Result.PassSpeeds[k]));
+  const TPassStatistics Statistics = PassStatistics(Result.PassSpeeds);
+  Lines.push_back(Translate("Best:") + " " + Rate(Statistics.Best) + ", " + Translate("median:") + " " +
+                  Rate(Statistics.Median) + ", " + Translate("mean:") + " " + Rate(Statistics.Mean));
+  return Lines;
+}
+
+std::vector<std::string> NoteLines(const TBenchmarkResult& Result) {
+  std::vector<std::string> Lines;
+  if (Result.Verified && Result.VerifyMismatch < 0)
+    Lines.push_back(
+        Filled(Translate("Verified: all %1 read back as written."), {FormatByteSize(Result.VerifiedBytes, nsLocale)}));
+  else if (Result.Verified)
+    Lines.push_back(Filled(Translate("Verify: the byte at offset %1 differs."), {Count(Result.VerifyMismatch)}));
+  for (const std::string& Note : Result.Notes) Lines.push_back(Translate("Note:") + " " + Note);
+  return Lines;
+}
+
 TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TBenchmarkView& View,
                        TBenchmarkResult& Result) {
   if (!Process.Start()) return TRunStart::NotStarted;
@@ -311,19 +563,26 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
   if (!Memory && !MayUseFile(Plan, Check, View, Result.ErrorText)) return TRunStart::Refused;
   View.AddLine(HeaderLine(Plan));
   View.RunPlanned(Plan);
+  TRun Run(Process, View, Plan, Check);
+  Result.Series.reserve(SeriesReserve);
   {
     os::TTransferBuffer Buffer{std::size_t(Plan.BufferSize)};
-    auto* Data = static_cast<std::uint8_t*>(Buffer.Data());
+    Run.Buffer = static_cast<std::uint8_t*>(Buffer.Data());
     os::SleepMs(SettleMs);
-    TTransfer Done;
-    if (!Data) {
+    const std::string Refusal = Memory ? std::string() : UnbufferedRefusal(Plan);
+    if (!Run.Buffer || !Refusal.empty()) {
       Process.ResetStart();
-      Done = Failure(ErrorCodeToStr(Buffer.Status()));
+      const TTransfer Done = Run.Buffer ? ReportedFailure(Refusal) : Failure(ErrorCodeToStr(Buffer.Status()));
+      AddPass(Result, Done, Process.ElapsedTicks());
     } else {
-      Done = Memory ? FillBlocks(Process, Plan, Data, View) : TransferFile(Process, Plan, Check, Data, View);
+      if (IsWrite(Plan.Test)) FillData(Run.Buffer, Plan.BufferSize, Plan.Measure.Data, ReadTimeStampCounter());
+      RunPasses(Run, Result);
     }
-    Measure(Result, Done, Process.ElapsedTicks());
+    Derive(Result);
   }
+  Result.Notes = std::move(Run.Notes);
   for (const std::string& Line : ResultLines(Result)) View.AddLine(Line);
+  for (const std::string& Line : PassLines(Result)) View.AddLine(Line);
+  for (const std::string& Line : NoteLines(Result)) View.AddLine(Line);
   return TRunStart::Ran;
 }

@@ -93,8 +93,9 @@ struct TBenchmarkResult {
   std::int64_t Iops = 0;
   // Each block's duration (file tests, when recorded); summed over the counted passes.
   TLatencyHistogram Latency;
-  // The bytes moved so far at each progress update of the last pass, for the
-  // throughput over time; empty when the run was shorter than one update.
+  // The bytes moved so far at each progress update of the last counted pass,
+  // for the throughput over time; the last point is the end of the pass (the
+  // only one when the pass was shorter than one update).
   struct TSeriesPoint {
     std::int64_t Nanoseconds = 0;  // since the start of the pass, pauses left out
     std::int64_t Bytes = 0;
@@ -106,6 +107,7 @@ struct TBenchmarkResult {
   // everything matched or nothing was verified.
   std::int64_t VerifyMismatch = -1;
   bool Verified = false;
+  std::int64_t VerifiedBytes = 0;  // the bytes compared, of the last pass read back
   // The queue depth and jobs that really ran (1 and 1 where io_uring is missing).
   int QueueDepth = 1;
   int Jobs = 1;
@@ -144,6 +146,26 @@ std::string_view TestName(TBenchmarkTest Test);  // "read", "write", "memory"
 std::string HeaderLine(const TBenchmarkPlan& Plan);
 // The outcome ("Success:", "Aborted:" or "Failed:" with the bytes moved), Time and Speed.
 std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result);
+// What a write puts into its buffer: the pattern (byte j holds j mod 256),
+// zeros, or bytes of a generator started from Seed (one Seed, one content).
+void FillData(std::uint8_t* Buffer, std::int64_t Size, TDataKind Kind, std::uint64_t Seed);
+
+// Where the next block of a random test goes, from the framework's pseudo-random
+// source: a whole block where it bypasses the cache, else any byte that leaves
+// room for a block.
+std::int64_t RandomBlockPosition(const TBenchmarkPlan& Plan);
+
+struct TPassStatistics {
+  std::int64_t Best = 0;
+  std::int64_t Median = 0;  // of an even count the mean of the middle two
+  std::int64_t Mean = 0;
+};
+// Of the passes' speeds, rounded to whole bytes per second; all 0 for none.
+TPassStatistics PassStatistics(std::vector<std::int64_t> Speeds);
+
+// A duration with about three significant digits in ns, µs or ms, in the locale style: "81.2 µs".
+std::string DurationText(std::int64_t Nanoseconds);
+
 // IOPS and the latency figures (mean, p50, p90, p99, p99.9, max); empty when none were recorded.
 std::vector<std::string> DetailLines(const TBenchmarkResult& Result);
 // Each pass and the best, median and mean speed; empty for a single pass.

@@ -71,6 +71,7 @@ torvane_layer(torvane_engine
     ${PROJECT_SOURCE_DIR}/app/uProcess.cpp
     ${PROJECT_SOURCE_DIR}/app/uMemoryFill.cpp
     ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
+    ${PROJECT_SOURCE_DIR}/app/uReadBack.cpp
     ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp
   DEPENDS torvane_log)
 

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "FileContent.h"
@@ -15,8 +17,10 @@
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFile.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -425,6 +429,317 @@ TEST_F(RunTest, ASecondStartDuringARunDoesNothing) {
   EXPECT_EQ(Outcome, TRunStart::NotStarted);
   EXPECT_TRUE(View.Lines.empty());
   Process.Finish();
+}
+
+// Measurement depth: the settings beyond the main panel.
+
+TEST(PlanMeasure, ClampsDepthJobsAndPassesAndBypassesTheCacheForDirectRandom) {
+  struct TCase {
+    int Depth, Jobs, Passes;
+    int WantDepth, WantJobs, WantPasses;
+  };
+  for (const TCase& Case :
+       {TCase{0, 0, 0, 1, 1, 1}, TCase{-5, 7, 3, 1, 7, 3}, TCase{100000, 1000, 1000, 256, 64, 100}}) {
+    TBenchmarkSettings S = Settings(TBenchmarkTest::Read, "x", "1", 2, "4096");
+    S.Measure.QueueDepth = Case.Depth;
+    S.Measure.Jobs = Case.Jobs;
+    S.Measure.Passes = Case.Passes;
+    const TBenchmarkPlan Plan = PlanBenchmark(S);
+    EXPECT_EQ(Plan.Measure.QueueDepth, Case.WantDepth) << Case.Depth;
+    EXPECT_EQ(Plan.Measure.Jobs, Case.WantJobs) << Case.Jobs;
+    EXPECT_EQ(Plan.Measure.Passes, Case.WantPasses) << Case.Passes;
+  }
+  TBenchmarkSettings S = Settings(TBenchmarkTest::Read, "x", "1", 2, "4096");
+  S.Measure.DirectRandom = true;
+  EXPECT_EQ(PlanBenchmark(S).OpenFlags, 0x28000118u) << "without Random the setting changes nothing";
+  S.Random = true;
+  EXPECT_EQ(PlanBenchmark(S).OpenFlags, 0x30000118u);
+}
+
+TEST(RandomPositions, DirectOnesAreWholeBlocksAndOthersAnyByte) {
+  TBenchmarkSettings S = Settings(TBenchmarkTest::Read, "x", "64", 1, "4096");
+  S.Random = true;
+  TBenchmarkPlan Plan = PlanBenchmark(S);
+  bool Unaligned = false;
+  for (int k = 0; k < 1000; ++k) {
+    const std::int64_t Position = RandomBlockPosition(Plan);
+    ASSERT_GE(Position, 0);
+    ASSERT_LE(Position, Plan.FileSize - Plan.BufferSize);
+    Unaligned = Unaligned || Position % Plan.BufferSize != 0;
+  }
+  EXPECT_TRUE(Unaligned) << "through the cache a block may start at any byte";
+  S.Measure.DirectRandom = true;
+  Plan = PlanBenchmark(S);
+  std::set<std::int64_t> Seen;
+  for (int k = 0; k < 1000; ++k) {
+    const std::int64_t Position = RandomBlockPosition(Plan);
+    ASSERT_EQ(Position % Plan.BufferSize, 0) << Position;
+    ASSERT_LT(Position, Plan.FileSize);
+    Seen.insert(Position);
+  }
+  EXPECT_EQ(Seen.size(), 16u) << "every block of the file is drawn, the last one too";
+}
+
+TEST(DataKinds, FillTheBufferAsNamed) {
+  constexpr std::int64_t Size = 4099;  // not a whole number of generator steps
+  std::vector<std::uint8_t> Pattern(Size), Zeros(Size, 7), First(Size, 0xAA), Again(Size), Other(Size);
+  FillData(Pattern.data(), Size, TDataKind::Pattern, 1);
+  FillData(Zeros.data(), Size, TDataKind::Zeros, 1);
+  FillData(First.data(), Size, TDataKind::Random, 1);
+  FillData(Again.data(), Size, TDataKind::Random, 1);
+  FillData(Other.data(), Size, TDataKind::Random, 2);
+  for (std::int64_t j = 0; j < Size; ++j) ASSERT_EQ(Pattern[std::size_t(j)], std::uint8_t(j)) << j;
+  EXPECT_EQ(std::count(Zeros.begin(), Zeros.end(), 0), Size);
+  EXPECT_EQ(First, Again) << "one seed, one content";
+  EXPECT_NE(First, Other);
+  EXPECT_NE(First, Pattern);
+  EXPECT_LT(std::count(First.begin(), First.end(), 0), Size / 64) << "random bytes are rarely zero";
+  EXPECT_NE(std::vector<std::uint8_t>(First.end() - 3, First.end()), std::vector<std::uint8_t>(3, 0xAA))
+      << "the tail is filled too";
+}
+
+TEST(PassStatisticsTest, BestMedianAndMean) {
+  struct TCase {
+    std::vector<std::int64_t> Speeds;
+    std::int64_t Best, Median, Mean;
+  };
+  for (const TCase& Case : {TCase{{}, 0, 0, 0}, TCase{{100}, 100, 100, 100}, TCase{{300, 100, 200}, 300, 200, 200},
+                            TCase{{10, 40, 20, 30}, 40, 25, 25}, TCase{{1, 2}, 2, 2, 2},
+                            TCase{{INT64_MAX - 1, INT64_MAX - 1}, INT64_MAX - 1, INT64_MAX - 1, INT64_MAX - 1}}) {
+    const TPassStatistics Statistics = PassStatistics(Case.Speeds);
+    EXPECT_EQ(Statistics.Best, Case.Best) << testing::PrintToString(Case.Speeds);
+    EXPECT_EQ(Statistics.Median, Case.Median) << testing::PrintToString(Case.Speeds);
+    EXPECT_EQ(Statistics.Mean, Case.Mean) << testing::PrintToString(Case.Speeds);
+  }
+}
+
+TEST(DetailTexts, DurationsKeepThreeDigitsInTheirUnit) {
+  EnglishNumbers Numbers;
+  for (const auto& [Nanoseconds, Text] : std::vector<std::pair<std::int64_t, std::string>>{{0, "0 ns"},
+                                                                                           {999, "999 ns"},
+                                                                                           {1000, "1.00 µs"},
+                                                                                           {81234, "81.2 µs"},
+                                                                                           {812345, "812 µs"},
+                                                                                           {1234567, "1.23 ms"},
+                                                                                           {2345678901, "2,346 ms"}})
+    EXPECT_EQ(DurationText(Nanoseconds), Text);
+}
+
+TEST(DetailTexts, PassAndNoteLines) {
+  EnglishNumbers Numbers;
+  TBenchmarkResult Result;
+  EXPECT_TRUE(PassLines(Result).empty());
+  EXPECT_TRUE(NoteLines(Result).empty());
+  Result.PassSpeeds = {1048576, 3145728, 2097152};
+  EXPECT_EQ(PassLines(Result), (std::vector<std::string>{"Pass 1: 1 MiB/s", "Pass 2: 3 MiB/s", "Pass 3: 2 MiB/s",
+                                                         "Best: 3 MiB/s, median: 2 MiB/s, mean: 2 MiB/s"}));
+  Result.Verified = true;
+  Result.VerifiedBytes = 1048576;
+  Result.Notes = {"The file was cached."};
+  EXPECT_EQ(NoteLines(Result),
+            (std::vector<std::string>{"Verified: all 1 MiB read back as written.", "Note: The file was cached."}));
+  Result.VerifyMismatch = 12345;
+  EXPECT_EQ(NoteLines(Result)[0], "Verify: the byte at offset 12,345 differs.");
+  Result.Plan.Test = TBenchmarkTest::Write;
+  Result.Blocks = 10;
+  Result.Iops = 12345;
+  EXPECT_EQ(DetailLines(Result), std::vector<std::string>{"IOPS: 12,345"}) << "no latency recorded";
+  for (int k = 0; k < 1000; ++k) Result.Latency.Add(k < 990 ? 81200 : 5000000);
+  EXPECT_EQ(DetailLines(Result)[1], "Latency: mean " + DurationText(std::llround(Result.Latency.Mean())) + ", p50 " +
+                                        DurationText(Result.Latency.Percentile(0.5)) + ", p90 " +
+                                        DurationText(Result.Latency.Percentile(0.9)) + ", p99 " +
+                                        DurationText(Result.Latency.Percentile(0.99)) + ", p99.9 5.00 ms, max 5.00 ms");
+}
+
+class MeasureTest : public RunTest {
+ protected:
+  TBenchmarkSettings Write(const std::string& Size, int Unit, const std::string& Buffer) {
+    return Settings(TBenchmarkTest::Write, Name, Size, Unit, Buffer);
+  }
+  // Changes one byte of the file through its own handle when the write's last
+  // block is out, before the run reads the file back.
+  void FlipAtTheEnd(std::function<std::int64_t()> Offset) {
+    Flipped = -1;
+    View.OnProgress = [this, Offset] {
+      if (View.GaugePosition != View.GaugeMax) return;
+      const std::int64_t At = Offset();
+      const int Handle = ::open(Name.c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(Handle, 0);
+      std::uint8_t Byte = 0;
+      ASSERT_EQ(::pread(Handle, &Byte, 1, At), 1);
+      Byte ^= 0x5A;
+      ASSERT_EQ(::pwrite(Handle, &Byte, 1, At), 1);
+      ::close(Handle);
+      Flipped = At;
+    };
+  }
+  // The offset of the first byte of the file that is not zero: one a write put there.
+  std::int64_t FirstWrittenByte() const {
+    const std::string Content = ReadFileBytes(Name);
+    return std::int64_t(Content.find_first_not_of('\0'));
+  }
+  std::int64_t Flipped = -1;
+};
+
+TEST_F(MeasureTest, LatencyCountsEveryBlockAndTheSeriesEndsAtTheBytesMoved) {
+  Process.UpdateInterval = 0;  // every block is an update
+  TBenchmarkSettings S = Write("256", 1, "4096");
+  const TBenchmarkResult Result = Run(S);
+  ASSERT_EQ(Result.Outcome, TRunOutcome::Done);
+  EXPECT_EQ(Result.Latency.Count(), 64);
+  EXPECT_GT(Result.Latency.Max(), 0);
+  EXPECT_GT(Result.Iops, 0);
+  ASSERT_GE(Result.Series.size(), 2u);
+  for (std::size_t k = 1; k < Result.Series.size(); ++k) {
+    EXPECT_GE(Result.Series[k].Nanoseconds, Result.Series[k - 1].Nanoseconds) << k;
+    EXPECT_GE(Result.Series[k].Bytes, Result.Series[k - 1].Bytes) << k;
+  }
+  EXPECT_EQ(Result.Series.back().Bytes, Result.Bytes);
+  EXPECT_EQ(Result.Series.back().Nanoseconds, Result.ElapsedNanoseconds);
+
+  Process.UpdateInterval = INT64_MAX / 2;  // no update in the whole run
+  S.Measure.RecordLatency = false;
+  const TBenchmarkResult Short = Run(S);
+  EXPECT_EQ(Short.Latency.Count(), 0);
+  ASSERT_EQ(Short.Series.size(), 1u) << "only the end point";
+  EXPECT_EQ(Short.Series[0].Bytes, 262144);
+}
+
+TEST_F(MeasureTest, TheMemoryTestRecordsNoLatency) {
+  const TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Memory, "", "4", 2, "65536"));
+  EXPECT_EQ(Result.Latency.Count(), 0);
+  EXPECT_EQ(Result.Series.back().Bytes, 4194304);
+  EXPECT_TRUE(DetailLines(Result).empty());
+}
+
+TEST_F(MeasureTest, ZerosAndRandomDataReachTheFile) {
+  TBenchmarkSettings S = Write("64", 1, "4096");
+  S.Measure.Data = TDataKind::Zeros;
+  Run(S);
+  EXPECT_EQ(ReadFileBytes(Name), std::string(65536, '\0'));
+  S.Measure.Data = TDataKind::Random;
+  Run(S);
+  const std::string First = ReadFileBytes(Name);
+  Run(S);
+  EXPECT_NE(ReadFileBytes(Name), First) << "each run draws its own seed";
+  EXPECT_EQ(First.substr(0, 4096), First.substr(4096, 4096)) << "every block carries the one buffer";
+}
+
+TEST_F(MeasureTest, VerifyPassesForWhatWasWritten) {
+  struct TCase {
+    const char* Name;
+    bool Random, Direct, ThroughCache;
+  };
+  for (const TCase& Case : {TCase{"sequential", false, false, false}, TCase{"sequential cached", false, false, true},
+                            TCase{"random bytes", true, false, false}, TCase{"random blocks", true, true, false}}) {
+    TBenchmarkSettings S = Write("64", 1, "4096");
+    S.Random = Case.Random;
+    S.ThroughCache = Case.ThroughCache;
+    S.Measure.DirectRandom = Case.Direct;
+    S.Measure.Verify = true;
+    S.Measure.Data = TDataKind::Random;
+    const TBenchmarkResult Result = Run(S);
+    EXPECT_EQ(Result.Outcome, TRunOutcome::Done) << Case.Name;
+    EXPECT_TRUE(Result.Verified) << Case.Name;
+    EXPECT_EQ(Result.VerifyMismatch, -1) << Case.Name;
+    EXPECT_GT(Result.VerifiedBytes, 0) << Case.Name;
+    EXPECT_EQ(View.Lines.back(),
+              "Verified: all " + FormatByteSize(Result.VerifiedBytes, nsLocale) + " read back as written.")
+        << Case.Name;
+  }
+}
+
+TEST_F(MeasureTest, VerifyFindsAByteChangedBehindTheRunsBack) {
+  struct TCase {
+    const char* Name;
+    bool Random, Direct;
+  };
+  for (const TCase& Case :
+       {TCase{"sequential", false, false}, TCase{"random bytes", true, false}, TCase{"random blocks", true, true}}) {
+    TBenchmarkSettings S = Write("64", 1, "4096");
+    S.Random = Case.Random;
+    S.Measure.DirectRandom = Case.Direct;
+    S.Measure.Verify = true;
+    FlipAtTheEnd([this] { return FirstWrittenByte(); });
+    const TBenchmarkResult Result = Run(S);
+    ASSERT_GE(Flipped, 0) << Case.Name;
+    EXPECT_TRUE(Result.Verified) << Case.Name;
+    EXPECT_EQ(Result.VerifyMismatch, Flipped) << Case.Name;
+    EXPECT_EQ(View.Lines.back(), "Verify: the byte at offset " + FormatNumber(Flipped, 0, nsLocale) + " differs.")
+        << Case.Name;
+  }
+}
+
+// A random write leaves blocks it never drew as the file's extension made
+// them: zeros, which are not compared.
+TEST_F(MeasureTest, VerifyOfRandomBlocksLeavesTheUnwrittenOnesAlone) {
+  TBenchmarkSettings S = Write("64", 1, "4096");
+  S.Random = true;
+  S.Measure.DirectRandom = true;
+  S.Measure.Verify = true;
+  FlipAtTheEnd([this] {
+    const std::string Content = ReadFileBytes(Name);
+    for (std::size_t Block = 0; Block < 16; ++Block)
+      if (Content.substr(Block * 4096, 4096) == std::string(4096, '\0')) return std::int64_t(Block * 4096 + 7);
+    return std::int64_t(-1);
+  });
+  RandSeed = 1;  // a sequence that leaves some blocks out
+  const TBenchmarkResult Result = Run(S);
+  ASSERT_GE(Flipped, 0) << "every block was drawn";
+  EXPECT_TRUE(Result.Verified);
+  EXPECT_EQ(Result.VerifyMismatch, -1);
+  EXPECT_LT(Result.VerifiedBytes, 65536);
+}
+
+TEST_F(MeasureTest, PassesAfterAWarmupAddUp) {
+  TBenchmarkSettings S = Write("64", 1, "4096");
+  S.Measure.Passes = 3;
+  S.Measure.Warmup = true;
+  const std::uint32_t Writes = WriteCount;
+  const TBenchmarkResult Result = Run(S);
+  ASSERT_EQ(Result.Outcome, TRunOutcome::Done);
+  EXPECT_EQ(WriteCount - Writes, 4u * 16u) << "the warm-up wrote too";
+  EXPECT_EQ(Result.Blocks, 3 * 16);
+  EXPECT_EQ(Result.Bytes, 3 * 65536);
+  EXPECT_EQ(Result.Latency.Count(), 3 * 16) << "the warm-up is not counted";
+  EXPECT_EQ(Result.PassSpeeds.size(), 3u);
+  EXPECT_EQ(SizeOf(Name), 65536) << "each pass empties and rewrites the file";
+  EXPECT_EQ(View.TestFiles, std::vector<std::string>{Name});
+  EXPECT_TRUE(View.Questions.empty());
+  EXPECT_TRUE(Answers.Requests.empty());
+  ASSERT_EQ(View.Lines.size(), 4u + 4u);
+  EXPECT_EQ(View.Lines[4].rfind("Pass 1: ", 0), 0u) << View.Lines[4];
+  EXPECT_EQ(View.Lines[7].rfind("Best: ", 0), 0u) << View.Lines[7];
+
+  // Every block is an update; the second pass is aborted at its fourth block.
+  S.Measure.Warmup = false;
+  int Ends = 0;
+  View.OnProgress = [&] {
+    if (View.GaugePosition == View.GaugeMax) ++Ends;
+    if (Ends == 1 && View.GaugePosition == 3) Process.Abort();
+  };
+  Process.UpdateInterval = 0;
+  const TBenchmarkResult Aborted = Run(S);
+  EXPECT_EQ(Aborted.Outcome, TRunOutcome::Aborted) << "an abort ends the run";
+  EXPECT_EQ(Aborted.PassSpeeds.size(), 1u) << "only the pass that finished has a speed";
+  EXPECT_EQ(Aborted.Blocks, 16 + 3);
+  EXPECT_EQ(Ends, 1);
+}
+
+TEST_F(MeasureTest, AnUnbufferedBlockTheDeviceCannotTakeIsRefused) {
+  const std::int64_t Logical = os::DeviceFacts(Folder.Path).LogicalBlockSize;
+  if (Logical <= 1) GTEST_SKIP() << "the device's logical block size is unknown";
+  TBenchmarkSettings S = Write("64", 1, std::to_string(Logical + Logical / 2));
+  S.Random = true;
+  S.Measure.DirectRandom = true;
+  const std::uint32_t Writes = WriteCount;
+  const TBenchmarkResult Result = Run(S);
+  EXPECT_EQ(Result.Outcome, TRunOutcome::Failed);
+  EXPECT_NE(Result.ErrorText.find("only multiples of " + FormatNumber(Logical, 0, nsLocale)), std::string::npos)
+      << Result.ErrorText;
+  EXPECT_EQ(WriteCount, Writes);
+  EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
+  EXPECT_EQ(Answers.Requests.size(), 1u);
 }
 
 }  // namespace
