@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -11,7 +12,9 @@
 #include <exception>
 #include <utility>
 
+#include "app/uMeasureOptions.h"
 #include "app/uTestFiles.h"
+#include "app/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDGauge.h"
 #include "framework/controls/uDMemo.h"
@@ -20,18 +23,26 @@
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/messages/uMsgDlg.h"
+#include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
 constexpr int FormLeft = 259;
 constexpr int FormTop = 128;
 constexpr int FormWidth = 637;
-// The layout's 292 pixels hold a title bar, a menu bar and a frame besides the
-// controls; here the window manager draws title and frame, so the window is the
-// menu bar plus the client area down to the gauge and its margin.
-constexpr int ClientHeight = 249;
+// Below the gauge: the live figures beside the suite's button, the device of
+// the test file, and the charts.
+constexpr int LiveTop = 248;
+constexpr int DeviceTop = 278;
+constexpr int LineHeight = 17;
+constexpr int PlotTop = 298;
+constexpr int PlotHeight = 200;
+// The window manager draws title and frame, so the window is the menu bar plus
+// the client area down to the charts and their margin.
+constexpr int ClientHeight = PlotTop + PlotHeight + 8;
 constexpr int FormMinWidth = 292;
 constexpr int FontPixels = 11;
 // The system's sans font runs wider than the layout's; letters set a little
@@ -57,6 +68,46 @@ TBenchmarkTest TestOfTag(int Tag) {
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
 std::string Str(const QString& Text) { return Text.toStdString(); }
+
+// Seconds with a tenth below a minute, else hours, minutes and seconds.
+std::string SpanText(std::int64_t Nanoseconds) {
+  const std::int64_t Ms = Nanoseconds / 1000000;
+  if (Ms < 60000) return FormatDuration(Ms, dfSeconds, 1, false, nsLocale) + " s";
+  return FormatDuration(Ms, dfHours, 0, false, nsLocale);
+}
+
+// The pass so far: its speed, its time and the time left at that speed.
+std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t LeftBytes) {
+  const double BytesPerSecond = double(Bytes) * 1e9 / double(Nanoseconds);
+  const auto Left = std::int64_t(double(LeftBytes) * double(Nanoseconds) / double(Bytes));
+  return ReplaceParam(Translate("%1/s so far, %2 elapsed, %3 left"),
+                      {FormatByteSize(std::int64_t(BytesPerSecond), nsLocale), SpanText(Nanoseconds), SpanText(Left)});
+}
+
+// Where a file lies: mount point, file system, device, model and free space,
+// each left out when unknown. A new file's folder tells where it will lie.
+std::string DeviceText(const std::string& Name) {
+  std::string Where = ExpandDir(Name);
+  if (!FileExistsEx(Where)) Where = FolderOf(Where);
+  if (Where.empty() || !DirectoryExistsEx(Where)) return {};
+  const os::TDeviceFacts Facts = os::DeviceFacts(Where);
+  std::string Text;
+  for (const std::string& Part : {Facts.MountPoint, Facts.FileSystemType, Facts.Device, Facts.Model})
+    if (!Part.empty()) Text += (Text.empty() ? "" : ", ") + Part;
+  if (const auto Space = os::FileSystemSpace(Where))
+    Text +=
+        (Text.empty() ? "" : ", ") + ReplaceParam(Translate("%1 free"), {FormatByteSize(Space.Value().Free, nsLocale)});
+  return Text;
+}
+
+// The panel's lines with Details after the header and the three result lines,
+// before the lines of the passes and the notes.
+QString WithDetails(const QString& Panel, const std::vector<std::string>& Details) {
+  QStringList Lines = Panel.split('\n');
+  qsizetype At = std::min<qsizetype>(4, Lines.size());
+  for (const std::string& Line : Details) Lines.insert(At++, QStr(Line));
+  return Lines.join('\n');
+}
 
 QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QWidget* Buddy, QPoint At) {
   auto* Label = new QLabel(Caption, Parent);
@@ -100,11 +151,16 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   void SetGaugeMax(std::int64_t Max) override;
   void SetGaugePosition(std::int64_t Position) override {
     Form.Gauge->SetPosition(std::int32_t(Position >> GaugeShift));
+    Form.ShowProgress(Position, GaugeMax);
+  }
+  void RunPlanned(const TBenchmarkPlan& Plan) override {
+    Form.RunBlockBytes = Plan.BufferSize;
+    Form.Plot->Clear();
   }
   void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
   bool ConfirmOverwrite(const std::string& FileName) override;
   bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
-  void RunStateChanged() override { Form.UpdateButtons(); }
+  void RunStateChanged() override;
   void SetCaption(const std::string& Caption) override { Form.setWindowTitle(QStr(Caption)); }
 
  private:
@@ -113,9 +169,11 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   TfMain& Form;
   // The gauge counts in 32 bits: larger block counts are halved until they fit.
   int GaugeShift = 0;
+  std::int64_t GaugeMax = 0;
 };
 
 void TfMain::TView::SetGaugeMax(std::int64_t Max) {
+  GaugeMax = Max;
   GaugeShift = 0;
   while ((Max >> GaugeShift) > INT32_MAX) ++GaugeShift;
   Form.Gauge->SetMax(std::int32_t(Max >> GaugeShift));
@@ -127,13 +185,22 @@ bool TfMain::TView::Ask(const std::string& Text, const std::vector<std::string>&
   return ShowMessageDialog(Text, Args, false, mlConfirmation, {Action, "Cancel"}, 0) == 0;
 }
 
+void TfMain::TView::RunStateChanged() {
+  Form.UpdateButtons();
+  if (Form.FProcess->IsBusy()) return;
+  Form.LabelLive->clear();
+  Form.RunBlockBytes = 0;
+}
+
 bool TfMain::TView::ConfirmOverwrite(const std::string& FileName) {
   return Ask("%1 is not a Torvane test file. The write test empties it. Overwrite it?", {FileName}, "Overwrite");
 }
 
 bool TfMain::TView::ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) {
-  return Ask("The write test needs %1, but only %2 is free where %3 lies. Write anyway?",
-             {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}, "Write Anyway");
+  return Ask(
+      "The write test needs %1, but only %2 is free where %3 lies. "
+      "Write anyway?",
+      {FormatByteSize(Needed, nsLocale), FormatByteSize(Free, nsLocale), FileName}, "Write Anyway");
 }
 
 TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
@@ -161,6 +228,13 @@ void TfMain::CreateControls() {
   Options1->setObjectName("Options1");
   Help1 = menuBar()->addMenu("Help");
   Help1->setObjectName("Help1");
+  SaveChartPng1 = File1->addAction("Save Chart as PNG...");
+  SaveChartPng1->setObjectName("SaveChartPng1");
+  SaveChartSvg1 = File1->addAction("Save Chart as SVG...");
+  SaveChartSvg1->setObjectName("SaveChartSvg1");
+  SaveChartSvg1->setVisible(TThroughputPlot::CanSaveSvg());
+  Measurement1 = Options1->addAction("Measurement...");
+  Measurement1->setObjectName("Measurement1");
 
   auto* Client = new QWidget(this);
   setCentralWidget(Client);
@@ -209,6 +283,17 @@ void TfMain::CreateControls() {
   ButtonAbort = NewButton(Client, "ButtonAbort", "&Abort", {96, 216, 81, 25});
   ButtonPause = NewButton(Client, "ButtonPause", "&Pause", {8, 216, 81, 25});
   ButtonRandom = NewButton(Client, "ButtonRandom", "&Random", {120, 104, 57, 25}, true);
+
+  LabelLive = new QLabel(Client);
+  LabelLive->setObjectName("LabelLive");
+  LabelLive->setGeometry(184, LiveTop, 441, 25);
+  LabelDevice = new QLabel(Client);
+  LabelDevice->setObjectName("LabelDevice");
+  LabelDevice->setGeometry(8, DeviceTop, FormWidth - 16, LineHeight);
+  Plot = new TThroughputPlot(Client);
+  Plot->setGeometry(8, PlotTop, FormWidth - 16, PlotHeight);
+  Plot->addActions({SaveChartPng1, SaveChartSvg1});
+  Plot->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TfMain::SetTabOrder() {
@@ -226,13 +311,20 @@ void TfMain::ConnectHandlers() {
   connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
   connect(ButtonAbort, &QPushButton::clicked, this, [this] { ButtonAbortClick(); });
   connect(ButtonPause, &QPushButton::clicked, this, [this] { ButtonPauseClick(); });
+  connect(Measurement1, &QAction::triggered, this, [this] { MeasurementClick(); });
+  connect(SaveChartPng1, &QAction::triggered, this, [this] { Plot->SaveChartAs(false); });
+  connect(SaveChartSvg1, &QAction::triggered, this, [this] { Plot->SaveChartAs(true); });
+  connect(ComboBoxFileName, &QComboBox::currentTextChanged, this, [this] { FileNameChanged(); });
 }
 
 void TfMain::FormCreate() {
   View = std::make_unique<TView>(*this);
   FProcess = std::make_unique<TProcess>(View.get());
 
-  for (const std::string& Name : TestFileProposals()) ComboBoxFileName->addItem(QStr(Name));
+  for (const std::string& Name : TestFileProposals()) {
+    ComboBoxFileName->addItem(QStr(Name));
+    ComboBoxFileName->setItemData(ComboBoxFileName->count() - 1, QStr(DeviceText(Name)), Qt::ToolTipRole);
+  }
   ComboBoxFileName->setCurrentIndex(0);
 
   for (int k = 0; k <= 9; ++k) ComboBoxFileSize->addItem(QStr(FormatNumber(std::int64_t{1} << k, nsLocale)));
@@ -244,6 +336,7 @@ void TfMain::FormCreate() {
   ComboBoxBufferSize->setCurrentIndex(BufferSizeItem);
 
   RWOptions(false);
+  FileNameChanged();
   UpdateButtons();
 }
 
@@ -265,6 +358,7 @@ void TfMain::RWOptions(bool Save) {
     RWComboBox(*MainIni, kOptions, ComboBox, Save);
   for (QPushButton* Button : {ButtonBuffer, ButtonWriteThrough, ButtonRandom})
     RWButton(*MainIni, kOptions, Button, Save);
+  RWMeasureSettings(*MainIni, FMeasure, Save);
 }
 
 void TfMain::DeleteTestFiles() { ::DeleteTestFiles(TestFiles); }
@@ -295,7 +389,11 @@ void TfMain::FormResize() {
   const int Width = width() - MemoInfo->x() - RightMargin;
   MemoInfo->resize(Width, MemoInfo->height());
   Gauge->resize(Width, Gauge->height());
+  LabelLive->resize(Width, LabelLive->height());
   Bevel1->resize(width(), Bevel1->height());
+  const int FullWidth = width() - LabelDevice->x() - RightMargin;
+  LabelDevice->resize(FullWidth, LabelDevice->height());
+  Plot->resize(FullWidth, Plot->height());
 }
 
 void TfMain::ButtonReadClick(TDButton* Sender) {
@@ -308,11 +406,12 @@ void TfMain::ButtonReadClick(TDButton* Sender) {
   Settings.Random = ButtonRandom->Down();
   Settings.ThroughCache = ButtonBuffer->Down();
   Settings.WriteThrough = ButtonWriteThrough->Down();
+  Settings.Measure = FMeasure;
 
   TBenchmarkResult Result;
   try {
     const TRunStart Start = RunBenchmark(*FProcess, Settings, *View, Result);
-    if (Start == TRunStart::Ran) FLastResult = Result;
+    if (Start == TRunStart::Ran) RunEnded(Result);
     if (Start == TRunStart::Refused && !Result.ErrorText.empty()) ErrorMessage(Result.ErrorText);
   } catch (const std::exception& Error) {
     // The run has finished; the error ends only this click.
@@ -336,3 +435,25 @@ void TfMain::ButtonAbortClick() {
 }
 
 void TfMain::ButtonPauseClick() { FProcess->Pause(); }
+
+void TfMain::MeasurementClick() { ShowMeasureOptions(FMeasure); }
+
+void TfMain::FileNameChanged() {
+  const QString Text = QStr(DeviceText(Str(ComboBoxFileName->currentText())));
+  LabelDevice->setText(Text);
+  LabelDevice->setToolTip(Text);
+}
+
+void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
+  const std::int64_t Nanoseconds = TicksToNanoseconds(FProcess->ElapsedTicks());
+  if (Position <= 0 || Nanoseconds <= 0 || RunBlockBytes <= 0) return;
+  const std::int64_t Bytes = Position * RunBlockBytes;
+  Plot->AddProgress(Nanoseconds, Bytes);
+  LabelLive->setText(QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes)));
+}
+
+void TfMain::RunEnded(const TBenchmarkResult& Result) {
+  FLastResult = Result;
+  MemoInfo->setPlainText(WithDetails(MemoInfo->toPlainText(), DetailLines(Result)));
+  Plot->ShowResult(Result);
+}

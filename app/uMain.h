@@ -1,5 +1,6 @@
-// The main window: the test file, size, buffer and toggles, the start, pause,
-// abort and delete buttons, the progress gauge and the panel of result lines.
+// The main window: the test file with its device, size, buffer and toggles, the
+// start, pause, abort and delete buttons, the progress gauge with the live
+// figures, the panel of result lines and the charts of the last run.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include "app/uProcess.h"
 #include "framework/controls/uDForm.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -17,6 +19,7 @@ class QMenu;
 class TDButton;
 class TDMemo;
 class TDGauge;
+class TThroughputPlot;
 
 // Its controls are its own; they carry the names by which the settings keys,
 // the translation and the tests find them.
@@ -27,7 +30,8 @@ class TfMain : public TDForm<QMainWindow> {
 
   // Enables each button by the run state and the existence of the named file.
   void UpdateButtons();
-  // Reads or writes the placement and the choices through MainIni, when it exists.
+  // Reads or writes the placement and the choices through MainIni, when it
+  // exists.
   void RWOptions(bool Save);
   // Deletes every existing file that a write run of this window used.
   void DeleteTestFiles();
@@ -35,6 +39,8 @@ class TfMain : public TDForm<QMainWindow> {
   TProcess& Process() { return *FProcess; }
   // What the last completed run did.
   const TBenchmarkResult& LastResult() const { return FLastResult; }
+  // How the window's file tests measure (Options > Measurement...).
+  const TMeasureSettings& Measure() const { return FMeasure; }
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -57,10 +63,18 @@ class TfMain : public TDForm<QMainWindow> {
   void ButtonDeleteClick();
   void ButtonAbortClick();
   void ButtonPauseClick();
+  void MeasurementClick();
+  void FileNameChanged();
+  // The live figures of the running pass at a gauge update.
+  void ShowProgress(std::int64_t Position, std::int64_t Max);
+  void RunEnded(const TBenchmarkResult& Result);
 
   QMenu* File1;
   QMenu* Options1;
   QMenu* Help1;
+  QAction* Measurement1;
+  QAction* SaveChartPng1;
+  QAction* SaveChartSvg1;
   QFrame* Bevel1;
   QLabel* LabelLocation;
   QComboBox* ComboBoxFileName;
@@ -80,11 +94,16 @@ class TfMain : public TDForm<QMainWindow> {
   TDButton* ButtonAbort;
   TDButton* ButtonPause;
   TDButton* ButtonRandom;
+  QLabel* LabelLive;
+  QLabel* LabelDevice;
+  TThroughputPlot* Plot;
 
   // Declared before the process, which reports to it until the process goes.
   std::unique_ptr<TView> View;
   std::unique_ptr<TProcess> FProcess;
   std::vector<TTestFile> TestFiles;
   TBenchmarkResult FLastResult;
+  TMeasureSettings FMeasure;
+  std::int64_t RunBlockBytes = 0;
   bool ClosedDuringRun = false;
 };

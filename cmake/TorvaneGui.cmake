@@ -28,9 +28,22 @@ target_link_libraries(torvane_framework_gui PRIVATE Qt6::Multimedia)
 find_package(Qt6 REQUIRED COMPONENTS Network)
 target_link_libraries(torvane_framework_gui PRIVATE Qt6::Network)
 
-# The main window over the engine and the framework's Qt half.
-add_library(torvane_window STATIC ${PROJECT_SOURCE_DIR}/app/uMain.cpp)
-target_link_libraries(torvane_window PUBLIC torvane_framework_gui torvane_core PRIVATE torvane_warnings)
+# The main window over the engine and the framework's Qt half, with its charts
+# (Qt Charts, Debian qt6-charts-dev) and their SVG files when Qt SVG is there
+# (Debian qt6-svg-dev).
+add_library(torvane_window STATIC
+  ${PROJECT_SOURCE_DIR}/app/uMain.cpp
+  ${PROJECT_SOURCE_DIR}/app/uMeasureOptions.cpp
+  ${PROJECT_SOURCE_DIR}/app/uThroughputPlot.cpp)
+find_package(Qt6 REQUIRED COMPONENTS Charts)
+target_link_libraries(torvane_window PUBLIC torvane_framework_gui torvane_core Qt6::Charts PRIVATE torvane_warnings)
+find_package(Qt6 COMPONENTS Svg QUIET)
+if(Qt6Svg_FOUND)
+  target_link_libraries(torvane_window PRIVATE Qt6::Svg)
+  target_compile_definitions(torvane_window PRIVATE TORVANE_HAVE_SVG)
+else()
+  message(STATUS "Qt 6 SVG not found (Debian: qt6-svg-dev): charts are saved as PNG only")
+endif()
 
 add_executable(torvane ${PROJECT_SOURCE_DIR}/app/Torvane.cpp)
 target_link_libraries(torvane PRIVATE torvane_window torvane_warnings)

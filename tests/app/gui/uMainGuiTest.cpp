@@ -1,8 +1,12 @@
 // The main window driven as a user drives it, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,11 +21,16 @@
 #include "QtTestSupport.h"
 #include "TestSupport.h"
 #include "app/uMain.h"
+#include "app/uMeasureOptions.h"
+#include "app/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
+#include "framework/controls/uDEdit.h"
 #include "framework/controls/uDGauge.h"
+#include "framework/controls/ufOptions.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uCommon.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -54,6 +63,20 @@ class MainWindow : public ::testing::Test {
   }
 
   QStringList Lines() const { return MemoInfo->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+  // The header, the three result lines, the details, the passes and the notes of the last run.
+  QStringList ExpectedPanel() const {
+    const TBenchmarkResult& Result = Form.LastResult();
+    QStringList Panel{QString::fromStdString(HeaderLine(Result.Plan))};
+    const auto Add = [&Panel](const auto& Lines) {
+      for (const std::string& Line : Lines) Panel << QString::fromStdString(Line);
+    };
+    Add(ResultLines(Result));
+    Add(DetailLines(Result));
+    Add(PassLines(Result));
+    Add(NoteLines(Result));
+    return Panel;
+  }
 
   // Step runs at every event pump, during a run too, until it returns true.
   void When(std::function<bool()> Step) {
@@ -91,6 +114,9 @@ class MainWindow : public ::testing::Test {
   TDButton* ButtonPause = Find<TDButton>("ButtonPause");
   TDGauge* Gauge = Find<TDGauge>("Gauge");
   QPlainTextEdit* MemoInfo = Find<QPlainTextEdit>("MemoInfo");
+  QLabel* LabelLive = Find<QLabel>("LabelLive");
+  QLabel* LabelDevice = Find<QLabel>("LabelDevice");
+  TThroughputPlot* Plot = Find<TThroughputPlot>("ThroughputPlot");
 };
 
 TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
@@ -99,7 +125,7 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   EXPECT_FALSE(ButtonDelete->Enabled());
 
   ButtonWrite->click();
-  ASSERT_EQ(Lines().size(), 4);
+  ASSERT_EQ(Lines().size(), ExpectedPanel().size());
   EXPECT_TRUE(Lines()[0].startsWith("Writing: 1,048,576 B (1 MiB)  - 16 blocks"));
   EXPECT_TRUE(Lines()[1].startsWith("Success: 1,048,576 B"));
   EXPECT_TRUE(Lines()[2].startsWith("Time: "));
@@ -115,7 +141,7 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
     EXPECT_FALSE(Button->Enabled()) << Button->objectName().toStdString();
 
   ButtonRead->click();
-  ASSERT_EQ(Lines().size(), 4);
+  ASSERT_EQ(Lines().size(), ExpectedPanel().size());
   EXPECT_TRUE(Lines()[0].startsWith("Reading: 1,048,576 B"));
   EXPECT_EQ(Form.LastResult().Blocks, Blocks);
 
@@ -175,7 +201,7 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
   ButtonWrite->click();
   if (GetParam().Written) {
     EXPECT_EQ(fs::file_size(UserFile), std::uintmax_t(Blocks * BlockSize));
-    EXPECT_EQ(Lines().size(), 4);
+    EXPECT_EQ(Lines().size(), ExpectedPanel().size());
   } else {
     EXPECT_EQ(ReadText(UserFile), "keep me");
     EXPECT_TRUE(Lines().isEmpty());
@@ -259,14 +285,16 @@ TEST_F(MainWindow, AbortEndsWithTheBlocksDone) {
   const TBenchmarkResult& Result = Form.LastResult();
   EXPECT_LT(Result.Blocks, Blocks);
   EXPECT_EQ(Gauge->Position(), Result.Blocks);
-  // The block transferred before the abort was noticed is in the file, not in the count.
+  // The block transferred before the abort was noticed is in the file, not in
+  // the count.
   EXPECT_EQ(fs::file_size(File), std::uintmax_t(Result.Bytes + BlockSize));
-  ASSERT_EQ(Lines().size(), 4);
+  ASSERT_EQ(Lines().size(), ExpectedPanel().size());
   EXPECT_TRUE(Lines()[1].startsWith(QString::fromStdString("Aborted: " + FormatNumber(Result.Bytes, nsLocale) + " B")));
   EXPECT_FALSE(Form.Process().IsBusy());
 }
 
-// Closing at the run's first event pump (before its file exists) and inside its loop.
+// Closing at the run's first event pump (before its file exists) and inside its
+// loop.
 class ClosingDuringARun : public MainWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ClosingDuringARun, AbortsSavesAndDeletes) {
@@ -329,6 +357,93 @@ TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   EXPECT_EQ(Form.width(), 292);
   EXPECT_EQ(Form.height(), FixedHeight) << "only the width can change";
   EXPECT_GE(FixedHeight, Gauge->mapTo(&Form, QPoint(0, Gauge->height())).y() + 8);
+}
+
+// Options > Measurement... edits the settings through the options dialog; they
+// reach the settings file, the next window and the plan of the next run.
+TEST_F(MainWindow, MeasurementOptionsPersistAndReachThePlan) {
+  TDIniFile Ini(Folder / "Torvane.ini");
+  MainIni = &Ini;
+  auto Edit = OnNextModal<TfOptions>([](TfOptions& Dialog) {
+    static_cast<TDEdit*>(Dialog.Control(moPasses))->setText("3");
+    static_cast<TDEdit*>(Dialog.Control(moQueueDepth))->setText("8");
+    static_cast<QComboBox*>(Dialog.Control(moData))->setCurrentIndex(int(TDataKind::Zeros));
+    static_cast<QCheckBox*>(Dialog.Control(moRecordLatency))->setChecked(false);
+    static_cast<QCheckBox*>(Dialog.Control(moWarmUpPass))->setChecked(true);
+    Dialog.ButtonOK->click();
+  });
+  Find<QAction>("Measurement1")->trigger();
+  EXPECT_EQ(Form.Measure().Passes, 3);
+  EXPECT_EQ(Form.Measure().QueueDepth, 8);
+  EXPECT_EQ(Form.Measure().Data, TDataKind::Zeros);
+  EXPECT_FALSE(Form.Measure().RecordLatency);
+  EXPECT_TRUE(Form.Measure().Warmup);
+  EXPECT_EQ(Ini.ReadString("Measurement", "Passes", ""), "3");
+  EXPECT_EQ(Ini.ReadString("Measurement", "Data", ""), "zeros");
+
+  ButtonWrite->click();
+  const TMeasureSettings& Planned = Form.LastResult().Plan.Measure;
+  EXPECT_EQ(Planned.Passes, 3);
+  EXPECT_EQ(Planned.QueueDepth, 8);
+  EXPECT_EQ(Planned.Data, TDataKind::Zeros);
+  EXPECT_FALSE(Planned.RecordLatency);
+
+  TfMain Next;
+  MainIni = nullptr;
+  EXPECT_EQ(Next.Measure().Passes, 3);
+  EXPECT_TRUE(Next.Measure().Warmup);
+  EXPECT_EQ(Next.Measure().Data, TDataKind::Zeros);
+}
+
+// A gauge update at every event pump: the live line shows during the run and
+// goes with it; the chart drew each update and then the run's own series.
+TEST_F(MainWindow, LiveFiguresDuringTheRunOnly) {
+  Form.Process().UpdateInterval = 0;
+  QString Live;
+  When([&] {
+    if (!Form.Process().IsBusy() || LabelLive->text().isEmpty()) return false;
+    Live = LabelLive->text();
+    EXPECT_TRUE(Form.windowTitle().endsWith("[Running]")) << Form.windowTitle().toStdString();
+    EXPECT_GT(Plot->Throughput()->count(), 0);
+    return true;
+  });
+  ButtonWrite->click();
+  EXPECT_TRUE(Live.contains("/s so far, ")) << Live.toStdString();
+  EXPECT_TRUE(Live.endsWith(" left")) << Live.toStdString();
+  EXPECT_TRUE(LabelLive->text().isEmpty());
+  const TBenchmarkResult& Result = Form.LastResult();
+  EXPECT_EQ(qsizetype(ThroughputPoints(Result.Series).size()), Plot->Throughput()->count());
+}
+
+// Details of the window after the four lines, before the engine's pass lines.
+TEST_F(MainWindow, PanelShowsTheDetailsAfterTheFourLines) {
+  TDIniFile Ini(Folder / "Torvane.ini");
+  MainIni = &Ini;
+  Form.RWOptions(true);
+  Ini.WriteString("Measurement", "Passes", "2");
+  Form.RWOptions(false);
+  MainIni = nullptr;
+  ButtonWrite->click();
+  ASSERT_FALSE(DetailLines(Form.LastResult()).empty());
+  ASSERT_FALSE(PassLines(Form.LastResult()).empty());
+  EXPECT_EQ(Lines(), ExpectedPanel());
+}
+
+TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
+  const std::string MountPoint = os::DeviceFacts(Folder.Path).MountPoint;
+  ASSERT_FALSE(MountPoint.empty());
+  for (const std::string& Name : {Folder / "Test.tmp", Folder.Path + "/"}) {
+    UseFile(Name);
+    const std::string Text = LabelDevice->text().toStdString();
+    EXPECT_EQ(Text.rfind(MountPoint + ", ", 0), 0u) << Name << ": " << Text;
+    EXPECT_NE(Text.find(" free"), std::string::npos) << Text;
+    EXPECT_EQ(LabelDevice->toolTip(), LabelDevice->text());
+  }
+  UseFile(Folder.Path + "/no folder/Test.tmp");
+  EXPECT_TRUE(LabelDevice->text().isEmpty());
+  const QComboBox& Names = *ComboBoxFileName;
+  for (int i = 0; i < Names.count(); ++i)
+    EXPECT_FALSE(Names.itemData(i, Qt::ToolTipRole).toString().isEmpty()) << Names.itemText(i).toStdString();
 }
 
 }  // namespace

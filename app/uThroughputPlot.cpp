@@ -1,0 +1,251 @@
+#include "app/uThroughputPlot.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QSaveFile>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#ifdef TORVANE_HAVE_SVG
+#include <QSvgGenerator>
+#endif
+
+#include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
+#include "framework/shell/uDictionary.h"
+#include "framework/shell/uFileDialogs.h"
+
+namespace {
+
+constexpr int ChartMargin = 2;
+constexpr double Headroom = 1.1;
+
+QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
+
+// The next of 1, 2, 5, 10, 20, ... at or above Value, so an axis keeps its
+// range while the figures grow a little.
+double NiceCeil(double Value) {
+  if (!(Value > 0)) return 1;
+  const double Decade = std::pow(10.0, std::floor(std::log10(Value)));
+  for (const double Step : {1.0, 2.0, 5.0, 10.0})
+    if (Step * Decade >= Value) return Step * Decade;
+  return 10 * Decade;
+}
+
+QValueAxis* NewValueAxis(QChart& Chart, const char* Title, Qt::Alignment Alignment, QAbstractSeries& Series) {
+  auto* Axis = new QValueAxis;
+  Axis->setTitleText(QStr(Translate(Title)));
+  Axis->setLabelFormat("%g");
+  Axis->setRange(0, 1);
+  Chart.addAxis(Axis, Alignment);
+  Series.attachAxis(Axis);
+  return Axis;
+}
+
+// The bins' outline: each bin a flat top, falling to 0 where bins are missing.
+QList<QPointF> Outline(const std::vector<TLatencyBin>& Bins) {
+  QList<QPointF> Points;
+  for (const TLatencyBin& Bin : Bins) {
+    if (Points.isEmpty() || Points.back().x() < Bin.Low * (1 - 1e-9)) {
+      if (!Points.isEmpty()) Points.append({Points.back().x(), 0});
+      Points.append({Bin.Low, 0});
+    }
+    Points.append({Bin.Low, double(Bin.Count)});
+    Points.append({Bin.High, double(Bin.Count)});
+  }
+  if (!Points.isEmpty()) Points.append({Points.back().x(), 0});
+  return Points;
+}
+
+double Decade(double Value, double (*Round)(double)) { return std::pow(10.0, Round(std::log10(Value))); }
+
+}  // namespace
+
+std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  std::vector<QPointF> Points;
+  Points.reserve(Series.size());
+  TBenchmarkResult::TSeriesPoint Last;
+  for (const TBenchmarkResult::TSeriesPoint& Point : Series) {
+    const std::int64_t Span = Point.Nanoseconds - Last.Nanoseconds;
+    if (Span <= 0) continue;
+    // Bytes per nanosecond times 1000 is 10^6 bytes per second.
+    Points.emplace_back(double(Point.Nanoseconds) / 1e9, double(Point.Bytes - Last.Bytes) * 1e3 / double(Span));
+    Last = Point;
+  }
+  return Points;
+}
+
+std::vector<TLatencyBin> LatencyBins(const TLatencyHistogram& Histogram) {
+  std::vector<TLatencyBin> Bins;
+  int LastIndex = 0;
+  for (const TLatencyHistogram::TBucket& Bucket : Histogram.Buckets()) {
+    // The bucket's middle decides its bin; buckets are far narrower than bins.
+    const double Middle = double(Bucket.Low + Bucket.High) / 2000;
+    const int Index = int(std::floor(std::log10(Middle) * BinsPerDecade));
+    if (Bins.empty() || Index != LastIndex)
+      Bins.push_back(
+          {std::pow(10.0, double(Index) / BinsPerDecade), std::pow(10.0, double(Index + 1) / BinsPerDecade), 0});
+    Bins.back().Count += Bucket.Count;
+    LastIndex = Index;
+  }
+  return Bins;
+}
+
+TThroughputPlot::TThroughputPlot(QWidget* Parent) : QTabWidget(Parent) {
+  setObjectName("ThroughputPlot");
+  setDocumentMode(true);
+  CreateThroughputChart();
+  CreateLatencyChart();
+  FollowPalette();
+}
+
+QChartView* TThroughputPlot::NewChartView(const char* Name, const char* TabCaption) {
+  auto* Chart = new QChart;
+  Chart->legend()->hide();
+  Chart->setMargins({ChartMargin, ChartMargin, ChartMargin, ChartMargin});
+  auto* View = new QChartView(Chart, this);
+  View->setObjectName(Name);
+  View->setRenderHint(QPainter::Antialiasing);
+  addTab(View, TabCaption);
+  return View;
+}
+
+void TThroughputPlot::CreateThroughputChart() {
+  ThroughputView = NewChartView("ChartThroughput", "Throughput");
+  FThroughput = new QLineSeries;
+  QChart& Chart = *ThroughputView->chart();
+  Chart.addSeries(FThroughput);
+  TimeAxis = NewValueAxis(Chart, "s", Qt::AlignBottom, *FThroughput);
+  SpeedAxis = NewValueAxis(Chart, "MB/s", Qt::AlignLeft, *FThroughput);
+}
+
+void TThroughputPlot::CreateLatencyChart() {
+  LatencyView = NewChartView("ChartLatency", "Latency");
+  FLatencyLine = new QLineSeries(this);
+  LatencyArea = new QAreaSeries(FLatencyLine);
+  QChart& Chart = *LatencyView->chart();
+  Chart.addSeries(LatencyArea);
+  LatencyAxis = new QLogValueAxis;
+  LatencyAxis->setTitleText(QStr(Translate("µs")));
+  LatencyAxis->setLabelFormat("%g");
+  LatencyAxis->setRange(1, 1000);
+  Chart.addAxis(LatencyAxis, Qt::AlignBottom);
+  LatencyArea->attachAxis(LatencyAxis);
+  CountAxis = NewValueAxis(Chart, "Transfers", Qt::AlignLeft, *LatencyArea);
+}
+
+void TThroughputPlot::Clear() {
+  FThroughput->clear();
+  TimeAxis->setRange(0, 1);
+  SpeedAxis->setRange(0, 1);
+  LastNanoseconds = 0;
+  LastBytes = 0;
+  FLatencyLine->clear();
+}
+
+void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes) {
+  if (Nanoseconds < LastNanoseconds || Bytes < LastBytes) Clear();
+  if (Nanoseconds <= LastNanoseconds) return;
+  const double Speed = double(Bytes - LastBytes) * 1e3 / double(Nanoseconds - LastNanoseconds);
+  const double Seconds = double(Nanoseconds) / 1e9;
+  FThroughput->append(Seconds, Speed);
+  FitThroughputAxes(Seconds, Speed);
+  LastNanoseconds = Nanoseconds;
+  LastBytes = Bytes;
+}
+
+// Axes change only when a figure passes their end, by a nice step: most
+// updates move no axis and cost one point.
+void TThroughputPlot::FitThroughputAxes(double Seconds, double MBps) {
+  if (Seconds > TimeAxis->max()) TimeAxis->setRange(0, NiceCeil(Seconds));
+  if (MBps * Headroom > SpeedAxis->max()) SpeedAxis->setRange(0, NiceCeil(MBps * Headroom));
+}
+
+void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
+  Clear();
+  const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
+  FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
+  for (const QPointF& Point : Points) FitThroughputAxes(Point.x(), Point.y());
+
+  const std::vector<TLatencyBin> Bins = LatencyBins(Result.Latency);
+  FLatencyLine->replace(Outline(Bins));
+  if (Bins.empty()) return;
+  std::int64_t Most = 0;
+  for (const TLatencyBin& Bin : Bins) Most = std::max(Most, Bin.Count);
+  LatencyAxis->setRange(Decade(Bins.front().Low * 0.999, std::floor), Decade(Bins.back().High * 1.001, std::ceil));
+  CountAxis->setRange(0, NiceCeil(double(Most) * Headroom));
+}
+
+void TThroughputPlot::changeEvent(QEvent* Event) {
+  QTabWidget::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange) FollowPalette();
+}
+
+// The chart themes replace the colours of series and axes; the window's own
+// palette tells which of the two fits.
+void TThroughputPlot::FollowPalette() {
+  const bool Dark = palette().color(QPalette::Window).lightness() < 128;
+  for (QChartView* View : {ThroughputView, LatencyView}) {
+    View->chart()->setTheme(Dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    View->chart()->setBackgroundRoundness(0);
+    View->setBackgroundBrush(palette().color(QPalette::Window));
+  }
+}
+
+QChartView* TThroughputPlot::ShownView() const { return currentIndex() == 1 ? LatencyView : ThroughputView; }
+
+bool TThroughputPlot::CanSaveSvg() {
+#ifdef TORVANE_HAVE_SVG
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+bool WriteChart(QChartView& View, QIODevice& Device, bool Svg) {
+#ifdef TORVANE_HAVE_SVG
+  if (Svg) {
+    QSvgGenerator Generator;
+    Generator.setOutputDevice(&Device);
+    Generator.setSize(View.size());
+    Generator.setViewBox(View.rect());
+    QPainter Painter(&Generator);
+    View.render(&Painter);
+    return Painter.end();
+  }
+#else
+  if (Svg) return false;
+#endif
+  return View.grab().save(&Device, "PNG");
+}
+
+}  // namespace
+
+bool TThroughputPlot::SaveChart(const std::string& FileName) {
+  const bool Svg = QStr(FileName).endsWith(".svg", Qt::CaseInsensitive);
+  QSaveFile File(QStr(FileName));
+  if (File.open(QIODevice::WriteOnly) && WriteChart(*ShownView(), File, Svg) && File.commit()) return true;
+  File.cancelWriting();
+  const QString Reason =
+      File.errorString().isEmpty() ? QStr(Translate("the chart could not be drawn")) : File.errorString();
+  IOErrorMessage(FileName, Reason.toStdString());
+  return false;
+}
+
+void TThroughputPlot::SaveChartAs(bool Svg) {
+  const std::string Extension = Svg ? ".svg" : ".png";
+  std::string FileName = (currentIndex() == 1 ? "Latency" : "Throughput") + Extension;
+  const std::string Filter = Svg ? "SVG (*.svg)|*.svg" : "PNG (*.png)|*.png";
+  if (!ExecuteFileDialog(FileName, Translate("Save Chart"), Filter, true)) return;
+  FileName = ExpandDir(FileName);
+  if (!QStr(FileName).endsWith(QStr(Extension), Qt::CaseInsensitive)) FileName += Extension;
+  SaveChart(FileName);
+}
