@@ -80,23 +80,26 @@ std::string SpanText(std::int64_t Nanoseconds) {
 std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t LeftBytes) {
   const double BytesPerSecond = double(Bytes) * 1e9 / double(Nanoseconds);
   const auto Left = std::int64_t(double(LeftBytes) * double(Nanoseconds) / double(Bytes));
-  return ReplaceParam(Translate("%1/s so far, %2 elapsed, %3 left"),
-                      {FormatByteSize(std::int64_t(BytesPerSecond), nsLocale), SpanText(Nanoseconds), SpanText(Left)});
+  return Translate("So far:") + " " + FormatByteSize(std::int64_t(BytesPerSecond), nsLocale) + "/s, " +
+         Translate("elapsed") + " " + SpanText(Nanoseconds) + ", " + Translate("left") + " " + SpanText(Left);
 }
 
-// Where a file lies: mount point, file system, device, model and free space,
-// each left out when unknown. A new file's folder tells where it will lie.
+// Where a file lies, on one line: mount point, file system, device with its
+// model, and free space, each left out when unknown. A new file's folder
+// tells where it will lie.
 std::string DeviceText(const std::string& Name) {
   std::string Where = ExpandDir(Name);
   if (!FileExistsEx(Where)) Where = FolderOf(Where);
   if (Where.empty() || !DirectoryExistsEx(Where)) return {};
   const os::TDeviceFacts Facts = os::DeviceFacts(Where);
+  const auto Space = os::FileSystemSpace(Where);
+  const std::string Device = Facts.Model.empty() ? Facts.Device : Facts.Device + " (" + Facts.Model + ")";
   std::string Text;
-  for (const std::string& Part : {Facts.MountPoint, Facts.FileSystemType, Facts.Device, Facts.Model})
-    if (!Part.empty()) Text += (Text.empty() ? "" : ", ") + Part;
-  if (const auto Space = os::FileSystemSpace(Where))
-    Text +=
-        (Text.empty() ? "" : ", ") + ReplaceParam(Translate("%1 free"), {FormatByteSize(Space.Value().Free, nsLocale)});
+  for (const auto& [Caption, Value] : {std::pair{"Mount point:", Facts.MountPoint},
+                                       {"File system:", Facts.FileSystemType},
+                                       {"Device:", Device},
+                                       {"Free:", Space ? FormatByteSize(Space.Value().Free, nsLocale) : std::string()}})
+    if (!Value.empty()) Text += (Text.empty() ? "" : ", ") + Translate(Caption) + " " + Value;
   return Text;
 }
 

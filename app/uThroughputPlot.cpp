@@ -171,7 +171,14 @@ void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
   Clear();
   const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
   FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
-  for (const QPointF& Point : Points) FitThroughputAxes(Point.x(), Point.y());
+  double Seconds = 0;
+  double MBps = 0;
+  for (const QPointF& Point : Points) {
+    Seconds = std::max(Seconds, Point.x());
+    MBps = std::max(MBps, Point.y());
+  }
+  TimeAxis->setRange(0, NiceCeil(Seconds));
+  SpeedAxis->setRange(0, NiceCeil(MBps * Headroom));
 
   const std::vector<TLatencyBin> Bins = LatencyBins(Result.Latency);
   FLatencyLine->replace(Outline(Bins));

@@ -408,8 +408,9 @@ TEST_F(MainWindow, LiveFiguresDuringTheRunOnly) {
     return true;
   });
   ButtonWrite->click();
-  EXPECT_TRUE(Live.contains("/s so far, ")) << Live.toStdString();
-  EXPECT_TRUE(Live.endsWith(" left")) << Live.toStdString();
+  EXPECT_TRUE(Live.startsWith("So far: ")) << Live.toStdString();
+  EXPECT_TRUE(Live.contains("/s, elapsed ")) << Live.toStdString();
+  EXPECT_TRUE(Live.contains(" s, left ")) << Live.toStdString();
   EXPECT_TRUE(LabelLive->text().isEmpty());
   const TBenchmarkResult& Result = Form.LastResult();
   EXPECT_EQ(qsizetype(ThroughputPoints(Result.Series).size()), Plot->Throughput()->count());
@@ -435,8 +436,8 @@ TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
   for (const std::string& Name : {Folder / "Test.tmp", Folder.Path + "/"}) {
     UseFile(Name);
     const std::string Text = LabelDevice->text().toStdString();
-    EXPECT_EQ(Text.rfind(MountPoint + ", ", 0), 0u) << Name << ": " << Text;
-    EXPECT_NE(Text.find(" free"), std::string::npos) << Text;
+    EXPECT_EQ(Text.rfind("Mount point: " + MountPoint + ", ", 0), 0u) << Name << ": " << Text;
+    EXPECT_NE(Text.find(", Free: "), std::string::npos) << Text;
     EXPECT_EQ(LabelDevice->toolTip(), LabelDevice->text());
   }
   UseFile(Folder.Path + "/no folder/Test.tmp");
