@@ -8,6 +8,7 @@
 
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
+#include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsMounts.h"
@@ -25,6 +26,11 @@ bool IsPseudoFileSystem(const std::string& Type) {
       "fusectl", "binfmt_misc", "autofs",   "efivarfs", "nsfs"};
   return Type == "ramfs" || std::find(Pseudo.begin(), Pseudo.end(), Type) != Pseudo.end();
 }
+
+// Storage worth a proposal. A tmpfs holds its files in memory: a file there
+// measures memory, which the memory test does, so it is no proposal; the user
+// may still type such a name, and the run then notes where it lay.
+bool IsStorage(const std::string& Type) { return Type != "tmpfs" && !IsPseudoFileSystem(Type); }
 
 TDriveType DriveTypeOf(const std::string& Type) {
   if (Type == "tmpfs") return dtRAMDisk;
@@ -57,11 +63,31 @@ std::vector<std::string> TestFileProposals() {
   std::vector<std::string> Proposals{InFolder(os::HomeDir())};
   // Without the mount table the home folder is the one proposal.
   for (const os::TMountEntry& Mount : os::MountTable().Value()) {
-    if (IsPseudoFileSystem(Mount.Type) || !os::IsWritableDir(Mount.MountPoint)) continue;
+    if (!IsStorage(Mount.Type) || !os::IsWritableDir(Mount.MountPoint)) continue;
     std::string Name = InFolder(Mount.MountPoint);
     if (std::find(Proposals.begin(), Proposals.end(), Name) == Proposals.end()) Proposals.push_back(std::move(Name));
   }
   return Proposals;
+}
+
+std::string TestFileProposalTip(const std::string& Path) {
+  const std::string Folder = os::DirectoryExists(Path) ? Path : FolderOf(Path);
+  const os::TOsResult<os::TSpaceInfo> Space = os::FileSystemSpace(Folder);
+  if (!Space) return {};
+  const os::TDeviceFacts Device = os::DeviceFacts(Folder);
+  std::string Tip;
+  const auto Add = [&Tip](const std::string& Caption, const std::string& Value) {
+    if (Value.empty()) return;
+    if (!Tip.empty()) Tip += "\n";
+    Tip += Translate(Caption) + " " + Value;
+  };
+  Add("Mount point:", Device.MountPoint);
+  Add("File system:", Device.FileSystemType);
+  Add("Device:",
+      Device.Model.empty() || Device.Device.empty() ? Device.Device : Device.Device + " (" + Device.Model + ")");
+  Add("Free:", ReplaceParam(Translate("%1 of %2"), {FormatByteSize(Space.Value().Free, nsLocale),
+                                                    FormatByteSize(Space.Value().Total, nsLocale)}));
+  return Tip;
 }
 
 std::string ResolveTestFileName(const std::string& Name) {

@@ -33,6 +33,10 @@ TDriveInfo GetDriveInfo(const std::string& MountPoint, const std::string& Type);
 // Home folder + "/Test.tmp" first (the one to select), then one per writable
 // storage file system in mount-table order, without duplicates.
 std::vector<std::string> TestFileProposals();
+// What lies under a proposal, one fact a line for its tooltip: mount point,
+// file-system type, device with the disk's model, and free space. Unknown facts
+// are left out; empty when the name's folder does not exist.
+std::string TestFileProposalTip(const std::string& Path);
 
 // A file that a write run created or emptied: the name it used and the file
 // that name led to then.

@@ -73,6 +73,7 @@ torvane_layer(torvane_engine
     ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
     ${PROJECT_SOURCE_DIR}/app/uReadBack.cpp
     ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp
+    ${PROJECT_SOURCE_DIR}/app/uSelfChecks.cpp
   DEPENDS torvane_log)
 
 # Everything a program without a window links: the engine and all below it.

@@ -115,6 +115,33 @@ void FindDisk(dev_t Device, TDeviceFacts& Facts) {
   Facts.Rotational = int(ReadNumber(Disk + "/queue/rotational"));
 }
 
+struct TKnownFileSystem {
+  unsigned long Magic;
+  const char* Name;
+  bool MemoryBacked;
+  bool Compressing;
+};
+
+// File systems whose figures are not a disk's: memory-backed ones, and those
+// that may compress what is written or put it somewhere new each time.
+constexpr std::array<TKnownFileSystem, 9> KnownFileSystems = {{
+    {TMPFS_MAGIC, "tmpfs", true, false},
+    {RAMFS_MAGIC, "ramfs", true, false},
+    {BTRFS_SUPER_MAGIC, "btrfs", false, true},
+    {0x2fc12fc1, "zfs", false, true},
+    {0xca451a4e, "bcachefs", false, true},
+    {NILFS_SUPER_MAGIC, "nilfs2", false, true},
+    {SQUASHFS_MAGIC, "squashfs", false, true},
+    {EROFS_SUPER_MAGIC_V1, "erofs", false, true},
+    {CRAMFS_MAGIC, "cramfs", false, true},
+}};
+
+std::string ParentOf(const std::string& Path) {
+  const std::size_t Slash = Path.find_last_of('/');
+  if (Slash == std::string::npos) return ".";
+  return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
 }  // namespace
 
 TOsResult<std::vector<TMountEntry>> MountTable() {
@@ -198,6 +225,20 @@ TDeviceFacts DeviceFacts(const std::string& Path) {
   FindMount(Status.st_dev, Real, Facts);
   FindDisk(Status.st_dev, Facts);
   return Facts;
+}
+
+TFileSystemTraits FileSystemTraits(const std::string& Path) {
+  TFileSystemTraits Traits;
+  struct statfs FileSystem;
+  if (statfs(Path.c_str(), &FileSystem) != 0 && (errno != ENOENT || statfs(ParentOf(Path).c_str(), &FileSystem) != 0))
+    return Traits;
+  for (const TKnownFileSystem& Known : KnownFileSystems)
+    if ((unsigned long)FileSystem.f_type == Known.Magic) {
+      Traits.Name = Known.Name;
+      Traits.MemoryBacked = Known.MemoryBacked;
+      Traits.Compressing = Known.Compressing;
+    }
+  return Traits;
 }
 
 }  // namespace os

@@ -75,4 +75,13 @@ struct TDeviceFacts {
 // For an existing file or folder (a new file's folder).
 TDeviceFacts DeviceFacts(const std::string& Path);
 
+// What the file system under a name does with the data written to it, by its
+// magic number (statfs); a missing name is looked at through its folder.
+struct TFileSystemTraits {
+  std::string Name;           // "tmpfs", "btrfs", ...; empty for the others
+  bool MemoryBacked = false;  // tmpfs, ramfs: the data never leaves memory
+  bool Compressing = false;   // compressing or copy-on-write: btrfs, zfs, bcachefs, ...
+};
+TFileSystemTraits FileSystemTraits(const std::string& Path);
+
 }  // namespace os

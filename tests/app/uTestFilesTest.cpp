@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
 #include "app/uTestFiles.h"
+#include "framework/files/uFiles.h"
 #include "platform/uOsMounts.h"
 
 namespace {
@@ -567,5 +569,36 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, nullptr, Ran, Failed, "", "", true}),
     [](const testing::TestParamInfo<TNameCase>& Info) { return std::string(Info.param.Name); });
+
+// A file on a memory-backed file system measures memory, so no proposal lies
+// there; the home folder still comes first.
+TEST(TestFileProposals, StorageOnlyWithTheHomeFolderFirst) {
+  TSmallMount Mount;
+  if (!Mount.Mounted) GTEST_SKIP() << "cannot mount a tmpfs";
+  const std::vector<std::string> Proposals = TestFileProposals();
+  ASSERT_FALSE(Proposals.empty());
+  EXPECT_EQ(Proposals.front(), os::HomeDir() + "/Test.tmp");
+  EXPECT_EQ(std::count(Proposals.begin(), Proposals.end(), Mount.Dir + "/Test.tmp"), 0);
+  for (const std::string& Name : Proposals) {
+    EXPECT_FALSE(os::FileSystemTraits(Name).MemoryBacked) << Name;
+    EXPECT_FALSE(os::PathFacts(FolderOf(Name)).Value().Pseudo) << Name;
+  }
+}
+
+// The tooltip names the mount, its type, its device and the free space, for a
+// file that exists as for a new one and for the folder itself.
+TEST(TestFileProposals, TipTellsWhereTheFileWouldLie) {
+  TSmallMount Mount;
+  if (!Mount.Mounted) GTEST_SKIP() << "cannot mount a tmpfs";
+  WriteFileBytes(Mount.Dir + "/Test.tmp", "x");
+  const std::string Expected = "Mount point: " + Mount.Dir + "\nFile system: tmpfs\nDevice: tmpfs\nFree: ";
+  for (const std::string& Name : {Mount.Dir + "/Test.tmp", Mount.Dir + "/new.tmp", Mount.Dir}) {
+    const std::string Tip = TestFileProposalTip(Name);
+    EXPECT_EQ(Tip.substr(0, Expected.size()), Expected) << Name;
+    EXPECT_NE(Tip.find(" of "), std::string::npos) << Tip;
+  }
+  EXPECT_EQ(TestFileProposalTip(Mount.Dir + "/none/Test.tmp"), "");
+  EXPECT_EQ(TestFileProposalTip("Test.tmp"), "");
+}
 
 }  // namespace

@@ -58,6 +58,23 @@ TEST(OsMounts, MissingNamesAndFailures) {
   EXPECT_GT(os::FileSystemSpace(Folder.Path).Value().Total, 0);
 }
 
+// What a memory-backed file system is called and that a new name is judged by its folder.
+TEST(OsMounts, FileSystemTraits) {
+  TSmallMount Mount;
+  if (!Mount.Mounted) GTEST_SKIP() << "cannot mount a tmpfs";
+  WriteFileBytes(Mount.Dir + "/file", "x");
+  for (const std::string& Name : {Mount.Dir, Mount.Dir + "/file", Mount.Dir + "/new"}) {
+    const os::TFileSystemTraits Traits = os::FileSystemTraits(Name);
+    EXPECT_EQ(Traits.Name, "tmpfs") << Name;
+    EXPECT_TRUE(Traits.MemoryBacked) << Name;
+    EXPECT_FALSE(Traits.Compressing) << Name;
+  }
+  const os::TFileSystemTraits Proc = os::FileSystemTraits("/proc/self");
+  EXPECT_EQ(Proc.Name, "");
+  EXPECT_FALSE(Proc.MemoryBacked || Proc.Compressing);
+  EXPECT_EQ(os::FileSystemTraits(Mount.Dir + "/none/below").Name, "");
+}
+
 TEST(OsMounts, MountTableHoldsTheRoot) {
   const os::TOsResult<std::vector<os::TMountEntry>> Table = os::MountTable();
   ASSERT_TRUE(Table);
