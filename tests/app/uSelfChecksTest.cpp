@@ -232,6 +232,9 @@ TEST_F(RunWatchOnDisk, ColdAndUnbufferedReadsAreQuiet) {
   ASSERT_TRUE(Handle);
   EXPECT_TRUE(os::DropCachedPages(Handle.Value()));
   (void)os::CloseFile(Handle.Value());
+  const os::TOsResult<int> Direct = os::OpenFile(Name, os::faRead, false, os::FILE_FLAG_NO_BUFFERING);
+  if (!Direct) GTEST_SKIP() << "the temporary folder's file system takes no unbuffered reads";
+  (void)os::CloseFile(Direct.Value());
   EXPECT_EQ(WatchRead(ReadPlan(Name, MiB, false)), std::vector<TRunNote>{});
 }
 
