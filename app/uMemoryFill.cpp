@@ -12,6 +12,17 @@ namespace {
 
 constexpr std::size_t LineSize = 64;
 
+// Blocks from four of the widest vectors up to the smallest level-1 data
+// cache of current x86-64 processors (32 KiB). There a plain loop of vector
+// stores runs at the cache's own speed, while memset's string instruction
+// pays a start-up cost on every block (about a tenth of a 4 KiB block's time).
+constexpr std::size_t VectorFillMin = 4 * 64;
+constexpr std::size_t VectorFillMax = 32 * 1024;
+
+// A compiler barrier: the fill is observable, so no store of it is dropped
+// or merged with the next block's.
+inline void KeepStores(void* Buffer) { asm volatile("" : : "r"(Buffer) : "memory"); }
+
 // Whole cache lines only, so that each line leaves the write-combining buffer
 // in one piece.
 __attribute__((target("avx2"))) void StreamLinesAvx2(std::uint8_t* Lines, std::size_t Count, std::uint8_t Value) {
@@ -53,6 +64,63 @@ void StreamFill(std::uint8_t* Bytes, std::size_t Size, std::uint8_t Value) {
   _mm_sfence();
 }
 
+using TFillBlocks = void (*)(std::uint8_t* Bytes, std::size_t Size, std::int64_t First, std::int64_t End);
+
+void StreamBlocks(std::uint8_t* Bytes, std::size_t Size, std::int64_t First, std::int64_t End) {
+  for (std::int64_t i = First; i < End; ++i) {
+    StreamFill(Bytes, Size, std::uint8_t(i));
+    KeepStores(Bytes);
+  }
+}
+
+void SetBlocks(std::uint8_t* Bytes, std::size_t Size, std::int64_t First, std::int64_t End) {
+  for (std::int64_t i = First; i < End; ++i) {
+    std::memset(Bytes, std::uint8_t(i), Size);
+    KeepStores(Bytes);
+  }
+}
+
+// Steps of four unaligned vectors of Width bytes; the last step ends at the
+// block's end and may overlap the one before. Needs Size >= 4 * Width. The
+// instructions follow the target of the function it is inlined into.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void StoreBlocks(std::uint8_t* Bytes, std::size_t Size, std::int64_t First,
+                                               std::int64_t End) {
+  typedef std::uint8_t TVector __attribute__((vector_size(Width), aligned(1), may_alias));
+  constexpr std::size_t Step = 4 * Width;
+  std::uint8_t* const Last = Bytes + Size - Step;
+  for (std::int64_t i = First; i < End; ++i) {
+    const TVector Pattern = TVector{} + std::uint8_t(i);
+    for (std::uint8_t* Out = Bytes; Out < Last; Out += Step)
+      for (std::size_t k = 0; k < 4; ++k) *reinterpret_cast<TVector*>(Out + k * Width) = Pattern;
+    for (std::size_t k = 0; k < 4; ++k) *reinterpret_cast<TVector*>(Last + k * Width) = Pattern;
+    KeepStores(Bytes);
+  }
+}
+
+__attribute__((target("avx512f"))) void StoreBlocksAvx512(std::uint8_t* Bytes, std::size_t Size, std::int64_t First,
+                                                          std::int64_t End) {
+  StoreBlocks<64>(Bytes, Size, First, End);
+}
+
+__attribute__((target("avx2"))) void StoreBlocksAvx2(std::uint8_t* Bytes, std::size_t Size, std::int64_t First,
+                                                     std::int64_t End) {
+  StoreBlocks<32>(Bytes, Size, First, End);
+}
+
+// The vector loop where the processor has 256-bit stores at least.
+TFillBlocks ChooseStoreBlocks() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return StoreBlocksAvx512;
+  return __builtin_cpu_supports("avx2") ? StoreBlocksAvx2 : SetBlocks;
+}
+
+TFillBlocks ChooseFill(std::size_t Size) {
+  static const TFillBlocks StoreVectors = ChooseStoreBlocks();
+  if (Size >= StreamingFillThreshold()) return StreamBlocks;
+  return Size >= VectorFillMin && Size <= VectorFillMax ? StoreVectors : SetBlocks;
+}
+
 }  // namespace
 
 std::size_t StreamingFillThreshold() {
@@ -61,9 +129,9 @@ std::size_t StreamingFillThreshold() {
 }
 
 void FillMemory(void* Buffer, std::size_t Size, std::uint8_t Value) {
-  if (Size < StreamingFillThreshold())
-    std::memset(Buffer, Value, Size);
-  else
-    StreamFill(static_cast<std::uint8_t*>(Buffer), Size, Value);
-  asm volatile("" : : "r"(Buffer) : "memory");
+  FillMemoryBlocks(Buffer, Size, Value, Value + 1);
+}
+
+void FillMemoryBlocks(void* Buffer, std::size_t Size, std::int64_t First, std::int64_t End) {
+  ChooseFill(Size)(static_cast<std::uint8_t*>(Buffer), Size, First, End);
 }
