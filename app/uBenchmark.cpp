@@ -179,7 +179,8 @@ TTransfer FillBlocks(TProcess& Process, const TBenchmarkPlan& Plan, void* Buffer
   std::int64_t i = 0;
   while (i < Plan.BlockCount) {
     const std::int64_t End = std::min(Plan.BlockCount, i + Stride);
-    for (; i < End; ++i) FillMemory(Buffer, Size, std::uint8_t(i));
+    FillMemoryBlocks(Buffer, Size, i, End);
+    i = End;
     if (Process.UpdateDue() && !Progress(Process, View, Series, i, i * Plan.BufferSize)) {
       Done.Outcome = TRunOutcome::Aborted;
       break;
