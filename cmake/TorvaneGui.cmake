@@ -44,6 +44,9 @@ if(Qt6Svg_FOUND)
 else()
   message(STATUS "Qt 6 SVG not found (Debian: qt6-svg-dev): charts are saved as PNG only")
 endif()
+# The History window over the stored runs and their throughput.
+target_sources(torvane_window PRIVATE ${PROJECT_SOURCE_DIR}/app/uHistoryWindow.cpp)
+target_link_libraries(torvane_window PUBLIC torvane_history)
 
 add_executable(torvane ${PROJECT_SOURCE_DIR}/app/Torvane.cpp)
 target_link_libraries(torvane PRIVATE torvane_window torvane_warnings)

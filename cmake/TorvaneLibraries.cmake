@@ -81,3 +81,13 @@ add_library(torvane_core INTERFACE)
 target_link_libraries(torvane_core INTERFACE torvane_engine)
 
 include(${PROJECT_SOURCE_DIR}/cmake/TorvaneVersion.cmake)
+
+# The run history in SQLite and its exports, above the engine: Qt Core and Qt
+# SQL with its SQLite driver (Debian qt6-base-dev, libqt6sql6-sqlite) and
+# nlohmann-json3-dev. It draws nothing; torvane-cli and the window link it.
+find_package(Qt6 REQUIRED COMPONENTS Core Sql)
+find_package(nlohmann_json 3 REQUIRED)
+add_library(torvane_history STATIC ${PROJECT_SOURCE_DIR}/app/uHistory.cpp ${PROJECT_SOURCE_DIR}/app/uExport.cpp)
+target_include_directories(torvane_history PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(torvane_history PUBLIC torvane_core Qt6::Core Qt6::Sql nlohmann_json::nlohmann_json
+  PRIVATE torvane_warnings)

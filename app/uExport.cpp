@@ -1,0 +1,276 @@
+#include "app/uExport.h"
+
+#include <QDateTime>
+#include <nlohmann/json.hpp>
+
+#include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionary.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+bool HasLatency(const TBenchmarkResult& Result) { return Result.Latency.Count() > 0; }
+
+// Tenths of a unit: 1234567 with Unit 1000 gives "1,234.6".
+std::string Tenths(std::int64_t Value, std::int64_t Unit) {
+  const std::int64_t Scaled = std::int64_t((__int128(Value) * 10 + Unit / 2) / Unit);
+  return FormatNumber(Scaled, 1, nsLocale);
+}
+
+std::string OneLine(std::string Text) {
+  for (char& Char : Text)
+    if (Char == '\r' || Char == '\n') Char = ' ';
+  return Text;
+}
+
+std::string Joined(const std::vector<std::string>& Parts, const std::string& Separator) {
+  std::string Text;
+  for (std::size_t i = 0; i < Parts.size(); ++i) Text += (i ? Separator : "") + Parts[i];
+  return Text;
+}
+
+constexpr std::array<std::string_view, 3> OutcomeNames = {"done", "aborted", "failed"};
+std::string OutcomeName(TRunOutcome Outcome) { return std::string(OutcomeNames[std::size_t(Outcome)]); }
+
+json TextOrNull(const std::string& Text) { return Text.empty() ? json() : json(Text); }
+json NumberOrNull(std::int64_t Value) { return Value < 0 ? json() : json(Value); }
+
+json DeviceJson(const os::TDeviceFacts& Device) {
+  return {{"mount_point", TextOrNull(Device.MountPoint)},
+          {"file_system", TextOrNull(Device.FileSystemType)},
+          {"device", TextOrNull(Device.Device)},
+          {"model", TextOrNull(Device.Model)},
+          {"logical_block_size", NumberOrNull(Device.LogicalBlockSize)},
+          {"physical_block_size", NumberOrNull(Device.PhysicalBlockSize)},
+          {"rotational", Device.Rotational < 0 ? json() : json(Device.Rotational == 1)}};
+}
+
+json LatencyJson(const TLatencyHistogram& Latency) {
+  if (Latency.Count() == 0) return json();
+  json Buckets = json::array();
+  for (const TLatencyHistogram::TBucket& Bucket : Latency.Buckets())
+    Buckets.push_back({{"low_ns", Bucket.Low}, {"high_ns", Bucket.High}, {"count", Bucket.Count}});
+  return {{"count", Latency.Count()},
+          {"mean_ns", Latency.Mean()},
+          {"min_ns", Latency.Min()},
+          {"p50_ns", Latency.Percentile(0.5)},
+          {"p90_ns", Latency.Percentile(0.9)},
+          {"p99_ns", Latency.Percentile(0.99)},
+          {"p999_ns", Latency.Percentile(0.999)},
+          {"max_ns", Latency.Max()},
+          {"buckets", Buckets}};
+}
+
+json RunJson(const THistoryRun& Run) {
+  const TBenchmarkResult& R = Run.Result;
+  const TBenchmarkPlan& Plan = R.Plan;
+  const TMeasureSettings& M = Plan.Measure;
+  const bool Memory = Plan.Test == TBenchmarkTest::Memory;
+  json Series = json::array();
+  for (const auto& Point : R.Series) Series.push_back({{"ns", Point.Nanoseconds}, {"bytes", Point.Bytes}});
+  return {{"id", Run.Id},
+          {"time", RunTimestamp(Run.Time)},
+          {"test", TestName(Plan.Test)},
+          {"file", Memory ? json() : json(Plan.FileName)},
+          {"file_size", Plan.FileSize},
+          {"buffer_size", Plan.BufferSize},
+          {"blocks_planned", Plan.BlockCount},
+          {"random", Plan.Random},
+          {"through_cache", Plan.ThroughCache},
+          {"write_through", Plan.WriteThrough},
+          {"direct_random", M.DirectRandom},
+          {"queue_depth", R.QueueDepth},
+          {"jobs", R.Jobs},
+          {"passes", M.Passes},
+          {"warmup", M.Warmup},
+          {"data", DataKindNames[std::size_t(M.Data)]},
+          {"verify", M.Verify},
+          {"cold", M.Cold},
+          {"device", Memory ? json() : DeviceJson(Run.Device)},
+          {"outcome", OutcomeName(R.Outcome)},
+          {"error", TextOrNull(R.ErrorText)},
+          {"blocks", R.Blocks},
+          {"bytes", R.Bytes},
+          {"nanoseconds", R.ElapsedNanoseconds},
+          {"speed", R.Speed},
+          {"iops", R.Iops},
+          {"latency", LatencyJson(R.Latency)},
+          {"pass_speeds", R.PassSpeeds},
+          {"verified", R.Verified},
+          {"verify_mismatch", NumberOrNull(R.VerifyMismatch)},
+          {"notes", R.Notes},
+          {"series", Series}};
+}
+
+// The CSV columns: a heading and how a run fills it.
+struct TCsvColumn {
+  const char* Title;
+  std::string (*Value)(const THistoryRun&);
+};
+
+std::string Plain(std::int64_t Value) { return std::to_string(Value); }
+std::string Flag(bool Value) { return Value ? "1" : "0"; }
+std::string Percentile(const THistoryRun& Run, double Fraction) {
+  return HasLatency(Run.Result) ? Plain(Run.Result.Latency.Percentile(Fraction)) : "";
+}
+
+const std::vector<TCsvColumn> CsvColumns = {
+    {"id", [](const THistoryRun& Run) { return Plain(Run.Id); }},
+    {"time", [](const THistoryRun& Run) { return RunTimestamp(Run.Time); }},
+    {"test", [](const THistoryRun& Run) { return std::string(TestName(Run.Result.Plan.Test)); }},
+    {"file", [](const THistoryRun& Run) { return Run.Result.Plan.FileName; }},
+    {"device", [](const THistoryRun& Run) { return Run.Device.Device; }},
+    {"mount_point", [](const THistoryRun& Run) { return Run.Device.MountPoint; }},
+    {"file_system", [](const THistoryRun& Run) { return Run.Device.FileSystemType; }},
+    {"model", [](const THistoryRun& Run) { return Run.Device.Model; }},
+    {"file_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.FileSize); }},
+    {"buffer_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.BufferSize); }},
+    {"random", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.Random); }},
+    {"through_cache", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.ThroughCache); }},
+    {"write_through", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.WriteThrough); }},
+    {"queue_depth", [](const THistoryRun& Run) { return Plain(Run.Result.QueueDepth); }},
+    {"jobs", [](const THistoryRun& Run) { return Plain(Run.Result.Jobs); }},
+    {"passes", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.Measure.Passes); }},
+    {"data",
+     [](const THistoryRun& Run) { return std::string(DataKindNames[std::size_t(Run.Result.Plan.Measure.Data)]); }},
+    {"outcome", [](const THistoryRun& Run) { return OutcomeName(Run.Result.Outcome); }},
+    {"error", [](const THistoryRun& Run) { return Run.Result.ErrorText; }},
+    {"bytes", [](const THistoryRun& Run) { return Plain(Run.Result.Bytes); }},
+    {"nanoseconds", [](const THistoryRun& Run) { return Plain(Run.Result.ElapsedNanoseconds); }},
+    {"speed", [](const THistoryRun& Run) { return Plain(Run.Result.Speed); }},
+    {"iops", [](const THistoryRun& Run) { return Plain(Run.Result.Iops); }},
+    {"p50_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.5); }},
+    {"p90_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.9); }},
+    {"p99_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.99); }},
+    {"p999_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.999); }},
+    {"max_ns", [](const THistoryRun& Run) { return HasLatency(Run.Result) ? Plain(Run.Result.Latency.Max()) : ""; }},
+    {"verified", [](const THistoryRun& Run) { return Flag(Run.Result.Verified); }},
+    {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
+    {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }}};
+
+std::vector<std::string> PanelLines(const TBenchmarkResult& Result) {
+  std::vector<std::string> Lines = {HeaderLine(Result.Plan)};
+  for (const std::string& Line : ResultLines(Result)) Lines.push_back(Line);
+  for (const auto& More : {DetailLines(Result), PassLines(Result), NoteLines(Result)})
+    Lines.insert(Lines.end(), More.begin(), More.end());
+  return Lines;
+}
+
+std::string MarkdownCell(const std::string& Text) {
+  std::string Cell;
+  for (char Char : OneLine(Text)) Cell += Char == '|' ? std::string("\\|") : std::string(1, Char);
+  return Cell;
+}
+
+std::string MarkdownRow(const std::vector<std::string>& Cells) {
+  std::string Row = "|";
+  for (const std::string& Cell : Cells) Row += " " + MarkdownCell(Cell) + " |";
+  return Row + "\n";
+}
+
+}  // namespace
+
+std::string RunColumnTitle(TRunColumn Column) {
+  static constexpr std::array<const char*, RunColumnCount> Titles = {"Date",  "Test", "File", "Device",   "Size",
+                                                                     "Block", "MB/s", "IOPS", "p99 (µs)", "Outcome"};
+  return Translate(Titles[std::size_t(Column)]);
+}
+
+std::string RunCell(const THistoryRun& Run, TRunColumn Column) {
+  const TBenchmarkResult& R = Run.Result;
+  switch (Column) {
+    case TRunColumn::Date:
+      return RunDate(Run.Time);
+    case TRunColumn::Test:
+      return std::string(TestName(R.Plan.Test));
+    case TRunColumn::File:
+      return R.Plan.FileName;
+    case TRunColumn::Device:
+      return DeviceLabel(Run.Device);
+    case TRunColumn::Size:
+      return FormatByteSize(R.Plan.FileSize, nsLocale);
+    case TRunColumn::Block:
+      return FormatByteSize(R.Plan.BufferSize, nsLocale);
+    case TRunColumn::Speed:
+      return Tenths(R.Speed, 1000000);
+    case TRunColumn::Iops:
+      return FormatNumber(R.Iops, nsLocale);
+    case TRunColumn::P99:
+      return HasLatency(R) ? Tenths(R.Latency.Percentile(0.99), 1000) : "-";
+    case TRunColumn::Outcome:
+      return OutcomeName(R.Outcome);
+  }
+  return {};
+}
+
+std::string RunDate(std::int64_t Time) {
+  return QDateTime::fromMSecsSinceEpoch(Time).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString();
+}
+
+std::string RunTimestamp(std::int64_t Time) {
+  return QDateTime::fromMSecsSinceEpoch(Time, Qt::UTC).toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+}
+
+std::string ExportText(const std::vector<THistoryRun>& Runs) {
+  std::string Text;
+  for (std::size_t i = 0; i < Runs.size(); ++i) {
+    if (i) Text += "\n";
+    for (const std::string& Line : PanelLines(Runs[i].Result)) Text += Line + "\n";
+  }
+  return Text;
+}
+
+std::string ExportMarkdown(const std::vector<THistoryRun>& Runs) {
+  std::vector<std::string> Titles, Rule;
+  for (int i = 0; i < RunColumnCount; ++i) {
+    Titles.push_back(RunColumnTitle(TRunColumn(i)));
+    Rule.push_back("---");
+  }
+  std::string Text = MarkdownRow(Titles) + MarkdownRow(Rule);
+  for (const THistoryRun& Run : Runs) {
+    std::vector<std::string> Cells;
+    for (int i = 0; i < RunColumnCount; ++i) Cells.push_back(RunCell(Run, TRunColumn(i)));
+    Text += MarkdownRow(Cells);
+  }
+  return Text;
+}
+
+std::string CsvField(std::string_view Field) {
+  if (Field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(Field);
+  std::string Quoted = "\"";
+  for (char Char : Field) Quoted += Char == '"' ? std::string("\"\"") : std::string(1, Char);
+  return Quoted + "\"";
+}
+
+std::string ExportCsv(const std::vector<THistoryRun>& Runs) {
+  std::vector<std::string> Fields;
+  for (const TCsvColumn& Column : CsvColumns) Fields.push_back(Column.Title);
+  std::string Text = Joined(Fields, ",") + "\r\n";
+  for (const THistoryRun& Run : Runs) {
+    Fields.clear();
+    for (const TCsvColumn& Column : CsvColumns) Fields.push_back(CsvField(Column.Value(Run)));
+    Text += Joined(Fields, ",") + "\r\n";
+  }
+  return Text;
+}
+
+std::string ExportJson(const std::vector<THistoryRun>& Runs) {
+  json Array = json::array();
+  for (const THistoryRun& Run : Runs) Array.push_back(RunJson(Run));
+  return Array.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format) {
+  switch (Format) {
+    case TExportFormat::Text:
+      return ExportText(Runs);
+    case TExportFormat::Markdown:
+      return ExportMarkdown(Runs);
+    case TExportFormat::Csv:
+      return ExportCsv(Runs);
+    case TExportFormat::Json:
+      return ExportJson(Runs);
+  }
+  return {};
+}

@@ -1,0 +1,563 @@
+#include "app/uHistory.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/uExport.h"
+#include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
+#include "framework/numbers/uOutputFormat.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Each step takes the layout from version i to i + 1; they run in one
+// transaction with the new version number, so a failed step changes nothing.
+const std::vector<std::vector<const char*>> UpgradeSteps = {{R"(CREATE TABLE runs (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          time INTEGER NOT NULL,
+          test TEXT NOT NULL,
+          file TEXT NOT NULL,
+          file_size INTEGER NOT NULL,
+          buffer_size INTEGER NOT NULL,
+          block_count INTEGER NOT NULL,
+          settings TEXT NOT NULL,
+          mount_point TEXT NOT NULL,
+          file_system TEXT NOT NULL,
+          device TEXT NOT NULL,
+          model TEXT NOT NULL,
+          logical_block_size INTEGER NOT NULL,
+          physical_block_size INTEGER NOT NULL,
+          rotational INTEGER NOT NULL,
+          outcome TEXT NOT NULL,
+          error TEXT NOT NULL,
+          blocks INTEGER NOT NULL,
+          bytes INTEGER NOT NULL,
+          ticks INTEGER NOT NULL,
+          nanoseconds INTEGER NOT NULL,
+          milliseconds INTEGER NOT NULL,
+          speed INTEGER NOT NULL,
+          iops INTEGER NOT NULL,
+          queue_depth INTEGER NOT NULL,
+          jobs INTEGER NOT NULL,
+          p99 INTEGER NOT NULL,
+          latency TEXT NOT NULL,
+          series TEXT NOT NULL,
+          pass_speeds TEXT NOT NULL,
+          verified INTEGER NOT NULL,
+          verify_mismatch INTEGER NOT NULL,
+          notes TEXT NOT NULL))",
+                                                             "CREATE INDEX runs_by_device ON runs (device, test)"}};
+
+// Every column a run fills, in the order of the insert and the select.
+constexpr const char* RunColumns =
+    "time, test, file, file_size, buffer_size, block_count, settings, mount_point, file_system, device, model, "
+    "logical_block_size, physical_block_size, rotational, outcome, error, blocks, bytes, ticks, nanoseconds, "
+    "milliseconds, speed, iops, queue_depth, jobs, p99, latency, series, pass_speeds, verified, verify_mismatch, "
+    "notes";
+constexpr int StoredColumnCount = 32;
+
+constexpr int BusyTimeoutMs = 10000;
+
+// Texts are stored as their bytes: a file name need not be valid UTF-8.
+QVariant Bytes(const std::string& Text) { return QByteArray(Text.data(), qsizetype(Text.size())); }
+std::string Text(const QVariant& Value) { return Value.toByteArray().toStdString(); }
+
+std::string JsonText(const json& Value) { return Value.dump(-1, ' ', false, json::error_handler_t::replace); }
+// A damaged column reads as an empty value rather than failing the whole list.
+json ParsedJson(const QVariant& Value) {
+  json Parsed = json::parse(Text(Value), nullptr, false);
+  return Parsed.is_discarded() ? json() : Parsed;
+}
+template <typename T>
+T JsonValue(const json& Object, const char* Key, T Default) {
+  if (!Object.is_object()) return Default;
+  auto Found = Object.find(Key);
+  if (Found == Object.end()) return Default;
+  try {
+    return Found->get<T>();
+  } catch (const json::exception&) {
+    return Default;
+  }
+}
+
+const std::array<std::string_view, 3> OutcomeNames = {"done", "aborted", "failed"};
+
+template <typename TNames>
+std::size_t IndexIn(const TNames& Names, const std::string& Name) {
+  for (std::size_t i = 0; i < Names.size(); ++i)
+    if (Names[i] == Name) return i;
+  return 0;
+}
+
+json SettingsJson(const TBenchmarkPlan& Plan) {
+  const TMeasureSettings& M = Plan.Measure;
+  return {{"random", Plan.Random},
+          {"through_cache", Plan.ThroughCache},
+          {"write_through", Plan.WriteThrough},
+          {"open_flags", Plan.OpenFlags},
+          {"direct_random", M.DirectRandom},
+          {"queue_depth", M.QueueDepth},
+          {"jobs", M.Jobs},
+          {"passes", M.Passes},
+          {"warmup", M.Warmup},
+          {"data", DataKindNames[std::size_t(M.Data)]},
+          {"verify", M.Verify},
+          {"cold", M.Cold},
+          {"record_latency", M.RecordLatency}};
+}
+
+void ReadSettings(const json& Object, TBenchmarkPlan& Plan) {
+  TMeasureSettings& M = Plan.Measure;
+  Plan.Random = JsonValue(Object, "random", false);
+  Plan.ThroughCache = JsonValue(Object, "through_cache", false);
+  Plan.WriteThrough = JsonValue(Object, "write_through", false);
+  Plan.OpenFlags = JsonValue<std::uint32_t>(Object, "open_flags", 0);
+  M.DirectRandom = JsonValue(Object, "direct_random", false);
+  M.QueueDepth = JsonValue(Object, "queue_depth", 1);
+  M.Jobs = JsonValue(Object, "jobs", 1);
+  M.Passes = JsonValue(Object, "passes", 1);
+  M.Warmup = JsonValue(Object, "warmup", false);
+  M.Data = TDataKind(IndexIn(DataKindNames, JsonValue<std::string>(Object, "data", "")));
+  M.Verify = JsonValue(Object, "verify", false);
+  M.Cold = JsonValue(Object, "cold", false);
+  M.RecordLatency = JsonValue(Object, "record_latency", true);
+}
+
+// The histogram's state: its buckets with the exact count, sum, minimum and maximum.
+json LatencyJson(const TLatencyHistogram& Latency) {
+  json Buckets = json::array();
+  for (const TLatencyHistogram::TBucket& Bucket : Latency.Buckets())
+    Buckets.push_back({Bucket.Low, Bucket.High, Bucket.Count});
+  const std::int64_t Count = Latency.Count();
+  return {{"count", Count},
+          {"sum", std::llround(Latency.Mean() * double(Count))},
+          {"min", Latency.Min()},
+          {"max", Latency.Max()},
+          {"buckets", Buckets}};
+}
+
+struct TStoredBucket {
+  std::int64_t Low = 0, High = 0, Count = 0;
+};
+
+// Adds Count samples spread over Low..High so that they sum to Low * Count + Extra.
+void AddSpread(TLatencyHistogram& Latency, std::int64_t Low, std::int64_t Count, __int128 Extra) {
+  const std::int64_t Step = std::int64_t(Extra / Count);
+  const std::int64_t Longer = std::int64_t(Extra % Count);
+  for (std::int64_t i = 0; i < Count; ++i) Latency.Add(Low + Step + (i < Longer ? 1 : 0));
+}
+
+// Rebuilds a histogram with the same buckets, count, sum, minimum and maximum,
+// so that every figure read from it is the stored run's. The minimum and the
+// maximum are added as they are; the other samples of each bucket lie in it,
+// raised from its low end until the sum is reached.
+void RestoreLatency(const json& Object, TLatencyHistogram& Latency) {
+  std::vector<TStoredBucket> Buckets;
+  if (Object.is_object() && Object.contains("buckets") && Object["buckets"].is_array())
+    for (const json& Entry : Object["buckets"])
+      if (Entry.is_array() && Entry.size() == 3 && Entry[2].is_number_integer() && Entry[2].get<std::int64_t>() > 0)
+        Buckets.push_back({Entry[0].get<std::int64_t>(), Entry[1].get<std::int64_t>(), Entry[2].get<std::int64_t>()});
+  if (Buckets.empty()) return;
+  const std::int64_t Min = JsonValue<std::int64_t>(Object, "min", Buckets.front().Low);
+  const std::int64_t Max = JsonValue<std::int64_t>(Object, "max", Buckets.back().High - 1);
+  const std::int64_t Sum = JsonValue<std::int64_t>(Object, "sum", 0);
+  Latency.Add(Min);
+  --Buckets.front().Count;
+  if (Buckets.back().Count > 0) {
+    Latency.Add(Max);
+    --Buckets.back().Count;
+  }
+  __int128 Left = __int128(Sum) - Min - (Latency.Count() > 1 ? Max : 0);
+  for (TStoredBucket& Bucket : Buckets) {
+    Bucket.Low = std::clamp(Bucket.Low, Min, Max);
+    Bucket.High = std::clamp(Bucket.High - 1, Bucket.Low, Max);
+    Left -= __int128(Bucket.Low) * Bucket.Count;
+  }
+  for (const TStoredBucket& Bucket : Buckets) {
+    if (Bucket.Count == 0) continue;
+    const __int128 Room = __int128(Bucket.High - Bucket.Low) * Bucket.Count;
+    const __int128 Extra = std::clamp<__int128>(Left, 0, Room);
+    AddSpread(Latency, Bucket.Low, Bucket.Count, Extra);
+    Left -= Extra;
+  }
+}
+
+json SeriesJson(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  json Points = json::array();
+  for (const auto& Point : Series) Points.push_back({Point.Nanoseconds, Point.Bytes});
+  return Points;
+}
+
+void ReadSeries(const json& Points, std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  if (!Points.is_array()) return;
+  for (const json& Point : Points)
+    if (Point.is_array() && Point.size() == 2 && Point[0].is_number_integer() && Point[1].is_number_integer())
+      Series.push_back({Point[0].get<std::int64_t>(), Point[1].get<std::int64_t>()});
+}
+
+template <typename T>
+void ReadArray(const json& Values, std::vector<T>& Into) {
+  if (!Values.is_array()) return;
+  for (const json& Value : Values) {
+    try {
+      Into.push_back(Value.get<T>());
+    } catch (const json::exception&) {
+    }
+  }
+}
+
+std::int64_t NowMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void BindRun(QSqlQuery& Query, const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {
+  const TBenchmarkPlan& Plan = Result.Plan;
+  const std::vector<QVariant> Values = {qint64(NowMilliseconds()),
+                                        Bytes(std::string(TestName(Plan.Test))),
+                                        Bytes(Plan.FileName),
+                                        qint64(Plan.FileSize),
+                                        qint64(Plan.BufferSize),
+                                        qint64(Plan.BlockCount),
+                                        Bytes(JsonText(SettingsJson(Plan))),
+                                        Bytes(Device.MountPoint),
+                                        Bytes(Device.FileSystemType),
+                                        Bytes(Device.Device),
+                                        Bytes(Device.Model),
+                                        qint64(Device.LogicalBlockSize),
+                                        qint64(Device.PhysicalBlockSize),
+                                        Device.Rotational,
+                                        Bytes(std::string(OutcomeNames[std::size_t(Result.Outcome)])),
+                                        Bytes(Result.ErrorText),
+                                        qint64(Result.Blocks),
+                                        qint64(Result.Bytes),
+                                        qint64(Result.ElapsedTicks),
+                                        qint64(Result.ElapsedNanoseconds),
+                                        qint64(Result.Milliseconds),
+                                        qint64(Result.Speed),
+                                        qint64(Result.Iops),
+                                        Result.QueueDepth,
+                                        Result.Jobs,
+                                        qint64(Result.Latency.Percentile(0.99)),
+                                        Bytes(JsonText(LatencyJson(Result.Latency))),
+                                        Bytes(JsonText(SeriesJson(Result.Series))),
+                                        Bytes(JsonText(json(Result.PassSpeeds))),
+                                        Result.Verified,
+                                        qint64(Result.VerifyMismatch),
+                                        Bytes(JsonText(json(Result.Notes)))};
+  for (const QVariant& Value : Values) Query.addBindValue(Value);
+}
+
+// The columns of one row of "SELECT id, <RunColumns>".
+THistoryRun ReadRun(const QSqlQuery& Query) {
+  int Column = 0;
+  auto Next = [&Query, &Column] { return Query.value(Column++); };
+  THistoryRun Run;
+  TBenchmarkResult& R = Run.Result;
+  TBenchmarkPlan& Plan = R.Plan;
+  Run.Id = Next().toLongLong();
+  Run.Time = Next().toLongLong();
+  Plan.Test = TBenchmarkTest(IndexIn(std::array<std::string, 3>{"read", "write", "memory"}, Text(Next())));
+  Plan.FileName = Text(Next());
+  Plan.FileSize = Next().toLongLong();
+  Plan.BufferSize = Next().toLongLong();
+  Plan.BlockCount = Next().toLongLong();
+  ReadSettings(ParsedJson(Next()), Plan);
+  Run.Device.MountPoint = Text(Next());
+  Run.Device.FileSystemType = Text(Next());
+  Run.Device.Device = Text(Next());
+  Run.Device.Model = Text(Next());
+  Run.Device.LogicalBlockSize = Next().toLongLong();
+  Run.Device.PhysicalBlockSize = Next().toLongLong();
+  Run.Device.Rotational = Next().toInt();
+  R.Outcome = TRunOutcome(IndexIn(OutcomeNames, Text(Next())));
+  R.ErrorText = Text(Next());
+  R.Blocks = Next().toLongLong();
+  R.Bytes = Next().toLongLong();
+  R.ElapsedTicks = Next().toLongLong();
+  R.ElapsedNanoseconds = Next().toLongLong();
+  R.Milliseconds = Next().toLongLong();
+  R.Speed = Next().toLongLong();
+  R.Iops = Next().toLongLong();
+  R.QueueDepth = Next().toInt();
+  R.Jobs = Next().toInt();
+  Next();  // p99, kept for queries; the histogram gives it again
+  RestoreLatency(ParsedJson(Next()), R.Latency);
+  ReadSeries(ParsedJson(Next()), R.Series);
+  ReadArray(ParsedJson(Next()), R.PassSpeeds);
+  R.Verified = Next().toBool();
+  R.VerifyMismatch = Next().toLongLong();
+  ReadArray(ParsedJson(Next()), R.Notes);
+  return Run;
+}
+
+std::string QueryError(const QSqlQuery& Query) { return Query.lastError().text().toStdString(); }
+
+std::atomic<int> ConnectionCount{0};
+
+// Characters, not bytes: UTF-8 continuation bytes take no column.
+std::size_t DisplayWidth(const std::string& Text) {
+  return std::size_t(std::count_if(Text.begin(), Text.end(), [](char Char) { return (Char & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string DeviceLabel(const os::TDeviceFacts& Device) {
+  if (!Device.Device.empty()) return Device.Device;
+  if (!Device.MountPoint.empty()) return Device.MountPoint;
+  return Device.Model;
+}
+
+std::string HistoryFileName() {
+  InitializeFiles();
+  return UserDataDir + "history.sqlite";
+}
+
+class THistory::TImpl {
+ public:
+  TImpl() : Connection(QString("torvane-history-%1").arg(++ConnectionCount)) {}
+  ~TImpl() { Close(); }
+
+  bool Open(const std::string& Name);
+  void Close() {
+    if (!Db.isValid()) return;
+    Db.close();
+    Db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(Connection);
+  }
+
+  // Runs Sql; false with Error when it fails.
+  bool Exec(const QString& Sql, std::string& Error) {
+    QSqlQuery Query(Db);
+    if (Query.exec(Sql)) return true;
+    Error = QueryError(Query);
+    return false;
+  }
+  // BEGIN IMMEDIATE takes the write lock at once, waiting for another writer,
+  // so two programs never both hold a read lock and wait for each other.
+  bool Begin(std::string& Error) { return Exec("BEGIN IMMEDIATE", Error); }
+  bool Commit(std::string& Error) {
+    if (Exec("COMMIT", Error)) return true;
+    std::string Ignored;
+    Exec("ROLLBACK", Ignored);
+    return false;
+  }
+  bool Rollback() {
+    std::string Ignored;
+    return Exec("ROLLBACK", Ignored);
+  }
+
+  // -1 when the file is no database.
+  int Version(std::string& Error) {
+    QSqlQuery Query(Db);
+    if (Query.exec("PRAGMA user_version") && Query.next()) return Query.value(0).toInt();
+    Error = QueryError(Query);
+    return -1;
+  }
+  bool Upgrade(std::string& Error);
+  void Refuse(const std::string& Text, const std::vector<std::string>& Args) {
+    Warning(Text, Args);
+    Close();
+  }
+
+  QString Connection;
+  QSqlDatabase Db;
+  std::string FileName;
+};
+
+bool THistory::TImpl::Open(const std::string& Name) {
+  Close();
+  FileName = Name;
+  const std::string Folder = FolderOf(Name);
+  if (!Folder.empty() && !CreateDirEx(Folder)) return false;
+  Db = QSqlDatabase::addDatabase("QSQLITE", Connection);
+  Db.setDatabaseName(QString::fromStdString(Name));
+  Db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+  if (!Db.open()) {
+    Refuse("The run history %1 cannot be opened: %2. Runs are not stored.",
+           {Name, Db.lastError().text().toStdString()});
+    return false;
+  }
+  // Nothing is written before the file has shown that it is a history this
+  // program can read: SQLite touches a file only when it writes.
+  std::string Error;
+  const int Found = Version(Error);
+  if (Found < 0) {
+    Refuse("The file %1 is no run history (%2). It is left as it is; runs are not stored.", {Name, Error});
+    return false;
+  }
+  if (Found > THistory::SchemaVersion) {
+    Refuse(
+        "The run history %1 was written by a newer version of Torvane (layout %2; this version reads up to "
+        "%3). It is left as it is; runs are not stored.",
+        {Name, std::to_string(Found), std::to_string(THistory::SchemaVersion)});
+    return false;
+  }
+  // A rollback journal and a full sync at each commit: a run is stored whole or
+  // not at all, whatever ends the program or the machine.
+  if (!Exec("PRAGMA journal_mode = DELETE", Error) || !Exec("PRAGMA synchronous = FULL", Error) ||
+      (Found < THistory::SchemaVersion && !Upgrade(Error))) {
+    Refuse("The run history %1 cannot be prepared: %2. Runs are not stored.", {Name, Error});
+    return false;
+  }
+  return true;
+}
+
+bool THistory::TImpl::Upgrade(std::string& Error) {
+  if (!Begin(Error)) return false;
+  // Another program may have upgraded the file since the version was read.
+  const int Found = Version(Error);
+  bool Done = Found >= 0;
+  for (int Step = std::max(Found, 0); Done && Step < THistory::SchemaVersion; ++Step)
+    for (const char* Sql : UpgradeSteps[std::size_t(Step)]) Done = Done && Exec(Sql, Error);
+  Done = Done && Exec(QString("PRAGMA user_version = %1").arg(THistory::SchemaVersion), Error);
+  if (Done) return Commit(Error);
+  Rollback();
+  return false;
+}
+
+THistory::THistory() : Impl(std::make_unique<TImpl>()) {}
+THistory::~THistory() = default;
+
+bool THistory::Open(const std::string& FileName) { return Impl->Open(FileName); }
+bool THistory::IsOpen() const { return Impl->Db.isOpen(); }
+const std::string& THistory::FileName() const { return Impl->FileName; }
+
+bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Device, std::string& Error) {
+  if (!IsOpen()) {
+    Error = "The run history is not open.";
+    return false;
+  }
+  if (!Impl->Begin(Error)) return false;
+  QSqlQuery Query(Impl->Db);
+  QString Marks = "?";
+  for (int i = 1; i < StoredColumnCount; ++i) Marks += ", ?";
+  Query.prepare(QString("INSERT INTO runs (%1) VALUES (%2)").arg(RunColumns, Marks));
+  BindRun(Query, Result, Device);
+  if (!Query.exec()) {
+    Error = QueryError(Query);
+    Impl->Rollback();
+    return false;
+  }
+  return Impl->Commit(Error);
+}
+
+std::vector<THistoryRun> THistory::Runs(const THistoryFilter& Filter) {
+  std::vector<THistoryRun> Found;
+  if (!IsOpen()) return Found;
+  QSqlQuery Query(Impl->Db);
+  Query.setForwardOnly(true);
+  Query.prepare(QString("SELECT id, %1 FROM runs WHERE (length(?) = 0 OR test = ?) AND "
+                        "(length(?) = 0 OR device = ? OR mount_point = ? OR model = ?) ORDER BY id")
+                    .arg(RunColumns));
+  for (int i = 0; i < 2; ++i) Query.addBindValue(Bytes(Filter.Test));
+  for (int i = 0; i < 4; ++i) Query.addBindValue(Bytes(Filter.Device));
+  if (!Query.exec()) {
+    Warning("The run history %1 cannot be read: %2", {Impl->FileName, QueryError(Query)});
+    return Found;
+  }
+  while (Query.next()) Found.push_back(ReadRun(Query));
+  return Found;
+}
+
+bool THistory::Delete(const std::vector<std::int64_t>& Ids, std::string& Error) {
+  if (!IsOpen()) {
+    Error = "The run history is not open.";
+    return false;
+  }
+  if (!Impl->Begin(Error)) return false;
+  QSqlQuery Query(Impl->Db);
+  Query.prepare("DELETE FROM runs WHERE id = ?");
+  for (std::int64_t Id : Ids) {
+    Query.bindValue(0, qint64(Id));
+    if (!Query.exec()) {
+      Error = QueryError(Query);
+      Impl->Rollback();
+      return false;
+    }
+  }
+  return Impl->Commit(Error);
+}
+
+std::vector<std::string> THistory::Devices() {
+  std::vector<std::string> Labels;
+  if (!IsOpen()) return Labels;
+  QSqlQuery Query(Impl->Db);
+  if (!Query.exec("SELECT DISTINCT device, mount_point, model FROM runs")) {
+    Warning("The run history %1 cannot be read: %2", {Impl->FileName, QueryError(Query)});
+    return Labels;
+  }
+  while (Query.next()) {
+    std::string Label = DeviceLabel({Text(Query.value(1)), "", Text(Query.value(0)), Text(Query.value(2))});
+    if (!Label.empty()) Labels.push_back(std::move(Label));
+  }
+  std::sort(Labels.begin(), Labels.end());
+  Labels.erase(std::unique(Labels.begin(), Labels.end()), Labels.end());
+  return Labels;
+}
+
+bool StoreRun(const TBenchmarkResult& Result) {
+  THistory History;
+  if (!History.Open()) return false;
+  const os::TDeviceFacts Device =
+      Result.Plan.Test == TBenchmarkTest::Memory ? os::TDeviceFacts{} : os::DeviceFacts(Result.Plan.FileName);
+  std::string Error;
+  if (History.Add(Result, Device, Error)) return true;
+  Warning("The run could not be stored in the run history %1: %2", {History.FileName(), Error});
+  return false;
+}
+
+namespace {
+
+// The table of torvane-cli history: columns padded to their widest cell.
+void PrintTable(std::ostream& Out, const std::vector<THistoryRun>& Runs) {
+  static constexpr std::array<TRunColumn, 8> Columns = {TRunColumn::Date, TRunColumn::Test,  TRunColumn::Device,
+                                                        TRunColumn::Size, TRunColumn::Block, TRunColumn::Speed,
+                                                        TRunColumn::Iops, TRunColumn::P99};
+  std::vector<std::vector<std::string>> Rows(1);
+  for (TRunColumn Column : Columns) Rows[0].push_back(RunColumnTitle(Column));
+  for (const THistoryRun& Run : Runs) {
+    Rows.emplace_back();
+    for (TRunColumn Column : Columns) Rows.back().push_back(RunCell(Run, Column));
+  }
+  std::vector<std::size_t> Widths(Columns.size(), 0);
+  for (const auto& Row : Rows)
+    for (std::size_t i = 0; i < Row.size(); ++i) Widths[i] = std::max(Widths[i], DisplayWidth(Row[i]));
+  for (const auto& Row : Rows) {
+    std::string Line;
+    for (std::size_t i = 0; i < Row.size(); ++i) {
+      // Figures line up on the right, words on the left.
+      const std::string Pad(Widths[i] - DisplayWidth(Row[i]), ' ');
+      Line += (i ? "  " : "") + (i >= 3 ? Pad + Row[i] : Row[i] + (i + 1 < Row.size() ? Pad : ""));
+    }
+    Out << Line << '\n';
+  }
+}
+
+}  // namespace
+
+int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json, const std::string& FileName) {
+  THistory History;
+  if (!History.Open(FileName)) return 1;
+  const std::vector<THistoryRun> Runs = History.Runs(Filter);
+  if (Json)
+    Out << ExportJson(Runs);
+  else
+    PrintTable(Out, Runs);
+  Out.flush();
+  return Out ? 0 : 1;
+}

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "app/uHistory.h"
+#include "framework/numbers/uOutputFormat.h"
+
+namespace {
+
+// A run with every field the history keeps set to something of its own.
+TBenchmarkResult SampleResult(TBenchmarkTest Test, const std::string& File, std::int64_t Speed) {
+  TBenchmarkResult R;
+  R.Plan.Test = Test;
+  R.Plan.FileName = File;
+  R.Plan.BufferSize = 4096;
+  R.Plan.BlockCount = 2560;
+  R.Plan.FileSize = 4096 * 2560;
+  R.Plan.Random = true;
+  R.Plan.WriteThrough = true;
+  R.Plan.OpenFlags = 0x4000;
+  R.Plan.Measure = {true, 32, 4, 3, true, TDataKind::Random, true, true, true};
+  R.Outcome = TRunOutcome::Aborted;
+  R.ErrorText = "stopped, \"early\"";
+  R.Blocks = 2000;
+  R.Bytes = 2000 * 4096;
+  R.ElapsedTicks = 123456789;
+  R.ElapsedNanoseconds = 123456789;
+  R.Milliseconds = 123;
+  R.Speed = Speed;
+  R.Iops = 16200;
+  for (std::int64_t i = 0; i < 2000; ++i) R.Latency.Add(20000 + (i * 7919) % 90000 + (i == 1999 ? 5000000 : 0));
+  R.Series = {{100000000, 1 << 20}, {200000000, 3 << 20}};
+  R.PassSpeeds = {Speed - 5, Speed, Speed + 5};
+  R.VerifyMismatch = 8192;
+  R.Verified = true;
+  R.QueueDepth = 32;
+  R.Jobs = 4;
+  R.Notes = {"The file system compresses.", "Another program read the disk."};
+  return R;
+}
+
+os::TDeviceFacts SampleDevice(const std::string& Device, const std::string& Mount, const std::string& Model) {
+  return {Mount, "ext4", Device, Model, 512, 4096, 0};
+}
+
+// A statement on a connection of the test's own, apart from THistory's.
+QVariant SqlValue(const std::string& File, const QString& Sql) {
+  QVariant Value;
+  {
+    QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "test-probe");
+    Db.setDatabaseName(QString::fromStdString(File));
+    if (Db.open()) {
+      QSqlQuery Query(Db);
+      if (Query.exec(Sql) && Query.next()) Value = Query.value(0);
+    }
+  }
+  QSqlDatabase::removeDatabase("test-probe");
+  return Value;
+}
+
+void SqlRun(const std::string& File, const std::vector<QString>& Statements) {
+  {
+    QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "test-writer");
+    Db.setDatabaseName(QString::fromStdString(File));
+    ASSERT_TRUE(Db.open());
+    for (const QString& Sql : Statements) {
+      QSqlQuery Query(Db);
+      ASSERT_TRUE(Query.exec(Sql)) << Sql.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase("test-writer");
+}
+
+std::string FileBytes(const std::string& File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+void ExpectSameRun(const TBenchmarkResult& A, const TBenchmarkResult& B) {
+  EXPECT_EQ(A.Plan.Test, B.Plan.Test);
+  EXPECT_EQ(A.Plan.FileName, B.Plan.FileName);
+  EXPECT_EQ(A.Plan.FileSize, B.Plan.FileSize);
+  EXPECT_EQ(A.Plan.BufferSize, B.Plan.BufferSize);
+  EXPECT_EQ(A.Plan.BlockCount, B.Plan.BlockCount);
+  EXPECT_EQ(A.Plan.Random, B.Plan.Random);
+  EXPECT_EQ(A.Plan.ThroughCache, B.Plan.ThroughCache);
+  EXPECT_EQ(A.Plan.WriteThrough, B.Plan.WriteThrough);
+  EXPECT_EQ(A.Plan.OpenFlags, B.Plan.OpenFlags);
+  const TMeasureSettings &M = A.Plan.Measure, &N = B.Plan.Measure;
+  EXPECT_EQ(
+      std::tie(M.DirectRandom, M.QueueDepth, M.Jobs, M.Passes, M.Warmup, M.Data, M.Verify, M.Cold, M.RecordLatency),
+      std::tie(N.DirectRandom, N.QueueDepth, N.Jobs, N.Passes, N.Warmup, N.Data, N.Verify, N.Cold, N.RecordLatency));
+  EXPECT_EQ(A.Outcome, B.Outcome);
+  EXPECT_EQ(A.ErrorText, B.ErrorText);
+  EXPECT_EQ(std::tie(A.Blocks, A.Bytes, A.ElapsedTicks, A.ElapsedNanoseconds, A.Milliseconds, A.Speed, A.Iops),
+            std::tie(B.Blocks, B.Bytes, B.ElapsedTicks, B.ElapsedNanoseconds, B.Milliseconds, B.Speed, B.Iops));
+  EXPECT_EQ(A.Latency.Count(), B.Latency.Count());
+  EXPECT_EQ(A.Latency.Min(), B.Latency.Min());
+  EXPECT_EQ(A.Latency.Max(), B.Latency.Max());
+  EXPECT_DOUBLE_EQ(A.Latency.Mean(), B.Latency.Mean());
+  for (double Fraction : {0.0, 0.5, 0.9, 0.99, 0.999, 1.0})
+    EXPECT_EQ(A.Latency.Percentile(Fraction), B.Latency.Percentile(Fraction)) << Fraction;
+  ASSERT_EQ(A.Latency.Buckets().size(), B.Latency.Buckets().size());
+  for (std::size_t i = 0; i < A.Latency.Buckets().size(); ++i)
+    EXPECT_EQ(A.Latency.Buckets()[i].Count, B.Latency.Buckets()[i].Count);
+  ASSERT_EQ(A.Series.size(), B.Series.size());
+  for (std::size_t i = 0; i < A.Series.size(); ++i)
+    EXPECT_EQ(std::tie(A.Series[i].Nanoseconds, A.Series[i].Bytes),
+              std::tie(B.Series[i].Nanoseconds, B.Series[i].Bytes));
+  EXPECT_EQ(A.PassSpeeds, B.PassSpeeds);
+  EXPECT_EQ(A.VerifyMismatch, B.VerifyMismatch);
+  EXPECT_EQ(A.Verified, B.Verified);
+  EXPECT_EQ(A.QueueDepth, B.QueueDepth);
+  EXPECT_EQ(A.Jobs, B.Jobs);
+  EXPECT_EQ(A.Notes, B.Notes);
+}
+
+class HistoryTest : public ::testing::Test {
+ protected:
+  TTempFolder Folder;
+  std::string File = Folder / "sub/history.sqlite";
+  TScriptedAnswers Answers;
+};
+
+TEST_F(HistoryTest, NewFileGetsTheLayoutAndRunsComeBackWhole) {
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  EXPECT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), THistory::SchemaVersion);
+  // Texts go in as their bytes: a file name that is no valid UTF-8 comes back as it was.
+  const TBenchmarkResult Sample = SampleResult(TBenchmarkTest::Write, Folder / "odd\xff name, \"q\".tmp", 81920000);
+  const os::TDeviceFacts Device = SampleDevice("/dev/nvme0n1p2", "/", "Disk \xc3\xa9 1");
+  std::string Error;
+  ASSERT_TRUE(History.Add(Sample, Device, Error)) << Error;
+  ASSERT_TRUE(History.Add(SampleResult(TBenchmarkTest::Memory, "", 5), {}, Error)) << Error;
+
+  // Read through a second opening, as another program would.
+  THistory Again;
+  ASSERT_TRUE(Again.Open(File));
+  const std::vector<THistoryRun> Runs = Again.Runs();
+  ASSERT_EQ(Runs.size(), 2u);
+  EXPECT_LT(Runs[0].Id, Runs[1].Id);
+  EXPECT_GT(Runs[0].Time, 1700000000000);
+  ExpectSameRun(Runs[0].Result, Sample);
+  const os::TDeviceFacts& Read = Runs[0].Device;
+  EXPECT_EQ(std::tie(Read.MountPoint, Read.FileSystemType, Read.Device, Read.Model, Read.LogicalBlockSize,
+                     Read.PhysicalBlockSize, Read.Rotational),
+            std::tie(Device.MountPoint, Device.FileSystemType, Device.Device, Device.Model, Device.LogicalBlockSize,
+                     Device.PhysicalBlockSize, Device.Rotational));
+  EXPECT_EQ(Runs[1].Device.Rotational, -1);
+  EXPECT_EQ(DeviceLabel(Runs[1].Device), "");
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+TEST_F(HistoryTest, RunWithoutLatencyOrSeriesStaysEmpty) {
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  TBenchmarkResult Bare;
+  Bare.Plan.Test = TBenchmarkTest::Read;
+  Bare.Plan.FileName = "/tmp/x";
+  std::string Error;
+  ASSERT_TRUE(History.Add(Bare, {}, Error)) << Error;
+  const std::vector<THistoryRun> Runs = History.Runs();
+  ASSERT_EQ(Runs.size(), 1u);
+  ExpectSameRun(Runs[0].Result, Bare);
+  EXPECT_EQ(Runs[0].Result.Latency.Count(), 0);
+}
+
+TEST_F(HistoryTest, VersionZeroFileIsUpgradedAndKeepsWhatItHeld) {
+  std::filesystem::create_directories(Folder / "sub");
+  SqlRun(File, {"CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('kept')"});
+  ASSERT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), 0);
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+    std::string Error;
+    EXPECT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error)) << Error;
+  }
+  EXPECT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), 1);
+  EXPECT_EQ(SqlValue(File, "SELECT text FROM notes").toString(), "kept");
+  EXPECT_EQ(SqlValue(File, "SELECT count(*) FROM runs").toInt(), 1);
+  // A second opening finds the layout current and changes nothing.
+  THistory Again;
+  ASSERT_TRUE(Again.Open(File));
+  EXPECT_EQ(Again.Runs().size(), 1u);
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+// What a file that may not be used gets: a message naming it, a closed history
+// in which adding fails, and the file exactly as it was.
+struct TRefusedFile {
+  const char* Name;
+  std::function<void(const std::string&)> Make;
+  const char* MessagePart;
+};
+
+class HistoryRefusal : public HistoryTest, public ::testing::WithParamInterface<TRefusedFile> {};
+
+TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
+  std::filesystem::create_directories(Folder / "sub");
+  GetParam().Make(File);
+  const std::string Before = FileBytes(File);
+  const auto Written = std::filesystem::last_write_time(File);
+  THistory History;
+  EXPECT_FALSE(History.Open(File));
+  EXPECT_FALSE(History.IsOpen());
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_EQ(Answers.Requests[0].Level, mlWarning);
+  const std::string Message = Answers.Texts()[0];
+  EXPECT_NE(Message.find(File), std::string::npos) << Message;
+  EXPECT_NE(Message.find(GetParam().MessagePart), std::string::npos) << Message;
+  std::string Error;
+  EXPECT_FALSE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error));
+  EXPECT_FALSE(Error.empty());
+  EXPECT_TRUE(History.Runs().empty());
+  std::ostringstream Listing;
+  EXPECT_EQ(PrintHistory(Listing, {}, false, File), 1);
+  EXPECT_EQ(Listing.str(), "");
+  EXPECT_EQ(FileBytes(File), Before);
+  EXPECT_EQ(std::filesystem::last_write_time(File), Written);
+  EXPECT_FALSE(std::filesystem::exists(File + "-journal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HistoryRefusal,
+    ::testing::Values(
+        TRefusedFile{"Junk",
+                     [](const std::string& File) {
+                       std::ofstream(File, std::ios::binary) << std::string(4096, 'x') << "not a database";
+                     },
+                     "no run history"},
+        TRefusedFile{
+            "NewerVersion",
+            [](const std::string& File) {
+              SqlRun(File, {"CREATE TABLE runs (id INTEGER PRIMARY KEY, later TEXT)", "PRAGMA user_version = 7"});
+            },
+            "newer version"},
+        // The upgrade's first step meets a table of that name: it is undone whole.
+        TRefusedFile{"FailedUpgrade",
+                     [](const std::string& File) { SqlRun(File, {"CREATE TABLE runs (something TEXT)"}); },
+                     "cannot be prepared"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(HistoryTest, FiltersPickByDeviceNameMountPointModelAndTest) {
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  const os::TDeviceFacts Nvme = SampleDevice("/dev/nvme0n1p2", "/", "Fast Disk");
+  const os::TDeviceFacts Usb = SampleDevice("/dev/sdb1", "/media/stick", "Stick");
+  std::string Error;
+  for (const auto& [Kind, Device] :
+       std::vector<std::pair<TBenchmarkTest, os::TDeviceFacts>>{{TBenchmarkTest::Read, Nvme},
+                                                                {TBenchmarkTest::Write, Nvme},
+                                                                {TBenchmarkTest::Read, Usb},
+                                                                {TBenchmarkTest::Memory, {}}})
+    ASSERT_TRUE(History.Add(SampleResult(Kind, "/f", 1), Device, Error)) << Error;
+
+  struct TCase {
+    THistoryFilter Filter;
+    std::vector<std::int64_t> Ids;
+  };
+  for (const TCase& Case : std::vector<TCase>{{{}, {1, 2, 3, 4}},
+                                              {{"/dev/nvme0n1p2", ""}, {1, 2}},
+                                              {{"/media/stick", ""}, {3}},
+                                              {{"Fast Disk", "write"}, {2}},
+                                              {{"", "read"}, {1, 3}},
+                                              {{"", "memory"}, {4}},
+                                              {{"/dev/sdb", ""}, {}},
+                                              {{"/dev/sdb1", "write"}, {}}}) {
+    std::vector<std::int64_t> Ids;
+    for (const THistoryRun& Run : History.Runs(Case.Filter)) Ids.push_back(Run.Id);
+    EXPECT_EQ(Ids, Case.Ids) << Case.Filter.Device << "/" << Case.Filter.Test;
+  }
+  EXPECT_EQ(History.Devices(), (std::vector<std::string>{"/dev/nvme0n1p2", "/dev/sdb1"}));
+
+  ASSERT_TRUE(History.Delete({1, 3, 99}, Error)) << Error;
+  std::vector<std::int64_t> Left;
+  for (const THistoryRun& Run : History.Runs()) Left.push_back(Run.Id);
+  EXPECT_EQ(Left, (std::vector<std::int64_t>{2, 4}));
+  EXPECT_EQ(History.Devices(), (std::vector<std::string>{"/dev/nvme0n1p2"}));
+}
+
+TEST_F(HistoryTest, PrintHistoryShowsTheTableOrAJsonArray) {
+  NumberLocale = TNumberLocale{};
+  NumberLocale.IntegerGroup = 3;
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+    std::string Error;
+    ASSERT_TRUE(
+        History.Add(SampleResult(TBenchmarkTest::Read, "/f", 81920000), SampleDevice("/dev/sda1", "/", "Disk"), Error));
+    TBenchmarkResult Memory;
+    Memory.Plan.Test = TBenchmarkTest::Memory;
+    Memory.Plan.FileSize = 1 << 20;
+    Memory.Plan.BufferSize = 1 << 20;
+    ASSERT_TRUE(History.Add(Memory, {}, Error));
+  }
+  std::ostringstream Table;
+  ASSERT_EQ(PrintHistory(Table, {}, false, File), 0);
+  std::vector<std::string> Lines;
+  std::istringstream In(Table.str());
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
+  ASSERT_EQ(Lines.size(), 3u) << Table.str();
+  for (const char* Heading : {"Date", "Test", "Device", "Size", "Block", "MB/s", "IOPS", "p99"})
+    EXPECT_NE(Lines[0].find(Heading), std::string::npos) << Heading;
+  for (const char* Cell : {"read", "/dev/sda1", "10 MiB", "4 KiB", "81.9", "16,200"})
+    EXPECT_NE(Lines[1].find(Cell), std::string::npos) << Cell << " in " << Lines[1];
+  EXPECT_NE(Lines[2].find("memory"), std::string::npos);
+  // Columns line up: every line is as wide as the heading, in characters.
+  auto Width = [](const std::string& Line) {
+    return std::count_if(Line.begin(), Line.end(), [](char C) { return (C & 0xC0) != 0x80; });
+  };
+  EXPECT_EQ(Width(Lines[1]), Width(Lines[0]));
+  EXPECT_EQ(Width(Lines[2]), Width(Lines[0]));
+
+  std::ostringstream Json;
+  ASSERT_EQ(PrintHistory(Json, {"", "read"}, true, File), 0);
+  const auto Parsed = nlohmann::json::parse(Json.str());
+  ASSERT_TRUE(Parsed.is_array());
+  ASSERT_EQ(Parsed.size(), 1u);
+  EXPECT_EQ(Parsed[0]["test"], "read");
+  EXPECT_EQ(Parsed[0]["device"]["device"], "/dev/sda1");
+  EXPECT_EQ(Parsed[0]["speed"], 81920000);
+}
+
+// Ends the process by signal the moment it is sent; the child writes one byte
+// to the pipe after each run it has stored.
+void AddRunsForever(const std::string& File, int Pipe, int Count) {
+  THistory History;
+  if (!History.Open(File)) _exit(2);
+  for (int i = 0; Count < 0 || i < Count; ++i) {
+    TBenchmarkResult Run = SampleResult(TBenchmarkTest::Write, "/run", 1000 + i);
+    std::string Error;
+    if (!History.Add(Run, SampleDevice("/dev/sda1", "/", "Disk"), Error)) _exit(3);
+    if (Pipe >= 0 && write(Pipe, "+", 1) != 1) _exit(4);
+  }
+  _exit(0);
+}
+
+pid_t StartAdder(const std::string& File, int Pipe, int Count) {
+  const pid_t Pid = fork();
+  if (Pid == 0) AddRunsForever(File, Pipe, Count);
+  return Pid;
+}
+
+TEST_F(HistoryTest, KilledWriterLeavesAWholeHistory) {
+  {
+    THistory Create;
+    ASSERT_TRUE(Create.Open(File));
+  }
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  const pid_t Child = StartAdder(File, Pipe[1], -1);
+  ASSERT_GT(Child, 0);
+  close(Pipe[1]);
+  // Killed while it goes on adding: most likely in the middle of a transaction.
+  char Byte;
+  for (int Stored = 0; Stored < 25; ++Stored) ASSERT_EQ(read(Pipe[0], &Byte, 1), 1) << "the writer ended at " << Stored;
+  kill(Child, SIGKILL);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  close(Pipe[0]);
+
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  EXPECT_EQ(SqlValue(File, "PRAGMA integrity_check").toString(), "ok");
+  const std::vector<THistoryRun> Runs = History.Runs();
+  ASSERT_GE(Runs.size(), 25u);
+  for (std::size_t i = 0; i < Runs.size(); ++i) {
+    TBenchmarkResult Expected = SampleResult(TBenchmarkTest::Write, "/run", 1000 + std::int64_t(i));
+    ExpectSameRun(Runs[i].Result, Expected);
+    EXPECT_EQ(Runs[i].Device.Device, "/dev/sda1");
+  }
+}
+
+TEST_F(HistoryTest, TwoProgramsAddingAtOnceBothLand) {
+  {
+    THistory Create;
+    ASSERT_TRUE(Create.Open(File));
+  }
+  constexpr int Each = 40;
+  const pid_t First = StartAdder(File, -1, Each);
+  const pid_t Second = StartAdder(File, -1, Each);
+  ASSERT_GT(First, 0);
+  ASSERT_GT(Second, 0);
+  for (pid_t Child : {First, Second}) {
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  }
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  EXPECT_EQ(History.Runs().size(), std::size_t(2 * Each));
+}
+
+}  // namespace
