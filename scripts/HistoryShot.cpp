@@ -31,10 +31,12 @@ TBenchmarkResult SampleRun(TBenchmarkTest Test, std::int64_t Block, std::int64_t
   R.Iops = std::int64_t(double(R.Blocks) * 1e9 / double(R.ElapsedNanoseconds));
   const double BlockNs = double(Block) / double(Speed) * 1e9;
   for (int i = 0; i < 4000; ++i) R.Latency.Add(std::int64_t(BlockNs * (0.6 + 0.8 * ((i * 37) % 100) / 100.0)));
+  // Ten updates over the run, each moving a tenth of the bytes give or take 15 %.
+  const std::int64_t Interval = R.ElapsedNanoseconds / 10;
   std::int64_t Bytes = 0;
   for (int Step = 1; Step <= 10; ++Step) {
-    Bytes = std::min(R.Bytes, Bytes + std::int64_t(double(Speed) * 0.1 * (1 + 0.15 * std::sin(Step))));
-    R.Series.push_back({Step * std::int64_t(100000000), Bytes});
+    Bytes = Step == 10 ? R.Bytes : Bytes + std::int64_t(double(R.Bytes) * 0.1 * (1 + 0.15 * std::sin(Step)));
+    R.Series.push_back({Step * Interval, Bytes});
   }
   return R;
 }
