@@ -26,7 +26,6 @@
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
-#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -84,22 +83,10 @@ std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t 
          Translate("elapsed") + " " + SpanText(Nanoseconds) + ", " + Translate("left") + " " + SpanText(Left);
 }
 
-// Where a file lies, on one line: mount point, file system, device with its
-// model, and free space, each left out when unknown. A new file's folder
-// tells where it will lie.
+// Where a file lies, on one line: the proposals' tip.
 std::string DeviceText(const std::string& Name) {
-  std::string Where = ExpandDir(Name);
-  if (!FileExistsEx(Where)) Where = FolderOf(Where);
-  if (Where.empty() || !DirectoryExistsEx(Where)) return {};
-  const os::TDeviceFacts Facts = os::DeviceFacts(Where);
-  const auto Space = os::FileSystemSpace(Where);
-  const std::string Device = Facts.Model.empty() ? Facts.Device : Facts.Device + " (" + Facts.Model + ")";
-  std::string Text;
-  for (const auto& [Caption, Value] : {std::pair{"Mount point:", Facts.MountPoint},
-                                       {"File system:", Facts.FileSystemType},
-                                       {"Device:", Device},
-                                       {"Free:", Space ? FormatByteSize(Space.Value().Free, nsLocale) : std::string()}})
-    if (!Value.empty()) Text += (Text.empty() ? "" : ", ") + Translate(Caption) + " " + Value;
+  std::string Text = TestFileProposalTip(ExpandDir(Name));
+  for (std::size_t At = Text.find('\n'); At != std::string::npos; At = Text.find('\n', At)) Text.replace(At, 1, ", ");
   return Text;
 }
 
@@ -326,7 +313,7 @@ void TfMain::FormCreate() {
 
   for (const std::string& Name : TestFileProposals()) {
     ComboBoxFileName->addItem(QStr(Name));
-    ComboBoxFileName->setItemData(ComboBoxFileName->count() - 1, QStr(DeviceText(Name)), Qt::ToolTipRole);
+    ComboBoxFileName->setItemData(ComboBoxFileName->count() - 1, QStr(TestFileProposalTip(Name)), Qt::ToolTipRole);
   }
   ComboBoxFileName->setCurrentIndex(0);
 
@@ -399,9 +386,9 @@ void TfMain::FormResize() {
   Plot->resize(FullWidth, Plot->height());
 }
 
-void TfMain::ButtonReadClick(TDButton* Sender) {
+TBenchmarkSettings TfMain::WindowSettings(TBenchmarkTest Test) const {
   TBenchmarkSettings Settings;
-  Settings.Test = TestOfTag(Sender->property("Tag").toInt());
+  Settings.Test = Test;
   Settings.FileName = ExpandDir(Str(ComboBoxFileName->currentText()));
   Settings.FileSizeText = Str(ComboBoxFileSize->currentText());
   Settings.UnitIndex = ComboBoxXB->currentIndex();
@@ -410,19 +397,34 @@ void TfMain::ButtonReadClick(TDButton* Sender) {
   Settings.ThroughCache = ButtonBuffer->Down();
   Settings.WriteThrough = ButtonWriteThrough->Down();
   Settings.Measure = FMeasure;
+  return Settings;
+}
 
-  TBenchmarkResult Result;
+bool TfMain::RunOne(const TBenchmarkSettings& Settings, TBenchmarkResult& Result) {
   try {
     const TRunStart Start = RunBenchmark(*FProcess, Settings, *View, Result);
-    if (Start == TRunStart::Ran) RunEnded(Result);
+    if (Start == TRunStart::Ran) {
+      RunEnded(Result);
+      return true;
+    }
     if (Start == TRunStart::Refused && !Result.ErrorText.empty()) ErrorMessage(Result.ErrorText);
   } catch (const std::exception& Error) {
     // The run has finished; the error ends only this click.
     ErrorMessage(Error.what());
   }
+  return false;
+}
+
+void TfMain::RunsDone() {
   // A close early in the run came before the run had opened its file.
   if (std::exchange(ClosedDuringRun, false)) DeleteTestFiles();
   UpdateButtons();
+}
+
+void TfMain::ButtonReadClick(TDButton* Sender) {
+  TBenchmarkResult Result;
+  RunOne(WindowSettings(TestOfTag(Sender->property("Tag").toInt())), Result);
+  RunsDone();
 }
 
 void TfMain::ButtonBufferClick() { ButtonWriteThrough->SetEnabled(ButtonBuffer->Down()); }

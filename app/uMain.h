@@ -58,6 +58,12 @@ class TfMain : public TDForm<QMainWindow> {
   void FormCreate();
   void FormCloseQuery(bool& CanClose);
   void FormResize();
+  // The test, file, sizes, toggles and measurement options as chosen.
+  TBenchmarkSettings WindowSettings(TBenchmarkTest Test) const;
+  // One run through the view; true when it wrote its lines. Refusals and errors are reported.
+  bool RunOne(const TBenchmarkSettings& Settings, TBenchmarkResult& Result);
+  // After the runs of a click.
+  void RunsDone();
   void ButtonReadClick(TDButton* Sender);
   void ButtonBufferClick();
   void ButtonDeleteClick();
@@ -67,6 +73,7 @@ class TfMain : public TDForm<QMainWindow> {
   void FileNameChanged();
   // The live figures of the running pass at a gauge update.
   void ShowProgress(std::int64_t Position, std::int64_t Max);
+  // Shows a finished run's details and charts.
   void RunEnded(const TBenchmarkResult& Result);
 
   QMenu* File1;

@@ -25,6 +25,12 @@ namespace {
 
 constexpr int ChartMargin = 2;
 constexpr double Headroom = 1.1;
+// A chart redraws all of itself, a few milliseconds, and the run's loop waits
+// for it: during a run it takes new points at most this often.
+constexpr std::int64_t DrawNanoseconds = 500000000;
+// Its drawing grows with the points: a long run's live line merges
+// neighbouring intervals to stay below this many.
+constexpr qsizetype MaxLivePoints = 240;
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
@@ -61,6 +67,16 @@ QList<QPointF> Outline(const std::vector<TLatencyBin>& Bins) {
   }
   if (!Points.isEmpty()) Points.append({Points.back().x(), 0});
   return Points;
+}
+
+// Each two neighbouring intervals as one: the later end, the mean speed.
+QList<QPointF> Halved(const QList<QPointF>& Points) {
+  QList<QPointF> Half;
+  Half.reserve(Points.size() / 2 + 1);
+  for (qsizetype i = 0; i + 1 < Points.size(); i += 2)
+    Half.append({Points[i + 1].x(), (Points[i].y() + Points[i + 1].y()) / 2});
+  if (Points.size() % 2 != 0) Half.append(Points.back());
+  return Half;
 }
 
 double Decade(double Value, double (*Round)(double)) { return std::pow(10.0, Round(std::log10(Value))); }
@@ -103,6 +119,7 @@ TThroughputPlot::TThroughputPlot(QWidget* Parent) : QTabWidget(Parent) {
   CreateThroughputChart();
   CreateLatencyChart();
   FollowPalette();
+  Clear();
 }
 
 QChartView* TThroughputPlot::NewChartView(const char* Name, const char* TabCaption) {
@@ -142,6 +159,8 @@ void TThroughputPlot::CreateLatencyChart() {
 
 void TThroughputPlot::Clear() {
   FThroughput->clear();
+  Pending.clear();
+  LastDrawn = -DrawNanoseconds;
   TimeAxis->setRange(0, 1);
   SpeedAxis->setRange(0, 1);
   LastNanoseconds = 0;
@@ -153,11 +172,18 @@ void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes) 
   if (Nanoseconds < LastNanoseconds || Bytes < LastBytes) Clear();
   if (Nanoseconds <= LastNanoseconds) return;
   const double Speed = double(Bytes - LastBytes) * 1e3 / double(Nanoseconds - LastNanoseconds);
-  const double Seconds = double(Nanoseconds) / 1e9;
-  FThroughput->append(Seconds, Speed);
-  FitThroughputAxes(Seconds, Speed);
+  Pending.append({double(Nanoseconds) / 1e9, Speed});
   LastNanoseconds = Nanoseconds;
   LastBytes = Bytes;
+  if (Nanoseconds - LastDrawn < DrawNanoseconds) return;
+  LastDrawn = Nanoseconds;
+  ThroughputView->setRenderHint(QPainter::Antialiasing, false);
+  for (const QPointF& Point : Pending) FitThroughputAxes(Point.x(), Point.y());
+  if (FThroughput->count() + Pending.size() > MaxLivePoints)
+    FThroughput->replace(Halved(FThroughput->points() + Pending));
+  else
+    FThroughput->append(Pending);
+  Pending.clear();
 }
 
 // Axes change only when a figure passes their end, by a nice step: most
@@ -169,6 +195,7 @@ void TThroughputPlot::FitThroughputAxes(double Seconds, double MBps) {
 
 void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
   Clear();
+  ThroughputView->setRenderHint(QPainter::Antialiasing, true);
   const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
   FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
   double Seconds = 0;

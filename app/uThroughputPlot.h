@@ -3,6 +3,7 @@
 // the palette's light or dark, saved as PNG or SVG.
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QTabWidget>
 #include <cstdint>
@@ -41,8 +42,9 @@ class TThroughputPlot : public QTabWidget {
   // Empties both charts for a new run.
   void Clear();
   // A progress update of the running pass: Bytes moved after Nanoseconds. A
-  // point before the last one starts the next pass's line. Cheap enough for
-  // every update of the gauge.
+  // point before the last one starts the next pass's line. The first point is
+  // drawn at once, later ones together every half second, so most updates
+  // cost no drawing.
   void AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes);
   // The finished run: its last counted pass over time and its latencies.
   void ShowResult(const TBenchmarkResult& Result);
@@ -79,4 +81,6 @@ class TThroughputPlot : public QTabWidget {
   QValueAxis* CountAxis = nullptr;
   std::int64_t LastNanoseconds = 0;
   std::int64_t LastBytes = 0;
+  std::int64_t LastDrawn = 0;
+  QList<QPointF> Pending;  // taken, not yet drawn
 };

@@ -450,7 +450,8 @@ TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareGuiTestRun(false);
+  // The history goes to the private data folder.
+  PrepareGuiTestRun(true);
   QApplication Application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallLongOperationHooks();

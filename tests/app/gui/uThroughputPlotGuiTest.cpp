@@ -97,12 +97,17 @@ TEST_F(Plot, ShowsTheResultsSeriesAndHistogram) {
   EXPECT_EQ(Chart.LatencyLine()->count(), 0);
 }
 
+// The first point shows at once; later ones wait for half a second of the run.
 TEST_F(Plot, ProgressAddsPointsAndANewPassStartsAgain) {
   Chart.AddProgress(100000000, 1000000);
+  EXPECT_EQ(Chart.Throughput()->count(), 1);
   Chart.AddProgress(200000000, 3000000);
   Chart.AddProgress(200000000, 3000000);  // no time passed: no point
-  ASSERT_EQ(Chart.Throughput()->count(), 2);
+  EXPECT_EQ(Chart.Throughput()->count(), 1);
+  Chart.AddProgress(600000000, 7000000);
+  ASSERT_EQ(Chart.Throughput()->count(), 3);
   EXPECT_DOUBLE_EQ(Chart.Throughput()->at(1).y(), 20);
+  EXPECT_DOUBLE_EQ(Chart.Throughput()->at(2).y(), 10);
   Chart.AddProgress(50000000, 2000000);
   ASSERT_EQ(Chart.Throughput()->count(), 1);
   EXPECT_DOUBLE_EQ(Chart.Throughput()->at(0).y(), 40);
