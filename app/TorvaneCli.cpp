@@ -11,6 +11,8 @@
 
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
+#include "app/uResultJson.h"
+#include "app/uSuite.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -25,7 +27,6 @@
 #include "platform/uOsClock.h"
 #include "platform/uOsConsole.h"
 #include "platform/uOsFile.h"
-#include "platform/uOsMounts.h"
 #include "platform/uOsSystem.h"
 
 namespace {
@@ -43,6 +44,12 @@ constexpr const char* Footer =
     "any other file, and a write larger than the free space, needs --force.\n"
     "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max;\n"
     "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
+    "Sequential runs bypass the file cache unless --buffered, so --direct matters\n"
+    "only with --random. With --passes the lines add each pass and the best, median\n"
+    "and mean speed; --details adds IOPS and the latency percentiles.\n"
+    "torvane-cli suite [--file, --size, --unit, --keep, --force, --json] runs eight\n"
+    "tests on one file (sequential 1 MiB and random 4 KiB, write then read, deep\n"
+    "and shallow queues) and prints them as one table.\n"
     "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
     "file removed (unless --keep); a second one ends at once.\n"
     "--system prints what the program knows of this machine (with --json as one\n"
@@ -57,6 +64,8 @@ struct TCliOptions {
   bool Json = false;
   bool DryRun = false;
   bool System = false;
+  bool Suite = false;    // the suite instead of one test
+  bool Details = false;  // IOPS and latency under the four lines
   // The log's threshold for the run.
   TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English.
@@ -99,33 +108,65 @@ std::string LevelList() {
 
 std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
 
-// Fills Options from the command line; returns an exit code when the program
-// must end here (help, version, a bad argument), else -1.
-int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
-  static constexpr TBenchmarkTest Tests[] = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
-  CLI::App App{"Measures how fast a storage device (or main memory) moves data.", "torvane-cli"};
-  App.footer(Footer);
-  App.set_version_flag("--version", VersionText());
+int UsageError(const std::string& Message) {
+  std::cerr << "torvane-cli: " << Message << "\nTry 'torvane-cli --help'.\n";
+  return ExitUsage;
+}
+
+std::string UnitCheck(const std::string& Text) {
+  return IndexOf(SizeUnitNames, Text) < 0 ? "unknown unit '" + Text + "' (bytes, KiB, MiB, GiB or TiB)" : std::string();
+}
+
+std::string DataCheck(const std::string& Text) {
+  return IndexOf(DataKindNames, Text) < 0 ? "unknown data '" + Text + "' (pattern, random or zeros)" : std::string();
+}
+
+// What the command line says beyond the settings themselves, read after parsing.
+struct TTyped {
+  std::string Test;
+  std::string Unit = "MiB";
+  std::string Data = std::string(DataKindNames[0]);
+  std::string LogLevel = MessageLevelStr(mlInformation);
+  bool Direct = false;
+  bool NoLatency = false;
+  CLI::Option* File = nullptr;
+  CLI::Option* SuiteFile = nullptr;
+  CLI::App* Suite = nullptr;
+};
+
+// The options a single test and the suite share: where the file is, how large, and what becomes of it.
+void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Option*& File) {
   TBenchmarkSettings& Settings = Options.Settings;
-  std::string Test, Unit = "MiB";
-  App.add_option("test", Test, "read, write or memory")
-      ->check(CLI::IsMember(
-          {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
-          CLI::ignore_case));
-  CLI::Option* File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
+  File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
   App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
-  App.add_option("--unit", Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")
-      ->check([](const std::string& Text) {
-        return IndexOf(SizeUnitNames, Text) < 0 ? "unknown unit '" + Text + "' (bytes, KiB, MiB, GiB or TiB)"
-                                                : std::string();
-      });
-  App.add_option("--buffer", Settings.BufferSizeText, "block size in bytes, 1 to 1073741824 (default 32768)");
-  App.add_flag("--random", Settings.Random, "random positions (always through the system's file cache)");
-  App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
-  App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
+  App.add_option("--unit", Typed.Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")->check(UnitCheck);
   App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
   App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
   App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
+}
+
+// How a test measures beyond the four choices of the window's main panel.
+void AddMeasureOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  TMeasureSettings& Measure = Options.Settings.Measure;
+  App.add_option("--queue-depth", Measure.QueueDepth, "requests in flight per job, 1 to 256 (default 1)")
+      ->check(CLI::Range(1, MaxQueueDepth));
+  App.add_option("--jobs", Measure.Jobs, "threads, each moving its share of the blocks, 1 to 64 (default 1)")
+      ->check(CLI::Range(1, MaxJobs));
+  App.add_flag("--direct", Typed.Direct,
+               "with --random: random whole blocks bypassing the file cache (sequential runs bypass it "
+               "already, so alone it changes nothing)");
+  App.add_option("--passes", Measure.Passes, "counted runs of the test, 1 to 100 (default 1)")
+      ->check(CLI::Range(1, MaxPasses));
+  App.add_flag("--warmup", Measure.Warmup, "one more run first that is not counted");
+  App.add_option("--data", Typed.Data, "what a write puts in its blocks: pattern, random or zeros (default pattern)")
+      ->check(DataCheck);
+  App.add_flag("--verify", Measure.Verify, "read a write back after the measured span and compare it");
+  App.add_flag("--cold", Measure.Cold, "drop the file's cached pages before a read");
+  App.add_flag("--details", Options.Details, "print IOPS and the latency percentiles under the result lines");
+  App.add_flag("--no-latency", Typed.NoLatency, "record no block's duration (for benchmarks of the program)");
+}
+
+void AddOtherOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   App.add_flag("--system", Options.System,
                "print the system's facts (processor, memory, system, the storage of the proposed test files) "
                "instead of running a test");
@@ -136,39 +177,99 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
                  "translate the result lines with the dictionary Languages/NAME.csv beside the program "
                  "(default: English)")
       ->type_name("NAME");
-  std::string LogLevel = MessageLevelStr(mlInformation);
-  App.add_option("--log", LogLevel,
+  App.add_option("--log", Typed.LogLevel,
                  "log lines from this level on: " + LevelList() + ", any letter case (default Information)")
       ->check([](const std::string& Text) {
         return LevelIndex(Text) < 0 ? "unknown level '" + Text + "' (" + LevelList() + ")" : std::string();
       });
-  try {
-    App.parse(Argc, Argv);
-  } catch (const CLI::Success& Done) {
-    return Printed(App.exit(Done));
-  } catch (const CLI::ParseError& Error) {
-    std::cerr << "torvane-cli: " << Error.what() << "\nTry 'torvane-cli --help'.\n";
-    return ExitUsage;
+}
+
+void AddSuite(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  Typed.Suite = App.add_subcommand(
+      "suite", "run eight tests on one file (sequential 1 MiB and random 4 KiB, write then read) as one table");
+  AddFileOptions(*Typed.Suite, Options, Typed, Typed.SuiteFile);
+}
+
+// Options of a single test given to the suite, or to --system; empty when none.
+std::string StrayOption(const CLI::App& App) {
+  for (const CLI::Option* Option : App.get_options()) {
+    const std::string Name = Option->get_name();
+    if (Option->count() > 0 && Name != "--log" && Name != "--language" && Name != "--system") return Name;
   }
-  // The test is required unless the facts are asked for, and then there is none.
-  if (Test.empty() != Options.System) {
-    std::cerr << "torvane-cli: " << (Options.System ? "--system runs no test" : "test is required")
-              << "\nTry 'torvane-cli --help'.\n";
-    return ExitUsage;
-  }
-  if (File->count() > 0 && Settings.FileName.empty()) {
-    std::cerr << "torvane-cli: --file: the name is empty\nTry 'torvane-cli --help'.\n";
-    return ExitUsage;
-  }
+  return {};
+}
+
+// Combinations that cannot run as asked; empty when the options fit together.
+std::string Contradiction(const TCliOptions& Options, const TTyped& Typed) {
+  const TBenchmarkSettings& Settings = Options.Settings;
+  if (Typed.Direct && Settings.ThroughCache)
+    return "--direct bypasses the file cache and --buffered goes through it: choose one";
+  if (Settings.Measure.Verify && Settings.Test != TBenchmarkTest::Write) return "--verify applies to the write test";
+  if (Settings.Measure.Cold && Settings.Test != TBenchmarkTest::Read) return "--cold applies to the read test";
+  return {};
+}
+
+// The test's word, the suite or --system: exactly one of them.
+std::string ChoiceError(const TCliOptions& Options, const CLI::App& App, const TTyped& Typed) {
+  const int Chosen = int(!Typed.Test.empty()) + int(Options.Suite) + int(Options.System);
+  if (Chosen == 0) return "test is required";
+  if (Chosen > 1) return Options.System ? "--system runs no test" : "suite runs its own tests";
+  if (Options.Suite && !StrayOption(App).empty()) return StrayOption(App) + " is no option of suite";
+  return {};
+}
+
+// The settings from what was typed, the file name made absolute.
+void Complete(TCliOptions& Options, const TTyped& Typed) {
+  static constexpr TBenchmarkTest Tests[] = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
+  TBenchmarkSettings& Settings = Options.Settings;
   for (TBenchmarkTest Each : Tests)
-    if (Lower(Test) == TestName(Each)) Settings.Test = Each;
-  Settings.UnitIndex = IndexOf(SizeUnitNames, Unit);
-  Options.LogLevel = TMessageLevel(LevelIndex(LogLevel));
+    if (Lower(Typed.Test) == TestName(Each)) Settings.Test = Each;
+  Settings.UnitIndex = IndexOf(SizeUnitNames, Typed.Unit);
+  Settings.Measure.Data = TDataKind(IndexOf(DataKindNames, Typed.Data));
+  Settings.Measure.DirectRandom = Typed.Direct && Settings.Random;
+  Settings.Measure.RecordLatency = !Typed.NoLatency;
+  Options.LogLevel = TMessageLevel(LevelIndex(Typed.LogLevel));
   // A terminal user means the current folder; the engine gets an absolute name.
   if (Settings.FileName.empty())
     Settings.FileName = TestFileProposals().front();
   else if (Settings.FileName.front() != '/')
     Settings.FileName = os::CurrentDir().Value() + "/" + Settings.FileName;
+}
+
+// Fills Options from the command line; returns an exit code when the program
+// must end here (help, version, a bad argument), else -1.
+int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
+  static constexpr TBenchmarkTest Tests[] = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
+  CLI::App App{"Measures how fast a storage device (or main memory) moves data.", "torvane-cli"};
+  App.footer(Footer);
+  App.set_version_flag("--version", VersionText());
+  TBenchmarkSettings& Settings = Options.Settings;
+  TTyped Typed;
+  App.add_option("test", Typed.Test, "read, write or memory")
+      ->check(CLI::IsMember(
+          {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
+          CLI::ignore_case));
+  AddFileOptions(App, Options, Typed, Typed.File);
+  App.add_option("--buffer", Settings.BufferSizeText, "block size in bytes, 1 to 1073741824 (default 32768)");
+  App.add_flag("--random", Settings.Random, "random positions (through the system's file cache unless --direct)");
+  App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
+  App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
+  AddMeasureOptions(App, Options, Typed);
+  AddOtherOptions(App, Options, Typed);
+  AddSuite(App, Options, Typed);
+  try {
+    App.parse(Argc, Argv);
+  } catch (const CLI::Success& Done) {
+    return Printed(App.exit(Done));
+  } catch (const CLI::ParseError& Error) {
+    return UsageError(Error.what());
+  }
+  Options.Suite = Typed.Suite->parsed();
+  if (const std::string Error = ChoiceError(Options, App, Typed); !Error.empty()) return UsageError(Error);
+  for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
+    if (File->count() > 0 && Settings.FileName.empty()) return UsageError("--file: the name is empty");
+  Complete(Options, Typed);
+  if (const std::string Error = Contradiction(Options, Typed); !Error.empty()) return UsageError(Error);
   return -1;
 }
 
@@ -185,16 +286,32 @@ class TCliPresenter {
   static inline bool Reported = false;
 };
 
-// Prints the lines as they come (the header when the run starts) and draws a
-// progress line with the speed so far and the time left on a terminal.
+// Prints the four lines as they come (the header when the run starts) and
+// keeps the ones after them, so the details can go between; draws a progress
+// line with the speed so far and the time left on a terminal.
 class TCliView : public TBenchmarkView {
  public:
-  TCliView(const TCliOptions& AOptions, bool AShowProgress) : Options(AOptions), ShowProgress(AShowProgress) {}
+  TCliView(const TCliOptions& AOptions, bool AShowProgress)
+      : Options(AOptions), ShowProgress(AShowProgress), Quiet(AOptions.Json || AOptions.Suite) {}
 
-  void ClearLines() override {}
+  void ClearLines() override {
+    LinesSeen = 0;
+    Tail.clear();
+  }
   void AddLine(const std::string& Line) override {
     ClearProgress();
-    if (!Options.Json) std::cout << Line << std::endl;
+    if (Quiet) return;
+    if (++LinesSeen > ResultLineCount)
+      Tail.push_back(Line);
+    else
+      std::cout << Line << std::endl;
+  }
+  // The lines kept after the four, with Details first.
+  void PrintTail(const std::vector<std::string>& Details) {
+    if (Quiet) return;
+    for (const std::string& Line : Details) std::cout << Line << '\n';
+    for (const std::string& Line : Tail) std::cout << Line << '\n';
+    Tail.clear();
   }
   void RunPlanned(const TBenchmarkPlan& Plan) override { BufferSize = Plan.BufferSize; }
   void SetGaugeMax(std::int64_t Max) override {
@@ -225,12 +342,17 @@ class TCliView : public TBenchmarkView {
 
   std::vector<TTestFile> TestFiles;
   std::string Refusal;
+  std::string Label;  // before the progress bar: which case of the suite runs
 
  private:
   void DrawProgress(std::int64_t Position);
 
+  static constexpr int ResultLineCount = 4;
   const TCliOptions& Options;
   bool ShowProgress;
+  bool Quiet;
+  int LinesSeen = 0;
+  std::vector<std::string> Tail;
   bool Drawn = false;
   int DrawnWidth = 0;
   std::int64_t GaugeMax = 0;
@@ -249,68 +371,14 @@ void TCliView::DrawProgress(std::int64_t Position) {
     Figures = "  " + FormatByteSize(Speed, nsLocale) + "/s, " + FormatDuration(LeftMs, dfSeconds, 0, false, nsLocale) +
               " s left";
   }
-  const std::string Bar = "[" + std::string(std::size_t(Done), '#') + std::string(std::size_t(Width - Done), ' ') +
-                          "] " + std::to_string(int(__int128(Position) * 100 / GaugeMax)) + "%" + Figures;
+  const std::string Bar = Label + "[" + std::string(std::size_t(Done), '#') +
+                          std::string(std::size_t(Width - Done), ' ') + "] " +
+                          std::to_string(int(__int128(Position) * 100 / GaugeMax)) + "%" + Figures;
   ClearProgress();
   std::fputs(("\r" + Bar).c_str(), stderr);
   std::fflush(stderr);
   Drawn = true;
   DrawnWidth = int(Bar.size()) + 1;
-}
-
-json DeviceJson(const std::string& FileName) {
-  const std::string Existing = os::FileExists(FileName) ? FileName : FolderOf(FileName);
-  const os::TDeviceFacts Facts = os::DeviceFacts(Existing);
-  auto Text = [](const std::string& Value) { return Value.empty() ? json() : json(Value); };
-  auto Number = [](std::int64_t Value) { return Value < 0 ? json() : json(Value); };
-  return {{"mount_point", Text(Facts.MountPoint)},
-          {"file_system", Text(Facts.FileSystemType)},
-          {"device", Text(Facts.Device)},
-          {"model", Text(Facts.Model)},
-          {"logical_block_size", Number(Facts.LogicalBlockSize)},
-          {"physical_block_size", Number(Facts.PhysicalBlockSize)},
-          {"rotational", Facts.Rotational < 0 ? json() : json(Facts.Rotational == 1)}};
-}
-
-// What the run was asked to do, shared by a run's object and a dry run's.
-json PlanJson(const TBenchmarkPlan& Plan) {
-  const bool Memory = Plan.Test == TBenchmarkTest::Memory;
-  json Settings = {{"test", TestName(Plan.Test)},
-                   {"file", Memory ? json() : json(Plan.FileName)},
-                   {"size", Plan.FileSize},
-                   {"buffer", Plan.BufferSize},
-                   {"blocks", Plan.BlockCount},
-                   {"random", Plan.Random},
-                   {"through_cache", Plan.ThroughCache},
-                   {"write_through", Plan.WriteThrough}};
-  return {{"version", GetProjectInfo(piFileVersion)},
-          {"timestamp", os::UtcTimestamp()},
-          {"host", os::HostName()},
-          {"kernel", os::KernelRelease()},
-          {"settings", Settings},
-          {"device", Memory ? json() : DeviceJson(Plan.FileName)}};
-}
-
-std::string_view OutcomeName(TRunOutcome Outcome) {
-  switch (Outcome) {
-    case TRunOutcome::Aborted:
-      return "aborted";
-    case TRunOutcome::Failed:
-      return "failed";
-    default:
-      return "done";
-  }
-}
-
-json ResultJson(const TBenchmarkResult& Result) {
-  json Object = PlanJson(Result.Plan);
-  Object["outcome"] = OutcomeName(Result.Outcome);
-  Object["error"] = Result.ErrorText.empty() ? json() : json(Result.ErrorText);
-  Object["blocks"] = Result.Blocks;
-  Object["bytes"] = Result.Bytes;
-  Object["elapsed_ns"] = Result.ElapsedNanoseconds;
-  Object["bytes_per_second"] = Result.Speed;
-  return Object;
 }
 
 // Invalid UTF-8 in a file name becomes U+FFFD, so the object is always valid.
@@ -410,6 +478,63 @@ int ExitCodeOf(const TBenchmarkResult& Result) {
   return Result.Outcome == TRunOutcome::Failed ? ExitFailure : ExitOk;
 }
 
+// One benchmark: -1 when it ran (what it did is in Result), else the exit
+// status of a bad size text or a refused file, said on stderr.
+int RunCase(TProcess& Process, const TBenchmarkSettings& Settings, TCliView& View, TBenchmarkResult& Result) {
+  TRunStart Start;
+  try {
+    Start = RunBenchmark(Process, Settings, View, Result);
+  } catch (const EConvertError& Error) {
+    std::cerr << "torvane-cli: " << Error.what() << '\n';
+    return ExitUsage;
+  }
+  View.ClearProgress();
+  if (Start == TRunStart::Refused) {
+    std::cerr << "torvane-cli: " << (Result.ErrorText.empty() ? View.Refusal : Result.ErrorText) << '\n';
+    return ExitUsage;
+  }
+  // A failure the framework did not report itself (a file replaced during the open) is said here.
+  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty() && !TCliPresenter::Reported)
+    std::cerr << "torvane-cli: " << Result.ErrorText << '\n';
+  return -1;
+}
+
+int RunTest(TProcess& Process, const TCliOptions& Options, TCliView& View) {
+  TBenchmarkResult Result;
+  if (const int Code = RunCase(Process, Options.Settings, View, Result); Code >= 0) return Code;
+  View.PrintTail(Options.Details ? DetailLines(Result) : std::vector<std::string>());
+  if (Options.Json) PrintJson(ResultJson(Result));
+  return Printed(ExitCodeOf(Result));
+}
+
+// The cases one after another until one does not finish; then the table, or one object with every case.
+int RunSuite(TProcess& Process, const TCliOptions& Options, TCliView& View) {
+  const std::vector<TSuiteCase> Cases = SuiteCases();
+  std::vector<TBenchmarkResult> Results;
+  int Code = ExitOk;
+  for (std::size_t k = 0; k < Cases.size() && Code == ExitOk; ++k) {
+    View.Label =
+        "(" + std::to_string(k + 1) + "/" + std::to_string(Cases.size()) + ") " + SuiteCaseName(Cases[k]) + " ";
+    TBenchmarkResult Result;
+    if (const int Refused = RunCase(Process, SuiteSettings(Options.Settings, Cases[k]), View, Result); Refused >= 0) {
+      Code = Refused;
+      break;
+    }
+    Results.push_back(std::move(Result));
+    const TBenchmarkResult& Last = Results.back();
+    Code = Last.Outcome == TRunOutcome::Done || os::StopSignal() != 0 ? ExitCodeOf(Last) : ExitFailure;
+  }
+  if (Results.empty()) return Code;
+  if (Options.Json) {
+    json Objects = json::array();
+    for (const TBenchmarkResult& Result : Results) Objects.push_back(ResultJson(Result));
+    PrintJson({{"cases", Objects}});
+  } else {
+    std::cout << SuiteTable(Results) << std::flush;
+  }
+  return Printed(Code);
+}
+
 int Run(const TCliOptions& Options) {
   if (Options.System) return PrintSystem(Options);
   if (Options.DryRun) return DryRun(Options);
@@ -423,26 +548,10 @@ int Run(const TCliOptions& Options) {
   os::InstallStopSignals();
   SetMessagePresenter(TCliPresenter());
   TCliView View(Options, os::IsTerminal(2));
-  TBenchmarkResult Result;
-  TRunStart Start;
-  try {
-    Start = RunBenchmark(Process, Options.Settings, View, Result);
-  } catch (const EConvertError& Error) {
-    std::cerr << "torvane-cli: " << Error.what() << '\n';
-    return ExitUsage;
-  }
-  View.ClearProgress();
+  const int Code = Options.Suite ? RunSuite(Process, Options, View) : RunTest(Process, Options, View);
   if (!Options.Keep) DeleteTestFiles(View.TestFiles);
   os::SetLeftoverFile({}, 0, 0);
-  if (Start == TRunStart::Refused) {
-    std::cerr << "torvane-cli: " << (Result.ErrorText.empty() ? View.Refusal : Result.ErrorText) << '\n';
-    return ExitUsage;
-  }
-  if (Options.Json) PrintJson(ResultJson(Result));
-  // A failure the framework did not report itself (a file replaced during the open) is said here.
-  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty() && !TCliPresenter::Reported)
-    std::cerr << "torvane-cli: " << Result.ErrorText << '\n';
-  return Printed(ExitCodeOf(Result));
+  return Code;
 }
 
 // False with a message when no dictionary has the name.

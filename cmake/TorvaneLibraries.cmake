@@ -73,8 +73,14 @@ torvane_layer(torvane_engine
     ${PROJECT_SOURCE_DIR}/app/uBenchmark.cpp
     ${PROJECT_SOURCE_DIR}/app/uReadBack.cpp
     ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp
+    ${PROJECT_SOURCE_DIR}/app/uResultJson.cpp
+    ${PROJECT_SOURCE_DIR}/app/uSuite.cpp
     ${PROJECT_SOURCE_DIR}/app/uSelfChecks.cpp
   DEPENDS torvane_log)
+
+# The result JSON is built with nlohmann-json3-dev.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(torvane_engine PUBLIC nlohmann_json::nlohmann_json)
 
 # Everything a program without a window links: the engine and all below it.
 add_library(torvane_core INTERFACE)

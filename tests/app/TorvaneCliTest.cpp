@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -165,10 +166,17 @@ class TCli {
   Clock::time_point Deadline = Clock::now() + Timeout;
 };
 
+// The lines without the "Note: ..." ones, which say why a figure may not be
+// trusted (a run too short to time, a file in memory) and depend on the machine.
+std::vector<std::string> Unnoted(std::vector<std::string> All) {
+  std::erase_if(All, [](const std::string& Line) { return Line.rfind("Note: ", 0) == 0; });
+  return All;
+}
+
 struct TCliRun {
   int ExitCode = -1;
   std::string Out;
-  std::vector<std::string> Lines() const { return ::Lines(Out); }
+  std::vector<std::string> Lines() const { return Unnoted(::Lines(Out)); }
 };
 
 TCliRun RunCli(const std::string& Arguments, const std::string& ErrorFile = "/dev/null") {
@@ -188,8 +196,19 @@ std::vector<std::string> Keys(const json& Object) {
 }
 
 const std::vector<std::string> PlanKeys = {"version", "timestamp", "host", "kernel", "settings", "device"};
-const std::vector<std::string> RunKeys = {"version", "timestamp", "host",   "kernel", "settings",   "device",
-                                          "outcome", "error",     "blocks", "bytes",  "elapsed_ns", "bytes_per_second"};
+const std::vector<std::string> RunKeys = {"version",    "timestamp",        "host",        "kernel",  "settings",
+                                          "device",     "outcome",          "error",       "blocks",  "bytes",
+                                          "elapsed_ns", "bytes_per_second", "iops",        "latency", "series",
+                                          "passes",     "verify",           "queue_depth", "jobs",    "warnings"};
+// The measure settings as a plain run has them.
+const json PlainMeasure = {{"direct_random", false}, {"queue_depth", 1},  {"jobs", 1},       {"passes", 1},
+                           {"warmup", false},        {"data", "pattern"}, {"verify", false}, {"cold", false},
+                           {"record_latency", true}};
+
+json WithPlainMeasure(json Settings) {
+  Settings.update(PlainMeasure);
+  return Settings;
+}
 
 // The program's settings and log go to the test's folder, not the user's.
 class CliTest : public testing::Test {
@@ -375,8 +394,10 @@ TEST_F(CliTest, RelativeFileIsTakenFromTheCurrentFolder) {
 TEST_F(CliTest, HelpNamesEveryOption) {
   TCliRun Help = RunCli("--help");
   EXPECT_EQ(Help.ExitCode, 0);
-  for (const char* Option : {"--file", "--size", "--unit", "--buffer", "--random", "--buffered", "--write-through",
-                             "--keep", "--force", "--json", "--dry-run"})
+  for (const char* Option : {"--file",          "--size",    "--unit",       "--buffer", "--random",  "--buffered",
+                             "--write-through", "--keep",    "--force",      "--json",   "--dry-run", "--queue-depth",
+                             "--jobs",          "--direct",  "--passes",     "--warmup", "--data",    "--verify",
+                             "--cold",          "--details", "--no-latency", "suite"})
     EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
 }
 
@@ -391,14 +412,14 @@ TEST_F(CliTest, DryRunReadsFormulasAndTouchesNothing) {
   const json Object = ParseJson(Json.Out);
   ASSERT_TRUE(Object.is_object()) << Json.Out;
   EXPECT_EQ(Keys(Object), PlanKeys) << "nothing measured";
-  EXPECT_EQ(Object.at("settings"), json({{"test", "read"},
-                                         {"file", File},
-                                         {"size", 9223372035781033984},
-                                         {"buffer", 1073741824},
-                                         {"blocks", 8589934591},
-                                         {"random", false},
-                                         {"through_cache", false},
-                                         {"write_through", false}}));
+  EXPECT_EQ(Object.at("settings"), WithPlainMeasure({{"test", "read"},
+                                                     {"file", File},
+                                                     {"size", 9223372035781033984},
+                                                     {"buffer", 1073741824},
+                                                     {"blocks", 8589934591},
+                                                     {"random", false},
+                                                     {"through_cache", false},
+                                                     {"write_through", false}}));
 
   EXPECT_EQ(RunCli("memory --size 'abc' --dry-run", Errors).ExitCode, 2);
   EXPECT_NE(ReadAll(Errors).find("Undeclared identifier 'abc'"), std::string::npos) << ReadAll(Errors);
@@ -413,14 +434,14 @@ TEST_F(CliTest, JsonHoldsTheRunItsSettingsAndTheDevice) {
   EXPECT_EQ(Object.at("version"), GetProjectInfo(piFileVersion));
   EXPECT_TRUE(IsUtcTimestamp(Object.at("timestamp").get<std::string>())) << Object.at("timestamp");
   EXPECT_TRUE(Object.at("host").is_string() && Object.at("kernel").is_string());
-  EXPECT_EQ(Object.at("settings"), json({{"test", "write"},
-                                         {"file", File},
-                                         {"size", 131072},
-                                         {"buffer", 4096},
-                                         {"blocks", 32},
-                                         {"random", false},
-                                         {"through_cache", false},
-                                         {"write_through", true}}));
+  EXPECT_EQ(Object.at("settings"), WithPlainMeasure({{"test", "write"},
+                                                     {"file", File},
+                                                     {"size", 131072},
+                                                     {"buffer", 4096},
+                                                     {"blocks", 32},
+                                                     {"random", false},
+                                                     {"through_cache", false},
+                                                     {"write_through", true}}));
   EXPECT_EQ(Keys(Object.at("device")),
             (std::vector<std::string>{"mount_point", "file_system", "device", "model", "logical_block_size",
                                       "physical_block_size", "rotational"}));
@@ -464,6 +485,180 @@ TEST_F(CliTest, JsonIsValidUtf8WhateverTheFileName) {
     EXPECT_EQ(Object.at("settings").at("file"), Folder / "bad\uFFFD\uFFFD.tmp") << Mode;
   }
   EXPECT_EQ(SizeOf(Name), 65536u) << "the file has the name as given";
+}
+
+// The measure options as the run's settings show them; each row names the settings that differ from a plain run.
+TEST_F(CliTest, MeasureOptionsReachTheSettings) {
+  const struct {
+    std::string Arguments;
+    json Changed;
+  } Cases[] = {
+      {"read --queue-depth 256 --jobs 64 --passes 100", {{"queue_depth", 256}, {"jobs", 64}, {"passes", 100}}},
+      {"read --queue-depth=1 --jobs=1 --passes=1", json::object()},
+      {"read --random --direct --buffer 4096", {{"random", true}, {"direct_random", true}}},
+      {"write --direct", json::object()},
+      {"write --data RANDOM --verify --warmup", {{"data", "random"}, {"verify", true}, {"warmup", true}}},
+      {"write --data Zeros", {{"data", "zeros"}}},
+      {"read --cold --no-latency", {{"cold", true}, {"record_latency", false}}},
+      {"read --details", json::object()},
+  };
+  for (const auto& Case : Cases) {
+    TCliRun Run = RunCli(Case.Arguments + " --dry-run --json --file " + Quoted(File), Errors);
+    ASSERT_EQ(Run.ExitCode, 0) << Case.Arguments << ": " << ReadAll(Errors);
+    const json Settings = ParseJson(Run.Out).at("settings");
+    json Expected = PlainMeasure;
+    Expected.update(Case.Changed);
+    for (const auto& Item : Expected.items())
+      EXPECT_EQ(Settings.at(Item.key()), Item.value()) << Case.Arguments << ": " << Item.key();
+  }
+  EXPECT_FALSE(fs::exists(File));
+}
+
+TEST_F(CliTest, BadMeasureOptionsExitWithTwo) {
+  const std::string InFile = " --file " + Quoted(File);
+  const struct {
+    std::string Arguments;
+    std::string Message;
+  } Cases[] = {
+      {"write --queue-depth 0", "--queue-depth"},
+      {"write --queue-depth 257", "--queue-depth"},
+      {"write --queue-depth deep", "--queue-depth"},
+      {"write --jobs 0", "--jobs"},
+      {"write --jobs 65", "--jobs"},
+      {"write --passes 0", "--passes"},
+      {"write --passes 101", "--passes"},
+      {"write --data noise", "unknown data 'noise'"},
+      {"read --verify", "--verify applies to the write test"},
+      {"memory --verify", "--verify applies to the write test"},
+      {"write --cold", "--cold applies to the read test"},
+      {"memory --cold", "--cold applies to the read test"},
+      {"read --random --direct --buffered", "choose one"},
+      {"write --direct --buffered", "choose one"},
+      {"suite --random", "--random"},
+      {"--passes 2 suite", "--passes is no option of suite"},
+      {"read suite", "suite runs its own tests"},
+      {"suite --system", "--system"},
+  };
+  for (const auto& Case : Cases) {
+    TCliRun Run = RunCli(Case.Arguments + InFile, Errors);
+    EXPECT_EQ(Run.ExitCode, 2) << Case.Arguments;
+    EXPECT_TRUE(Run.Out.empty()) << Case.Arguments;
+    EXPECT_NE(ReadAll(Errors).find(Case.Message), std::string::npos) << Case.Arguments << ": " << ReadAll(Errors);
+  }
+  EXPECT_FALSE(fs::exists(File));
+}
+
+bool StartsWith(const std::string& Text, const std::string& Start) { return Text.rfind(Start, 0) == 0; }
+
+// The details go right under the four lines, before the passes, and every line comes once.
+TEST_F(CliTest, DetailsComeUnderTheFourLines) {
+  const std::string Arguments = "write --size 256 --unit KiB --buffer 4096 --passes 2 --file " + Quoted(File);
+  TCliRun Plain = RunCli(Arguments, Errors);
+  ASSERT_EQ(Plain.ExitCode, 0) << ReadAll(Errors);
+  TCliRun Detailed = RunCli(Arguments + " --details", Errors);
+  ASSERT_EQ(Detailed.ExitCode, 0) << ReadAll(Errors);
+  const std::vector<std::string> Lines = Detailed.Lines();
+  ASSERT_GT(Lines.size(), 6u) << Detailed.Out;
+  EXPECT_TRUE(StartsWith(Lines[4], "IOPS: ")) << Detailed.Out;
+  EXPECT_TRUE(StartsWith(Lines[5], "Latency: ")) << Detailed.Out;
+  for (const std::string& Line : Plain.Lines())
+    EXPECT_FALSE(StartsWith(Line, "IOPS") || StartsWith(Line, "Latency")) << "details only when asked: " << Line;
+  EXPECT_EQ(Lines.size(), Plain.Lines().size() + 2) << Detailed.Out;
+  EXPECT_EQ(
+      std::count_if(Lines.begin(), Lines.end(), [](const std::string& Line) { return StartsWith(Line, "Pass 1:"); }), 1)
+      << Detailed.Out;
+  EXPECT_TRUE(StartsWith(Lines[Lines.size() - 3], "Pass 1: ")) << Detailed.Out;
+  EXPECT_TRUE(StartsWith(Lines.back(), "Best: ")) << Detailed.Out;
+
+  TCliRun Memory = RunCli("memory --size 1 --details", Errors);
+  EXPECT_EQ(Memory.ExitCode, 0);
+  for (const std::string& Line : Memory.Lines())
+    EXPECT_FALSE(StartsWith(Line, "IOPS") || StartsWith(Line, "Latency")) << "the memory test times no block: " << Line;
+}
+
+// The figures beyond the four lines, as a script reads them.
+TEST_F(CliTest, JsonHoldsLatencySeriesPassesAndVerification) {
+  TCliRun Run = RunCli("write --json --verify --passes 2 --size 128 --unit KiB --buffer 4096 --file " + Quoted(File));
+  ASSERT_EQ(Run.ExitCode, 0);
+  const json Object = ParseJson(Run.Out);
+  ASSERT_TRUE(Object.is_object()) << Run.Out;
+  EXPECT_EQ(Keys(Object), RunKeys);
+  EXPECT_EQ(Object.at("blocks"), 64) << "two passes of 32 blocks";
+  EXPECT_TRUE(Object.at("iops").is_number_integer());
+  const json& Latency = Object.at("latency");
+  EXPECT_EQ(Keys(Latency), (std::vector<std::string>{"count", "mean_ns", "p50_ns", "p90_ns", "p99_ns", "p99_9_ns",
+                                                     "max_ns", "min_ns", "buckets"}));
+  EXPECT_EQ(Latency.at("count"), 64);
+  std::int64_t Previous = Latency.at("min_ns");
+  for (const char* Key : {"p50_ns", "p90_ns", "p99_ns", "p99_9_ns", "max_ns"}) {
+    EXPECT_LE(Previous, Latency.at(Key).get<std::int64_t>()) << Key;
+    Previous = Latency.at(Key);
+  }
+  std::int64_t Counted = 0;
+  for (const json& Bucket : Latency.at("buckets")) {
+    ASSERT_EQ(Bucket.size(), 3u);
+    EXPECT_LT(Bucket[0].get<std::int64_t>(), Bucket[1].get<std::int64_t>());
+    Counted += Bucket[2].get<std::int64_t>();
+  }
+  EXPECT_EQ(Counted, 64);
+  const json& Series = Object.at("series");
+  ASSERT_FALSE(Series.empty());
+  EXPECT_EQ(Series.back().at(1), 131072) << "the last point ends the last pass";
+  EXPECT_EQ(Object.at("passes").at("speeds").size(), 2u);
+  const json& Passes = Object.at("passes");
+  EXPECT_GE(Passes.at("best").get<std::int64_t>(), Passes.at("median").get<std::int64_t>());
+  EXPECT_EQ(Object.at("verify"), json({{"checked", true}, {"bytes", 131072}, {"mismatch_offset", nullptr}}));
+  EXPECT_EQ(Object.at("queue_depth"), 1);
+  EXPECT_EQ(Object.at("jobs"), 1);
+  EXPECT_TRUE(Object.at("warnings").is_array());
+
+  TCliRun Untimed = RunCli("memory --json --size 1 --passes 3", Errors);
+  ASSERT_EQ(Untimed.ExitCode, 0) << ReadAll(Errors);
+  const json Memory = ParseJson(Untimed.Out);
+  EXPECT_TRUE(Memory.at("latency").is_null());
+  EXPECT_EQ(Memory.at("passes").at("speeds").size(), 3u);
+  EXPECT_EQ(Memory.at("verify").at("checked"), false);
+  TCliRun NoLatency = RunCli("read --json --no-latency --size 64 --unit KiB --file " + Quoted(File), Errors);
+  EXPECT_TRUE(ParseJson(NoLatency.Out).at("latency").is_null()) << NoLatency.Out;
+}
+
+// The suite on a tiny file: every case runs, writes first, and the file goes at the end.
+TEST_F(CliTest, SuiteRunsEveryCase) {
+  const std::string Arguments = "suite --size 1 --unit MiB --file " + Quoted(File);
+  TCliRun Table = RunCli(Arguments, Errors);
+  ASSERT_EQ(Table.ExitCode, 0) << ReadAll(Errors);
+  const std::vector<std::string> Lines = Table.Lines();
+  ASSERT_EQ(Lines.size(), 9u) << Table.Out;
+  EXPECT_TRUE(StartsWith(Lines[0], "Case ")) << Lines[0];
+  const char* Names[] = {"Sequential 1 MiB write, depth 8", "Sequential 1 MiB write, depth 1",
+                         "Random 4 KiB write, depth 32",    "Random 4 KiB write, depth 1",
+                         "Sequential 1 MiB read, depth 8",  "Sequential 1 MiB read, depth 1",
+                         "Random 4 KiB read, depth 32",     "Random 4 KiB read, depth 1"};
+  for (std::size_t k = 0; k < std::size(Names); ++k) EXPECT_TRUE(StartsWith(Lines[k + 1], Names[k])) << Lines[k + 1];
+  EXPECT_FALSE(fs::exists(File));
+
+  TCliRun Json = RunCli("suite --json --keep --size 1 --unit MiB --file " + Quoted(File), Errors);
+  ASSERT_EQ(Json.ExitCode, 0) << ReadAll(Errors);
+  const json Object = ParseJson(Json.Out);
+  ASSERT_TRUE(Object.is_object()) << Json.Out;
+  ASSERT_EQ(Object.at("cases").size(), 8u);
+  for (const json& Case : Object.at("cases")) {
+    EXPECT_EQ(Case.at("outcome"), "done");
+    EXPECT_FALSE(Case.at("settings").at("through_cache"));
+    EXPECT_EQ(Case.at("settings").at("direct_random"), Case.at("settings").at("random"));
+  }
+  EXPECT_EQ(Object.at("cases")[2].at("settings").at("queue_depth"), 32);
+  EXPECT_EQ(Object.at("cases")[2].at("settings").at("buffer"), 4096);
+  EXPECT_EQ(SizeOf(File), 1048576u);
+}
+
+TEST_F(CliTest, SuiteRefusesAUsersFile) {
+  std::ofstream(File) << "keep me";
+  TCliRun Refused = RunCli("suite --size 1 --unit MiB --file " + Quoted(File), Errors);
+  EXPECT_EQ(Refused.ExitCode, 2);
+  EXPECT_TRUE(Refused.Out.empty());
+  EXPECT_NE(ReadAll(Errors).find("--force"), std::string::npos) << ReadAll(Errors);
+  EXPECT_EQ(ReadAll(File), "keep me");
 }
 
 TEST_F(CliTest, ProgressLineOnlyOnATerminal) {
@@ -524,7 +719,7 @@ TEST_F(CliTest, StopSignalsAbortTheRun) {
       ASSERT_TRUE(Object.is_object()) << Program.Out;
       EXPECT_EQ(Object.at("outcome"), "aborted");
     } else {
-      const std::vector<std::string> Printed = Lines(Program.Out);
+      const std::vector<std::string> Printed = Unnoted(Lines(Program.Out));
       ASSERT_EQ(Printed.size(), 4u) << Program.Out;
       EXPECT_EQ(Printed[1].rfind("Aborted: ", 0), 0u) << Printed[1];
     }
