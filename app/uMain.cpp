@@ -1,8 +1,11 @@
 #include "app/uMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,6 +15,9 @@
 #include <exception>
 #include <utility>
 
+#include "app/uExport.h"
+#include "app/uHistory.h"
+#include "app/uHistoryWindow.h"
 #include "app/uMeasureOptions.h"
 #include "app/uTestFiles.h"
 #include "app/uThroughputPlot.h"
@@ -26,6 +32,7 @@
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -218,6 +225,13 @@ void TfMain::CreateControls() {
   Options1->setObjectName("Options1");
   Help1 = menuBar()->addMenu("Help");
   Help1->setObjectName("Help1");
+  History1 = File1->addAction("History...");
+  History1->setObjectName("History1");
+  File1->addSeparator();
+  CopyText1 = File1->addAction("Copy Results as Text");
+  CopyText1->setObjectName("CopyText1");
+  CopyMarkdown1 = File1->addAction("Copy Results as Markdown");
+  CopyMarkdown1->setObjectName("CopyMarkdown1");
   SaveChartPng1 = File1->addAction("Save Chart as PNG...");
   SaveChartPng1->setObjectName("SaveChartPng1");
   SaveChartSvg1 = File1->addAction("Save Chart as SVG...");
@@ -282,7 +296,7 @@ void TfMain::CreateControls() {
   LabelDevice->setGeometry(8, DeviceTop, FormWidth - 16, LineHeight);
   Plot = new TThroughputPlot(Client);
   Plot->setGeometry(8, PlotTop, FormWidth - 16, PlotHeight);
-  Plot->addActions({SaveChartPng1, SaveChartSvg1});
+  Plot->addActions({CopyText1, CopyMarkdown1, SaveChartPng1, SaveChartSvg1});
   Plot->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -302,6 +316,12 @@ void TfMain::ConnectHandlers() {
   connect(ButtonAbort, &QPushButton::clicked, this, [this] { ButtonAbortClick(); });
   connect(ButtonPause, &QPushButton::clicked, this, [this] { ButtonPauseClick(); });
   connect(Measurement1, &QAction::triggered, this, [this] { MeasurementClick(); });
+  connect(History1, &QAction::triggered, this, [this] {
+    TfHistory Window(this);
+    Window.exec();
+  });
+  connect(CopyText1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Text); });
+  connect(CopyMarkdown1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Markdown); });
   connect(SaveChartPng1, &QAction::triggered, this, [this] { Plot->SaveChartAs(false); });
   connect(SaveChartSvg1, &QAction::triggered, this, [this] { Plot->SaveChartAs(true); });
   connect(ComboBoxFileName, &QComboBox::currentTextChanged, this, [this] { FileNameChanged(); });
@@ -332,6 +352,9 @@ void TfMain::FormCreate() {
 
 void TfMain::UpdateButtons() {
   const bool Busy = FProcess->IsBusy();
+  const bool HasResult = FLastResult.Plan.BlockCount > 0;
+  CopyText1->setEnabled(HasResult);
+  CopyMarkdown1->setEnabled(HasResult);
   const bool Exists = FileExistsEx(Str(ComboBoxFileName->currentText()));
   ButtonRead->SetEnabled(!Busy && Exists);
   ButtonDelete->SetEnabled(!Busy && Exists);
@@ -459,6 +482,16 @@ void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
 
 void TfMain::RunEnded(const TBenchmarkResult& Result) {
   FLastResult = Result;
+  if (Result.Outcome == TRunOutcome::Done) StoreRun(Result);
   MemoInfo->setPlainText(WithDetails(MemoInfo->toPlainText(), DetailLines(Result)));
   Plot->ShowResult(Result);
+}
+
+void TfMain::CopyResults(TExportFormat Format) {
+  THistoryRun Run;
+  Run.Time = QDateTime::currentMSecsSinceEpoch();
+  Run.Result = FLastResult;
+  if (FLastResult.Plan.Test != TBenchmarkTest::Memory)
+    Run.Device = os::DeviceFacts(FolderOf(FLastResult.Plan.FileName));
+  QApplication::clipboard()->setText(QStr(Export({Run}, Format)));
 }

@@ -20,6 +20,7 @@ class TDButton;
 class TDMemo;
 class TDGauge;
 class TThroughputPlot;
+enum class TExportFormat : std::uint8_t;
 
 // Its controls are its own; they carry the names by which the settings keys,
 // the translation and the tests find them.
@@ -73,13 +74,18 @@ class TfMain : public TDForm<QMainWindow> {
   void FileNameChanged();
   // The live figures of the running pass at a gauge update.
   void ShowProgress(std::int64_t Position, std::int64_t Max);
-  // Shows a finished run's details and charts.
+  // Stores a finished run in the history and shows its details and charts.
   void RunEnded(const TBenchmarkResult& Result);
+  // The last run's lines or table row on the clipboard.
+  void CopyResults(TExportFormat Format);
 
   QMenu* File1;
   QMenu* Options1;
   QMenu* Help1;
   QAction* Measurement1;
+  QAction* History1;
+  QAction* CopyText1;
+  QAction* CopyMarkdown1;
   QAction* SaveChartPng1;
   QAction* SaveChartSvg1;
   QFrame* Bevel1;

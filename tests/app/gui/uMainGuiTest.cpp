@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +22,9 @@
 
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "app/uExport.h"
+#include "app/uHistory.h"
+#include "app/uHistoryWindow.h"
 #include "app/uMain.h"
 #include "app/uMeasureOptions.h"
 #include "app/uThroughputPlot.h"
@@ -445,6 +450,36 @@ TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
   const QComboBox& Names = *ComboBoxFileName;
   for (int i = 0; i < Names.count(); ++i)
     EXPECT_FALSE(Names.itemData(i, Qt::ToolTipRole).toString().isEmpty()) << Names.itemText(i).toStdString();
+}
+
+// A finished run lands in the history, which File > History... lists; the
+// copy items put its lines and its table row on the clipboard.
+TEST_F(MainWindow, FinishedRunsReachTheHistoryAndTheClipboard) {
+  THistory History;
+  ASSERT_TRUE(History.Open());
+  const std::size_t Before = History.Runs().size();
+  ButtonWrite->click();
+  const std::vector<THistoryRun> Runs = History.Runs();
+  ASSERT_EQ(Runs.size(), Before + 1);
+  EXPECT_EQ(Runs.back().Result.Bytes, Form.LastResult().Bytes);
+  EXPECT_EQ(Runs.back().Result.Plan.FileName, Form.LastResult().Plan.FileName);
+
+  int Listed = -1;
+  auto Close = OnNextModal<TfHistory>([&Listed](TfHistory& Window) {
+    Listed = Window.findChild<QTableWidget*>("TableRuns")->rowCount();
+    Window.reject();
+  });
+  Find<QAction>("History1")->trigger();
+  EXPECT_EQ(Listed, int(Runs.size()));
+
+  Find<QAction>("CopyText1")->trigger();
+  const QString Text = QApplication::clipboard()->text();
+  for (const QString& Line : ExpectedPanel()) EXPECT_TRUE(Text.contains(Line)) << Line.toStdString();
+  Find<QAction>("CopyMarkdown1")->trigger();
+  const QString Markdown = QApplication::clipboard()->text();
+  EXPECT_TRUE(Markdown.startsWith("|")) << Markdown.toStdString();
+  EXPECT_TRUE(Markdown.contains(QString::fromStdString(RunCell(Runs.back(), TRunColumn::Speed))))
+      << Markdown.toStdString();
 }
 
 }  // namespace
