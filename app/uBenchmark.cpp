@@ -10,6 +10,7 @@
 #include "app/uMemoryFill.h"
 #include "app/uProcess.h"
 #include "app/uReadBack.h"
+#include "app/uSelfChecks.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uDFile.h"
 #include "framework/files/uFile.h"
@@ -23,6 +24,7 @@
 #include "platform/uOsFile.h"
 #include "platform/uOsMemory.h"
 #include "platform/uOsMounts.h"
+#include "platform/uOsPageCache.h"
 
 namespace {
 
@@ -256,6 +258,9 @@ struct TRun {
   const TTestFileCheck& Check;
   std::uint8_t* Buffer = nullptr;
   std::vector<std::string> Notes;  // the engine's own, before the checks' notes
+  TRunWatch Watch;
+  bool WatchEnded = false;
+  bool LastPass = false;
   // The file the first write pass took: later passes rewrite it without asking.
   TTestFile Taken;
   bool FileTaken = false;
@@ -287,10 +292,35 @@ TTransfer MoveBlocks(TRun& Run, TFile& File, TBenchmarkResult& Sink) {
   return TransferBlocks(Run.Process, Plan, File, Run.Buffer, Run.View, Sink);
 }
 
-// One pass of a file test: the measured span runs from before the open to after the close.
-TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink) {
+// The checks look at the file while it is still open; the time they take is
+// no part of the figure.
+std::int64_t EndWatch(TRun& Run, int Handle) {
+  const std::int64_t Start = PerformanceCounter();
+  Run.Watch.End(Run.Plan, Handle);
+  Run.WatchEnded = true;
+  return PerformanceCounter() - Start;
+}
+
+// Before a cold read's span: the file's dirty pages written and its cached
+// pages dropped, through a handle of its own. A file that does not open is
+// left to the pass's open, which reports why.
+void DropCachedFile(TRun& Run) {
+  const os::TOsResult<int> Opened = os::OpenFile(Run.Plan.FileName, os::faRead, false, 0);
+  if (!Opened) return;
+  const os::TOsStatus Dropped = os::DropCachedPages(Opened.Value());
+  Run.Watch.Dropped(Opened.Value());
+  static_cast<void>(os::CloseFile(Opened.Value()));
+  const std::string Note =
+      Filled(Translate("The file's cached pages could not be dropped: %1."), {ErrorCodeToStr(Dropped)});
+  if (!Dropped && std::find(Run.Notes.begin(), Run.Notes.end(), Note) == Run.Notes.end()) Run.Notes.push_back(Note);
+}
+
+// One pass of a file test: the measured span runs from before the open to
+// after the close. Unmeasured gets the ticks inside it that are no part of the figure.
+TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasured) {
   const TBenchmarkPlan& Plan = Run.Plan;
   const bool Write = IsWrite(Plan.Test);
+  if (!Write && Plan.Measure.Cold) DropCachedFile(Run);
   TFile File;
   File.Protection = false;
   File.Charset = csAnsi;
@@ -318,6 +348,7 @@ TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink) {
     }
   }
   TTransfer Done = MoveBlocks(Run, File, Sink);
+  if (Run.LastPass || Done.Outcome != TRunOutcome::Done) Unmeasured = EndWatch(Run, File.GetHandle());
   // A write the device refuses only at the close is a failure like any other.
   if (!File.Close(true, false) && Done.Outcome == TRunOutcome::Done)
     Done = Failure(Translate("the file could not be closed"));
@@ -369,10 +400,10 @@ void Verify(TRun& Run, TBenchmarkResult& Result) {
   Result.VerifiedBytes = Back.Bytes;
 }
 
-TTransfer RunPass(TRun& Run, TBenchmarkResult& Sink) {
+TTransfer RunPass(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasured) {
   if (Run.Plan.Test == TBenchmarkTest::Memory)
     return FillBlocks(Run.Process, Run.Plan, Run.Buffer, Run.View, Sink.Series);
-  return TransferFile(Run, Sink);
+  return TransferFile(Run, Sink, Unmeasured);
 }
 
 // The warm-up pass, when asked for, and the counted passes; an abort or a
@@ -383,8 +414,10 @@ void RunPasses(TRun& Run, TBenchmarkResult& Result) {
   for (int Pass = 0; Pass < Total; ++Pass) {
     const bool Counted = Pass > 0 || !Measure.Warmup;
     Result.Series.clear();
-    const TTransfer Done = RunPass(Run, Result);
-    const std::int64_t Ticks = Run.Process.ElapsedTicks();
+    Run.LastPass = Pass == Total - 1;
+    std::int64_t Unmeasured = 0;
+    const TTransfer Done = RunPass(Run, Result, Unmeasured);
+    const std::int64_t Ticks = Run.Process.ElapsedTicks() - Unmeasured;
     const std::int64_t Bytes = Run.Plan.BufferSize * Done.Blocks + Done.PartialBytes;
     Result.Series.push_back({TicksToNanoseconds(Ticks), Bytes});
     if (!Counted) Result.Latency = TLatencyHistogram{};
@@ -577,11 +610,14 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
       AddPass(Result, Done, Process.ElapsedTicks());
     } else {
       if (IsWrite(Plan.Test)) FillData(Run.Buffer, Plan.BufferSize, Plan.Measure.Data, ReadTimeStampCounter());
+      Run.Watch.Begin(Plan);
       RunPasses(Run, Result);
+      if (!Run.WatchEnded) Run.Watch.End(Plan, -1);
     }
     Derive(Result);
   }
   Result.Notes = std::move(Run.Notes);
+  for (std::string& Note : Run.Watch.Notes(Result)) Result.Notes.push_back(std::move(Note));
   for (const std::string& Line : ResultLines(Result)) View.AddLine(Line);
   for (const std::string& Line : PassLines(Result)) View.AddLine(Line);
   for (const std::string& Line : NoteLines(Result)) View.AddLine(Line);

@@ -21,6 +21,7 @@
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsMounts.h"
+#include "platform/uOsPageCache.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ TBenchmarkSettings Settings(TBenchmarkTest Test, const std::string& FileName, co
   Result.UnitIndex = Unit;
   Result.BufferSizeText = Buffer;
   return Result;
+}
+
+// The lines without the "Note: ..." ones: a check may find the device busy
+// or the run too short for the clock, whatever the test arranged.
+std::vector<std::string> WithoutNotes(std::vector<std::string> Lines) {
+  std::erase_if(Lines, [](const std::string& Line) { return Line.rfind("Note: ", 0) == 0; });
+  return Lines;
 }
 
 struct TPlanCase {
@@ -203,7 +211,7 @@ TEST_F(RunTest, UnbufferedWriteThenReadMoveEveryBlock) {
   EXPECT_EQ(WriteCount - Writes, 1024u);
   EXPECT_EQ(WriteBytes - Written, 33554432);
   EXPECT_EQ(SizeOf(Name), 33554432) << "a sequential write leaves exactly the bytes written";
-  EXPECT_EQ(View.Lines.size(), 4u);
+  EXPECT_EQ(WithoutNotes(View.Lines).size(), 4u);
   EXPECT_EQ(View.Lines[1], "Success: 33,554,432 B (32 MiB)");
   EXPECT_EQ(View.GaugeMax, 1024);
   EXPECT_EQ(View.GaugePosition, 1024);
@@ -287,7 +295,7 @@ TEST_F(RunTest, ReadOfAShortFileFailsWithTheBytesRead) {
       EXPECT_FALSE(Result.ErrorText.empty()) << Label;
       EXPECT_EQ(Result.Blocks, Case.Blocks) << Label;
       EXPECT_EQ(Result.Bytes, Case.Size) << Label << ": the bytes read, with the part of the last block";
-      ASSERT_EQ(View.Lines.size(), 4u);
+      ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
       EXPECT_EQ(View.Lines[1], Case.Line) << Label;
       ASSERT_EQ(Answers.Requests.size(), 1u) << Label;
       EXPECT_EQ(Answers.Requests[0].Level, mlWarning) << Label;
@@ -311,8 +319,9 @@ TEST_F(RunTest, AWriteOntoAFullDiskFailsWithTheBytesThatReachedTheFile) {
   EXPECT_EQ(Result.Bytes, SizeOf(Full)) << "Bytes are what reached the file";
   EXPECT_GT(Result.Bytes, Result.Blocks * 3000) << "the part of the last block that reached the file counts";
   EXPECT_LT(Result.Bytes, (Result.Blocks + 1) * 3000) << "never a whole block more";
-  ASSERT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
   EXPECT_EQ(View.Lines[1].rfind("Failed: " + FormatNumber(Result.Bytes, 0, nsLocale) + " B", 0), 0u) << View.Lines[1];
+  EXPECT_GT(View.Lines.size(), 4u) << "a note says that a file system in memory tells nothing of a disk";
   EXPECT_EQ(View.TestFiles, std::vector<std::string>{Full});
 }
 
@@ -643,7 +652,8 @@ TEST_F(MeasureTest, VerifyPassesForWhatWasWritten) {
     EXPECT_TRUE(Result.Verified) << Case.Name;
     EXPECT_EQ(Result.VerifyMismatch, -1) << Case.Name;
     EXPECT_GT(Result.VerifiedBytes, 0) << Case.Name;
-    EXPECT_EQ(View.Lines.back(),
+    ASSERT_GE(View.Lines.size(), 5u);
+    EXPECT_EQ(View.Lines[4],
               "Verified: all " + FormatByteSize(Result.VerifiedBytes, nsLocale) + " read back as written.")
         << Case.Name;
   }
@@ -665,7 +675,8 @@ TEST_F(MeasureTest, VerifyFindsAByteChangedBehindTheRunsBack) {
     ASSERT_GE(Flipped, 0) << Case.Name;
     EXPECT_TRUE(Result.Verified) << Case.Name;
     EXPECT_EQ(Result.VerifyMismatch, Flipped) << Case.Name;
-    EXPECT_EQ(View.Lines.back(), "Verify: the byte at offset " + FormatNumber(Flipped, 0, nsLocale) + " differs.")
+    ASSERT_GE(View.Lines.size(), 5u);
+    EXPECT_EQ(View.Lines[4], "Verify: the byte at offset " + FormatNumber(Flipped, 0, nsLocale) + " differs.")
         << Case.Name;
   }
 }
@@ -707,7 +718,7 @@ TEST_F(MeasureTest, PassesAfterAWarmupAddUp) {
   EXPECT_EQ(View.TestFiles, std::vector<std::string>{Name});
   EXPECT_TRUE(View.Questions.empty());
   EXPECT_TRUE(Answers.Requests.empty());
-  ASSERT_EQ(View.Lines.size(), 4u + 4u);
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u + 4u);
   EXPECT_EQ(View.Lines[4].rfind("Pass 1: ", 0), 0u) << View.Lines[4];
   EXPECT_EQ(View.Lines[7].rfind("Best: ", 0), 0u) << View.Lines[7];
 
@@ -740,6 +751,27 @@ TEST_F(MeasureTest, AnUnbufferedBlockTheDeviceCannotTakeIsRefused) {
   EXPECT_EQ(WriteCount, Writes);
   EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
   EXPECT_EQ(Answers.Requests.size(), 1u);
+}
+
+// An unbuffered read leaves the pages a buffered write cached; a cold one drops them first.
+TEST_F(MeasureTest, AColdReadDropsTheCachedPagesFirst) {
+  TBenchmarkSettings S = Write("1", 2, "65536");
+  S.ThroughCache = true;
+  Run(S);
+  const auto Cached = [this] {
+    const int Handle = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    const double Share = os::CachedShare(Handle, SizeOf(Name));
+    ::close(Handle);
+    return Share;
+  };
+  if (Cached() < 0.9) GTEST_SKIP() << "the file system keeps no pages of the file cached";
+  S.Test = TBenchmarkTest::Read;
+  S.ThroughCache = false;
+  EXPECT_EQ(Run(S).Blocks, 16);
+  EXPECT_GE(Cached(), 0.9);
+  S.Measure.Cold = true;
+  EXPECT_EQ(Run(S).Blocks, 16);
+  EXPECT_LT(Cached(), 0.1);
 }
 
 }  // namespace
