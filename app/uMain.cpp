@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "app/uHistory.h"
 #include "app/uHistoryWindow.h"
 #include "app/uMeasureOptions.h"
+#include "app/uSuite.h"
 #include "app/uTestFiles.h"
 #include "app/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
@@ -143,7 +145,10 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
  public:
   explicit TView(TfMain& AForm) : Form(AForm) {}
 
-  void ClearLines() override { Form.MemoInfo->clear(); }
+  void ClearLines() override {
+    Form.MemoInfo->clear();
+    Form.MemoInfo->setFont(Form.font());
+  }
   void AddLine(const std::string& Line) override { Form.MemoInfo->appendPlainText(QStr(Line)); }
   void SetGaugeMax(std::int64_t Max) override;
   void SetGaugePosition(std::int64_t Position) override {
@@ -287,6 +292,7 @@ void TfMain::CreateControls() {
   ButtonAbort = NewButton(Client, "ButtonAbort", "&Abort", {96, 216, 81, 25});
   ButtonPause = NewButton(Client, "ButtonPause", "&Pause", {8, 216, 81, 25});
   ButtonRandom = NewButton(Client, "ButtonRandom", "&Random", {120, 104, 57, 25}, true);
+  ButtonSuite = NewButton(Client, "ButtonSuite", "S&uite", {8, LiveTop, 81, 25});
 
   LabelLive = new QLabel(Client);
   LabelLive->setObjectName("LabelLive");
@@ -301,10 +307,10 @@ void TfMain::CreateControls() {
 }
 
 void TfMain::SetTabOrder() {
-  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize,   ComboBoxXB,  ComboBoxBufferSize,
-                            ButtonBuffer,     ButtonWriteThrough, ButtonRead,  ButtonWrite,
-                            ButtonDelete,     ButtonMemWrite,     Gauge,       MemoInfo,
-                            ButtonAbort,      ButtonPause,        ButtonRandom};
+  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize,   ComboBoxXB,   ComboBoxBufferSize,
+                            ButtonBuffer,     ButtonWriteThrough, ButtonRead,   ButtonWrite,
+                            ButtonDelete,     ButtonMemWrite,     Gauge,        MemoInfo,
+                            ButtonAbort,      ButtonPause,        ButtonRandom, ButtonSuite};
   for (std::size_t i = 1; i < std::size(Order); ++i) setTabOrder(Order[i - 1], Order[i]);
 }
 
@@ -313,6 +319,7 @@ void TfMain::ConnectHandlers() {
     connect(Button, &QPushButton::clicked, this, [this, Button] { ButtonReadClick(Button); });
   connect(ButtonBuffer, &QPushButton::clicked, this, [this] { ButtonBufferClick(); });
   connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDeleteClick(); });
+  connect(ButtonSuite, &QPushButton::clicked, this, [this] { ButtonSuiteClick(); });
   connect(ButtonAbort, &QPushButton::clicked, this, [this] { ButtonAbortClick(); });
   connect(ButtonPause, &QPushButton::clicked, this, [this] { ButtonPauseClick(); });
   connect(Measurement1, &QAction::triggered, this, [this] { MeasurementClick(); });
@@ -360,6 +367,7 @@ void TfMain::UpdateButtons() {
   ButtonDelete->SetEnabled(!Busy && Exists);
   ButtonWrite->SetEnabled(!Busy);
   ButtonMemWrite->SetEnabled(!Busy);
+  ButtonSuite->SetEnabled(!Busy);
   ButtonAbort->SetEnabled(Busy);
   ButtonPause->SetEnabled(Busy);
 }
@@ -447,6 +455,27 @@ void TfMain::RunsDone() {
 void TfMain::ButtonReadClick(TDButton* Sender) {
   TBenchmarkResult Result;
   RunOne(WindowSettings(TestOfTag(Sender->property("Tag").toInt())), Result);
+  RunsDone();
+}
+
+// The cases one after another on the window's file; a failed case shows in the
+// table, an abort or a refusal ends the suite.
+void TfMain::ButtonSuiteClick() {
+  const TBenchmarkSettings Base = WindowSettings(TBenchmarkTest::Write);
+  std::vector<TBenchmarkResult> Results;
+  for (const TSuiteCase& Case : SuiteCases()) {
+    TBenchmarkResult Result;
+    if (!RunOne(SuiteSettings(Base, Case), Result)) break;
+    Results.push_back(std::move(Result));
+    if (Results.back().Outcome == TRunOutcome::Aborted) break;
+  }
+  if (!Results.empty()) {
+    // The table's columns line up in a font whose letters are equally wide.
+    QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Fixed.setPixelSize(font().pixelSize());
+    MemoInfo->setFont(Fixed);
+    MemoInfo->setPlainText(QStr(SuiteTable(Results)));
+  }
   RunsDone();
 }
 

@@ -66,6 +66,7 @@ class TfMain : public TDForm<QMainWindow> {
   // After the runs of a click.
   void RunsDone();
   void ButtonReadClick(TDButton* Sender);
+  void ButtonSuiteClick();
   void ButtonBufferClick();
   void ButtonDeleteClick();
   void ButtonAbortClick();
@@ -107,6 +108,7 @@ class TfMain : public TDForm<QMainWindow> {
   TDButton* ButtonAbort;
   TDButton* ButtonPause;
   TDButton* ButtonRandom;
+  TDButton* ButtonSuite;
   QLabel* LabelLive;
   QLabel* LabelDevice;
   TThroughputPlot* Plot;

@@ -27,6 +27,7 @@
 #include "app/uHistoryWindow.h"
 #include "app/uMain.h"
 #include "app/uMeasureOptions.h"
+#include "app/uSuite.h"
 #include "app/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDEdit.h"
@@ -117,6 +118,7 @@ class MainWindow : public ::testing::Test {
   TDButton* ButtonMemWrite = Find<TDButton>("ButtonMemWrite");
   TDButton* ButtonAbort = Find<TDButton>("ButtonAbort");
   TDButton* ButtonPause = Find<TDButton>("ButtonPause");
+  TDButton* ButtonSuite = Find<TDButton>("ButtonSuite");
   TDGauge* Gauge = Find<TDGauge>("Gauge");
   QPlainTextEdit* MemoInfo = Find<QPlainTextEdit>("MemoInfo");
   QLabel* LabelLive = Find<QLabel>("LabelLive");
@@ -451,6 +453,33 @@ TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
   for (int i = 0; i < Names.count(); ++i)
     EXPECT_FALSE(Names.itemData(i, Qt::ToolTipRole).toString().isEmpty()) << Names.itemText(i).toStdString();
 }
+
+// The suite runs every case on the window's file and shows one row for each;
+// an abort ends it with the aborted case as the last row.
+class Suite : public MainWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Suite, FillsThePanelWithItsTable) {
+  const bool Abort = GetParam();
+  const std::vector<TSuiteCase> Cases = SuiteCases();
+  if (Abort)
+    When([this] {
+      if (!ButtonAbort->Enabled()) return false;
+      EXPECT_FALSE(ButtonSuite->Enabled());
+      ButtonAbort->click();
+      return true;
+    });
+  ButtonSuite->click();
+  const QStringList Table = Lines();
+  ASSERT_EQ(Table.size(), Abort ? 2 : qsizetype(Cases.size() + 1)) << MemoInfo->toPlainText().toStdString();
+  for (qsizetype Row = 1; Row < Table.size(); ++Row)
+    EXPECT_TRUE(Table[Row].startsWith(QString::fromStdString(SuiteCaseName(Cases[std::size_t(Row - 1)]))))
+        << Table[Row].toStdString();
+  EXPECT_EQ(Form.LastResult().Outcome, Abort ? TRunOutcome::Aborted : TRunOutcome::Done);
+  EXPECT_FALSE(Form.Process().IsBusy());
+  EXPECT_TRUE(ButtonSuite->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToTheEndOrAborted, Suite, ::testing::Values(false, true));
 
 // A finished run lands in the history, which File > History... lists; the
 // copy items put its lines and its table row on the clipboard.
