@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/uBenchmark.h"
+#include "app/uHistory.h"
 #include "app/uProcess.h"
 #include "app/uResultJson.h"
 #include "app/uSuite.h"
@@ -50,6 +51,8 @@ constexpr const char* Footer =
     "torvane-cli suite [--file, --size, --unit, --keep, --force, --json] runs eight\n"
     "tests on one file (sequential 1 MiB and random 4 KiB, write then read, deep\n"
     "and shallow queues) and prints them as one table.\n"
+    "Every run is stored in the run history unless --no-history; torvane-cli\n"
+    "history [--device NAME] [--test TEST] [--json] lists the stored runs.\n"
     "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
     "file removed (unless --keep); a second one ends at once.\n"
     "--system prints what the program knows of this machine (with --json as one\n"
@@ -65,7 +68,10 @@ struct TCliOptions {
   bool DryRun = false;
   bool System = false;
   bool Suite = false;    // the suite instead of one test
-  bool Details = false;  // IOPS and latency under the four lines
+  bool History = false;  // the stored runs instead of a test
+  bool NoHistory = false;
+  THistoryFilter Filter;  // of the stored runs listed
+  bool Details = false;   // IOPS and latency under the four lines
   // The log's threshold for the run.
   TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English.
@@ -132,6 +138,7 @@ struct TTyped {
   CLI::Option* File = nullptr;
   CLI::Option* SuiteFile = nullptr;
   CLI::App* Suite = nullptr;
+  CLI::App* History = nullptr;
 };
 
 // The options a single test and the suite share: where the file is, how large, and what becomes of it.
@@ -188,6 +195,18 @@ void AddSuite(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   Typed.Suite = App.add_subcommand(
       "suite", "run eight tests on one file (sequential 1 MiB and random 4 KiB, write then read) as one table");
   AddFileOptions(*Typed.Suite, Options, Typed, Typed.SuiteFile);
+  Typed.Suite->add_flag("--no-history", Options.NoHistory, "store none of the cases in the run history");
+}
+
+void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  static constexpr TBenchmarkTest Tests[] = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
+  Typed.History = App.add_subcommand("history", "list the stored runs, oldest first");
+  Typed.History->add_option("--device", Options.Filter.Device, "only runs on this device, mount point or model");
+  Typed.History->add_option("--test", Options.Filter.Test, "only runs of this test: read, write or memory")
+      ->check(CLI::IsMember(
+          {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
+          CLI::ignore_case));
+  Typed.History->add_flag("--json", Options.Json, "print one JSON array instead of the table");
 }
 
 // Options of a single test given to the suite, or to --system; empty when none.
@@ -211,10 +230,15 @@ std::string Contradiction(const TCliOptions& Options, const TTyped& Typed) {
 
 // The test's word, the suite or --system: exactly one of them.
 std::string ChoiceError(const TCliOptions& Options, const CLI::App& App, const TTyped& Typed) {
-  const int Chosen = int(!Typed.Test.empty()) + int(Options.Suite) + int(Options.System);
+  const int Chosen = int(!Typed.Test.empty()) + int(Options.Suite) + int(Options.History) + int(Options.System);
   if (Chosen == 0) return "test is required";
-  if (Chosen > 1) return Options.System ? "--system runs no test" : "suite runs its own tests";
-  if (Options.Suite && !StrayOption(App).empty()) return StrayOption(App) + " is no option of suite";
+  if (Chosen > 1)
+    return Options.System    ? "--system runs no test"
+           : Options.History ? "history runs no test"
+                             : "suite runs its own tests";
+  const char* Command = Options.Suite ? "suite" : "history";
+  if ((Options.Suite || Options.History) && !StrayOption(App).empty())
+    return StrayOption(App) + " is no option of " + Command;
   return {};
 }
 
@@ -256,7 +280,9 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
   AddMeasureOptions(App, Options, Typed);
   AddOtherOptions(App, Options, Typed);
+  App.add_flag("--no-history", Options.NoHistory, "do not store the run in the run history");
   AddSuite(App, Options, Typed);
+  AddHistory(App, Options, Typed);
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::Success& Done) {
@@ -265,6 +291,8 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
     return UsageError(Error.what());
   }
   Options.Suite = Typed.Suite->parsed();
+  Options.History = Typed.History->parsed();
+  Options.Filter.Test = Lower(Options.Filter.Test);
   if (const std::string Error = ChoiceError(Options, App, Typed); !Error.empty()) return UsageError(Error);
   for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
     if (File->count() > 0 && Settings.FileName.empty()) return UsageError("--file: the name is empty");
@@ -504,6 +532,7 @@ int RunTest(TProcess& Process, const TCliOptions& Options, TCliView& View) {
   if (const int Code = RunCase(Process, Options.Settings, View, Result); Code >= 0) return Code;
   View.PrintTail(Options.Details ? DetailLines(Result) : std::vector<std::string>());
   if (Options.Json) PrintJson(ResultJson(Result));
+  if (!Options.NoHistory) StoreRun(Result);
   return Printed(ExitCodeOf(Result));
 }
 
@@ -520,6 +549,7 @@ int RunSuite(TProcess& Process, const TCliOptions& Options, TCliView& View) {
       Code = Refused;
       break;
     }
+    if (!Options.NoHistory) StoreRun(Result);
     Results.push_back(std::move(Result));
     const TBenchmarkResult& Last = Results.back();
     Code = Last.Outcome == TRunOutcome::Done || os::StopSignal() != 0 ? ExitCodeOf(Last) : ExitFailure;
@@ -538,6 +568,10 @@ int RunSuite(TProcess& Process, const TCliOptions& Options, TCliView& View) {
 int Run(const TCliOptions& Options) {
   if (Options.System) return PrintSystem(Options);
   if (Options.DryRun) return DryRun(Options);
+  if (Options.History) {
+    SetMessagePresenter(TCliPresenter());
+    return Printed(PrintHistory(std::cout, Options.Filter, Options.Json));
+  }
   TProcess Process;
   // A stop signal aborts the run at its next progress update.
   SetLongOperationHooks({nullptr,

@@ -98,6 +98,7 @@ json RunJson(const THistoryRun& Run) {
           {"latency", LatencyJson(R.Latency)},
           {"pass_speeds", R.PassSpeeds},
           {"verified", R.Verified},
+          {"verified_bytes", R.VerifiedBytes},
           {"verify_mismatch", NumberOrNull(R.VerifyMismatch)},
           {"notes", R.Notes},
           {"series", Series}};
@@ -146,6 +147,7 @@ const std::vector<TCsvColumn> CsvColumns = {
     {"p999_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.999); }},
     {"max_ns", [](const THistoryRun& Run) { return HasLatency(Run.Result) ? Plain(Run.Result.Latency.Max()) : ""; }},
     {"verified", [](const THistoryRun& Run) { return Flag(Run.Result.Verified); }},
+    {"verified_bytes", [](const THistoryRun& Run) { return Plain(Run.Result.VerifiedBytes); }},
     {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
     {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }}};
 

@@ -58,6 +58,7 @@ const std::vector<std::vector<const char*>> UpgradeSteps = {{R"(CREATE TABLE run
           series TEXT NOT NULL,
           pass_speeds TEXT NOT NULL,
           verified INTEGER NOT NULL,
+          verified_bytes INTEGER NOT NULL,
           verify_mismatch INTEGER NOT NULL,
           notes TEXT NOT NULL))",
                                                              "CREATE INDEX runs_by_device ON runs (device, test)"}};
@@ -66,9 +67,9 @@ const std::vector<std::vector<const char*>> UpgradeSteps = {{R"(CREATE TABLE run
 constexpr const char* RunColumns =
     "time, test, file, file_size, buffer_size, block_count, settings, mount_point, file_system, device, model, "
     "logical_block_size, physical_block_size, rotational, outcome, error, blocks, bytes, ticks, nanoseconds, "
-    "milliseconds, speed, iops, queue_depth, jobs, p99, latency, series, pass_speeds, verified, verify_mismatch, "
-    "notes";
-constexpr int StoredColumnCount = 32;
+    "milliseconds, speed, iops, queue_depth, jobs, p99, latency, series, pass_speeds, verified, verified_bytes, "
+    "verify_mismatch, notes";
+constexpr int StoredColumnCount = 33;
 
 constexpr int BusyTimeoutMs = 10000;
 
@@ -257,6 +258,7 @@ void BindRun(QSqlQuery& Query, const TBenchmarkResult& Result, const os::TDevice
                                         Bytes(JsonText(SeriesJson(Result.Series))),
                                         Bytes(JsonText(json(Result.PassSpeeds))),
                                         Result.Verified,
+                                        qint64(Result.VerifiedBytes),
                                         qint64(Result.VerifyMismatch),
                                         Bytes(JsonText(json(Result.Notes)))};
   for (const QVariant& Value : Values) Query.addBindValue(Value);
@@ -300,6 +302,7 @@ THistoryRun ReadRun(const QSqlQuery& Query) {
   ReadSeries(ParsedJson(Next()), R.Series);
   ReadArray(ParsedJson(Next()), R.PassSpeeds);
   R.Verified = Next().toBool();
+  R.VerifiedBytes = Next().toLongLong();
   R.VerifyMismatch = Next().toLongLong();
   ReadArray(ParsedJson(Next()), R.Notes);
   return Run;

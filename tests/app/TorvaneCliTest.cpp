@@ -394,10 +394,11 @@ TEST_F(CliTest, RelativeFileIsTakenFromTheCurrentFolder) {
 TEST_F(CliTest, HelpNamesEveryOption) {
   TCliRun Help = RunCli("--help");
   EXPECT_EQ(Help.ExitCode, 0);
-  for (const char* Option : {"--file",          "--size",    "--unit",       "--buffer", "--random",  "--buffered",
-                             "--write-through", "--keep",    "--force",      "--json",   "--dry-run", "--queue-depth",
-                             "--jobs",          "--direct",  "--passes",     "--warmup", "--data",    "--verify",
-                             "--cold",          "--details", "--no-latency", "suite"})
+  for (const char* Option :
+       {"--file",          "--size",    "--unit",       "--buffer", "--random",     "--buffered",
+        "--write-through", "--keep",    "--force",      "--json",   "--dry-run",    "--queue-depth",
+        "--jobs",          "--direct",  "--passes",     "--warmup", "--data",       "--verify",
+        "--cold",          "--details", "--no-latency", "suite",    "--no-history", "history"})
     EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
 }
 
@@ -659,6 +660,32 @@ TEST_F(CliTest, SuiteRefusesAUsersFile) {
   EXPECT_TRUE(Refused.Out.empty());
   EXPECT_NE(ReadAll(Errors).find("--force"), std::string::npos) << ReadAll(Errors);
   EXPECT_EQ(ReadAll(File), "keep me");
+}
+
+// Every run that ran is stored unless --no-history; history lists them back, filtered.
+TEST_F(CliTest, RunsGoIntoTheHistory) {
+  ASSERT_EQ(RunCli("write --size 64 --unit KiB --file " + Quoted(File)).ExitCode, 0);
+  ASSERT_EQ(RunCli("memory --size 1").ExitCode, 0);
+  ASSERT_EQ(RunCli("memory --size 1 --no-history").ExitCode, 0);
+  ASSERT_EQ(RunCli("memory --size 1 --dry-run").ExitCode, 0);
+  TCliRun All = RunCli("history --json", Errors);
+  ASSERT_EQ(All.ExitCode, 0) << ReadAll(Errors);
+  const json Runs = ParseJson(All.Out);
+  ASSERT_TRUE(Runs.is_array()) << All.Out;
+  ASSERT_EQ(Runs.size(), 2u) << All.Out;
+  EXPECT_EQ(Runs[0].at("test"), "write");
+  EXPECT_EQ(Runs[1].at("test"), "memory");
+  EXPECT_EQ(ParseJson(RunCli("history --json --test MEMORY").Out).size(), 1u);
+  EXPECT_EQ(ParseJson(RunCli("history --json --device /no/such/device").Out).size(), 0u);
+  TCliRun Table = RunCli("history --test write", Errors);
+  EXPECT_EQ(Table.ExitCode, 0) << ReadAll(Errors);
+  EXPECT_EQ(Table.Lines().size(), 2u) << "the heading and the write: " << Table.Out;
+
+  for (const std::string Arguments : {"history --test copy", "history --random", "read history", "history --size 4"}) {
+    TCliRun Bad = RunCli(Arguments, Errors);
+    EXPECT_EQ(Bad.ExitCode, 2) << Arguments;
+    EXPECT_TRUE(Bad.Out.empty()) << Arguments;
+  }
 }
 
 TEST_F(CliTest, ProgressLineOnlyOnATerminal) {

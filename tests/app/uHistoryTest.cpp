@@ -43,6 +43,7 @@ TBenchmarkResult SampleResult(TBenchmarkTest Test, const std::string& File, std:
   R.PassSpeeds = {Speed - 5, Speed, Speed + 5};
   R.VerifyMismatch = 8192;
   R.Verified = true;
+  R.VerifiedBytes = 2000 * 4096;
   R.QueueDepth = 32;
   R.Jobs = 4;
   R.Notes = {"The file system compresses.", "Another program read the disk."};
@@ -120,6 +121,7 @@ void ExpectSameRun(const TBenchmarkResult& A, const TBenchmarkResult& B) {
   EXPECT_EQ(A.PassSpeeds, B.PassSpeeds);
   EXPECT_EQ(A.VerifyMismatch, B.VerifyMismatch);
   EXPECT_EQ(A.Verified, B.Verified);
+  EXPECT_EQ(A.VerifiedBytes, B.VerifiedBytes);
   EXPECT_EQ(A.QueueDepth, B.QueueDepth);
   EXPECT_EQ(A.Jobs, B.Jobs);
   EXPECT_EQ(A.Notes, B.Notes);
