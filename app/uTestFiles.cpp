@@ -85,8 +85,7 @@ std::string TestFileProposalTip(const std::string& Path) {
   Add("File system:", Device.FileSystemType);
   Add("Device:",
       Device.Model.empty() || Device.Device.empty() ? Device.Device : Device.Device + " (" + Device.Model + ")");
-  Add("Free:", ReplaceParam(Translate("%1 of %2"), {FormatByteSize(Space.Value().Free, nsLocale),
-                                                    FormatByteSize(Space.Value().Total, nsLocale)}));
+  Add("Free:", FormatByteSize(Space.Value().Free, nsLocale) + " / " + FormatByteSize(Space.Value().Total, nsLocale));
   return Tip;
 }
 

@@ -128,7 +128,7 @@ TEST(RunNotes, DecidedFromFacts) {
   }
 }
 
-// Every note is a sentence with its values filled in.
+// Every note is a sentence with its values filled in as they stand, unquoted.
 TEST(RunNotes, TextsNameWhatTheyAreAbout) {
   TRunFacts Facts = Quiet();
   Facts.FileSystem = "btrfs";
@@ -141,8 +141,8 @@ TEST(RunNotes, TextsNameWhatTheyAreAbout) {
     EXPECT_EQ(Text.find("%2"), std::string::npos) << Text;
     EXPECT_EQ(Text.find("%3"), std::string::npos) << Text;
   }
-  EXPECT_NE(NoteText(Compressing, Facts).find("btrfs"), std::string::npos);
-  EXPECT_NE(NoteText(DeviceBusy, Facts).find("nvme0n1"), std::string::npos);
+  EXPECT_NE(NoteText(Compressing, Facts).find(" btrfs, "), std::string::npos);
+  EXPECT_NE(NoteText(DeviceBusy, Facts).find(" nvme0n1 "), std::string::npos);
 }
 
 TBenchmarkPlan ReadPlan(const std::string& Name, std::int64_t Size, bool Buffered) {

@@ -595,7 +595,8 @@ TEST(TestFileProposals, TipTellsWhereTheFileWouldLie) {
   for (const std::string& Name : {Mount.Dir + "/Test.tmp", Mount.Dir + "/new.tmp", Mount.Dir}) {
     const std::string Tip = TestFileProposalTip(Name);
     EXPECT_EQ(Tip.substr(0, Expected.size()), Expected) << Name;
-    EXPECT_NE(Tip.find(" of "), std::string::npos) << Tip;
+    EXPECT_NE(Tip.find(" / "), std::string::npos) << Tip;
+    EXPECT_EQ(Tip.find('\''), std::string::npos) << Tip;
   }
   EXPECT_EQ(TestFileProposalTip(Mount.Dir + "/none/Test.tmp"), "");
   EXPECT_EQ(TestFileProposalTip("Test.tmp"), "");
