@@ -76,6 +76,7 @@ torvane_layer(torvane_engine
     ${PROJECT_SOURCE_DIR}/app/uResultJson.cpp
     ${PROJECT_SOURCE_DIR}/app/uSuite.cpp
     ${PROJECT_SOURCE_DIR}/app/uSelfChecks.cpp
+    ${PROJECT_SOURCE_DIR}/app/uQueuedTransfer.cpp
   DEPENDS torvane_log)
 
 # The result JSON is built with nlohmann-json3-dev.
