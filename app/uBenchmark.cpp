@@ -9,6 +9,7 @@
 
 #include "app/uMemoryFill.h"
 #include "app/uProcess.h"
+#include "app/uQueuedTransfer.h"
 #include "app/uReadBack.h"
 #include "app/uSelfChecks.h"
 #include "app/uTestFiles.h"
@@ -260,6 +261,7 @@ struct TRun {
   std::vector<std::string> Notes;  // the engine's own, before the checks' notes
   TRunWatch Watch;
   bool WatchEnded = false;
+  bool Queued = false;  // io_uring moves the blocks
   bool LastPass = false;
   // The file the first write pass took: later passes rewrite it without asking.
   TTestFile Taken;
@@ -289,7 +291,10 @@ TTransfer MoveBlocks(TRun& Run, TFile& File, TBenchmarkResult& Sink) {
     File.BlockWrite(Run.Buffer, std::uint32_t(Plan.BufferSize));
   }
   Run.PositionSeed = RandSeed;
-  return TransferBlocks(Run.Process, Plan, File, Run.Buffer, Run.View, Sink);
+  if (!Run.Queued) return TransferBlocks(Run.Process, Plan, File, Run.Buffer, Run.View, Sink);
+  const TQueuedOutcome Queued =
+      RunQueued(Run.Process, Plan, File.GetHandle(), Run.Buffer, Run.View, Sink.Latency, Sink.Series);
+  return TTransfer{Queued.Blocks, Queued.PartialBytes, Queued.Outcome, Queued.ErrorText};
 }
 
 // The checks look at the file while it is still open; the time they take is
@@ -386,6 +391,12 @@ void Derive(TBenchmarkResult& Result) {
 
 // Outside the measured span: the file as the pass left it against the block it wrote.
 void Verify(TRun& Run, TBenchmarkResult& Result) {
+  if (Run.Queued && Run.Plan.Random) {
+    const std::string Note =
+        Translate("Random writes with several requests in flight are not read back: their order is not known.");
+    if (Run.Notes.empty() || Run.Notes.back() != Note) Run.Notes.push_back(Note);
+    return;
+  }
   const TReadBack Back = ReadBackWrite(Run.Process, Run.Plan, Run.Buffer, Run.PositionSeed);
   if (Back.Aborted) {
     Result.Outcome = TRunOutcome::Aborted;
@@ -404,6 +415,21 @@ TTransfer RunPass(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasured) {
   if (Run.Plan.Test == TBenchmarkTest::Memory)
     return FillBlocks(Run.Process, Run.Plan, Run.Buffer, Run.View, Sink.Series);
   return TransferFile(Run, Sink, Unmeasured);
+}
+
+// Several requests in flight or several jobs need io_uring; without it the
+// plain loop runs and a note says so.
+bool UseQueue(TRun& Run, TBenchmarkResult& Result) {
+  const TMeasureSettings& Measure = Run.Plan.Measure;
+  if (Run.Plan.Test == TBenchmarkTest::Memory || (Measure.QueueDepth == 1 && Measure.Jobs == 1)) return false;
+  const std::string Reason = QueuedTransferUnavailable();
+  if (!Reason.empty()) {
+    Run.Notes.push_back(Filled(Translate("%1 The run used queue depth 1 and one job."), {Reason}));
+    return false;
+  }
+  Result.QueueDepth = Measure.QueueDepth;
+  Result.Jobs = Measure.Jobs;
+  return true;
 }
 
 // The warm-up pass, when asked for, and the counted passes; an abort or a
@@ -610,6 +636,7 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
       AddPass(Result, Done, Process.ElapsedTicks());
     } else {
       if (IsWrite(Plan.Test)) FillData(Run.Buffer, Plan.BufferSize, Plan.Measure.Data, ReadTimeStampCounter());
+      Run.Queued = UseQueue(Run, Result);
       Run.Watch.Begin(Plan);
       RunPasses(Run, Result);
       if (!Run.WatchEnded) Run.Watch.End(Plan, -1);

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
+#include "app/uQueuedTransfer.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFile.h"
 #include "framework/numbers/uClock.h"
@@ -751,6 +752,27 @@ TEST_F(MeasureTest, AnUnbufferedBlockTheDeviceCannotTakeIsRefused) {
   EXPECT_EQ(WriteCount, Writes);
   EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
   EXPECT_EQ(Answers.Requests.size(), 1u);
+}
+
+TEST_F(MeasureTest, ADeeperQueueRunsQueuedOrSaysWhyNot) {
+  TBenchmarkSettings S = Write("256", 1, "4096");
+  S.Measure.QueueDepth = 4;
+  S.Measure.Verify = true;
+  const TBenchmarkResult Result = Run(S);
+  ASSERT_EQ(Result.Outcome, TRunOutcome::Done) << Result.ErrorText;
+  EXPECT_EQ(Result.Blocks, 64);
+  EXPECT_EQ(Result.Jobs, 1);
+  const std::string Reason = QueuedTransferUnavailable();
+  if (Reason.empty()) {
+    EXPECT_EQ(Result.QueueDepth, 4);
+    EXPECT_EQ(Result.Latency.Count(), 64);
+    EXPECT_TRUE(Result.Verified);
+    EXPECT_EQ(Result.VerifyMismatch, -1) << "queued blocks land where the plain loop puts them";
+  } else {
+    EXPECT_EQ(Result.QueueDepth, 1);
+    ASSERT_FALSE(Result.Notes.empty());
+    EXPECT_EQ(Result.Notes[0], Reason + " The run used queue depth 1 and one job.");
+  }
 }
 
 // An unbuffered read leaves the pages a buffered write cached; a cold one drops them first.
