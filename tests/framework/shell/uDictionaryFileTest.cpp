@@ -133,12 +133,12 @@ std::string RunCli(const std::string& Arguments, int& ExitCode) {
 
 TEST(TorvaneCliLanguage, GermanResultLinesOnlyWhenAsked) {
   int ExitCode = -1;
-  const std::string German = RunCli("memory --size 2 --buffer 1048576 --language german", ExitCode);
+  const std::string German = RunCli("memory --size 2 --buffer 1048576 --language german --no-history", ExitCode);
   EXPECT_EQ(ExitCode, 0) << German;
   for (const char* Word : {"Speicher: ", " - 2 Blöcke", "\nErfolg: ", "\nZeit: ", "\nGeschwindigkeit: "})
     EXPECT_NE(German.find(Word), std::string::npos) << Word << " in\n" << German;
 
-  const std::string English = RunCli("memory --size 2 --buffer 1048576", ExitCode);
+  const std::string English = RunCli("memory --size 2 --buffer 1048576 --no-history", ExitCode);
   EXPECT_EQ(ExitCode, 0) << English;
   for (const char* Word : {"Memory: ", " - 2 blocks", "\nSuccess: ", "\nTime: ", "\nSpeed: "})
     EXPECT_NE(English.find(Word), std::string::npos) << Word << " in\n" << English;
