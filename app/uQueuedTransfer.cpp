@@ -125,9 +125,11 @@ class TJobRunner {
     if (!Memory.Data()) return Fail(Memory.Status(), 0, -1);
     const os::TOsStatus Opened = Ring.Init(unsigned(Depth));
     if (!Opened) return Fail(Opened, 0, -1);
-    // Both are only shortcuts: a ring that refuses them works without.
+    // Only a shortcut: a ring that refuses it works without.
     if (Memory.Size() <= MaxRegisteredBuffer) static_cast<void>(Ring.RegisterBuffer(Memory.Data(), Memory.Size()));
-    static_cast<void>(Ring.RegisterFile(Handle));
+    // The file is not registered: the ring's table would hold the file open
+    // until the ring's teardown, which the kernel finishes later, and keep
+    // the run's claim on it past the close.
     auto* Bytes = static_cast<std::uint8_t*>(Memory.Data());
     Slots.resize(std::size_t(Depth));
     Free.resize(std::size_t(Depth));
@@ -309,9 +311,13 @@ bool Supervise(TProcess& Process, TShared& Shared, const std::vector<TJobProgres
   const auto Interval =
       std::chrono::nanoseconds(std::max<std::int64_t>(TicksToNanoseconds(Process.UpdateInterval), 1000000));
   bool Aborted = false;
+  // The first look comes at once, as in the block loop, so that even a run
+  // shorter than one interval lets the window take a click on Abort.
+  bool Waited = false;
   std::unique_lock<std::mutex> Lock(Shared.Lock);
   while (Shared.Running > 0) {
-    Shared.Finished.wait_for(Lock, Interval);
+    if (Waited) Shared.Finished.wait_for(Lock, Interval);
+    Waited = true;
     if (Shared.Running == 0 || Aborted || Shared.Stop.load(std::memory_order_relaxed)) continue;
     Lock.unlock();
     if (Process.UpdateDue()) {
