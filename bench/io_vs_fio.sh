@@ -105,7 +105,7 @@ prepare() {
 # MiB/s of one torvane-cli run, from its own nanosecond measurement.
 run_torvane() {
   local File=$1; shift
-  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --json |
+  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --no-history --json |
     python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576)'
 }
 
@@ -186,7 +186,7 @@ run_memory() {
   for Buffer in 262144 4194304 268435456 1073741824; do
     local -a T=()
     for ((Round = 0; Round < Rounds; Round++)); do
-      T+=("$("${Priority[@]}" "$Cli" memory --size 8 --unit GiB --buffer "$Buffer" --json |
+      T+=("$("${Priority[@]}" "$Cli" memory --size 8 --unit GiB --buffer "$Buffer" --no-history --json |
         python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"])')")
     done
     printf '%-12s %12.2f\n' "$((Buffer / 1024)) KiB" "$(median "${T[@]}")"
@@ -203,7 +203,7 @@ fi
 
 # The file every read case reads: 1 GiB written once by Torvane.
 if [[ ! -f $ReadFile || $(stat -c %s "$ReadFile") -lt $((1024 * MiB)) ]]; then
-  "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force >/dev/null
+  "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force --no-history >/dev/null
 fi
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \

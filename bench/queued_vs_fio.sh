@@ -86,7 +86,7 @@ prepare() {
 # "MiB/s p50 p90 p99" (latencies in microseconds) of one torvane-cli run.
 run_torvane() {
   local File=$1; shift
-  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --json |
+  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --no-history --json |
     python3 -c '
 import json, sys
 d = json.load(sys.stdin)
@@ -154,7 +154,7 @@ row() {
 
 # The file every read case reads: 1 GiB written once by Torvane.
 if [[ ! -f $ReadFile || $(stat -c %s "$ReadFile") -lt $((1024 * MiB)) ]]; then
-  "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force >/dev/null
+  "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force --no-history >/dev/null
 fi
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \

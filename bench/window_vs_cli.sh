@@ -63,7 +63,7 @@ run_window() {
 run_cli() {
   local Args=(write --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
   [[ -n $Buffered ]] && Args+=(--buffered)
-  "$Build/torvane-cli" "${Args[@]}" | speed
+  "$Build/torvane-cli" "${Args[@]}" --no-history | speed
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
