@@ -5,6 +5,7 @@
 
 #include "app/uMemoryFill.h"
 #include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
@@ -77,17 +78,10 @@ bool DeviceBusy(const TRunFacts& Facts) {
 
 std::string Percent(double Share) { return FormatNumber(std::int32_t(Share * 100 + 0.5), nsLocale); }
 
-// The translated text with %1, %2, ... replaced by the values as they are: a
-// note reads as a sentence, not as a message that quotes what it names.
+// The translated text with the values as they are: a note reads as a sentence,
+// not as a message that quotes what it names.
 std::string Note(const std::string& Text, const std::vector<std::string>& Args) {
-  std::string Result = Translate(Text);
-  for (std::size_t i = Args.size(); i-- > 0;) {
-    const std::string Placeholder = "%" + std::to_string(i + 1);
-    for (std::size_t At = Result.find(Placeholder); At != std::string::npos;
-         At = Result.find(Placeholder, At + Args[i].size()))
-      Result.replace(At, Placeholder.size(), Args[i]);
-  }
-  return Result;
+  return FillParams(Translate(Text), Args);
 }
 
 // Facts that the plan alone gives.

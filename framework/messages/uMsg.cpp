@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <utility>
 
 #include "framework/messages/uLogger.h"
@@ -36,6 +38,29 @@ TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vect
   return Presenter()(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
 }
 
+// The placeholder that starts at a '%': how long it is and what replaces it (nothing: no placeholder).
+struct TPlaceholder {
+  std::size_t Length = 0;
+  const std::string* Value = nullptr;
+};
+
+// Text with the placeholders that Recognise, given the position of a '%', finds
+// replaced left to right; an inserted value is not scanned again.
+template <typename TRecognise>
+std::string Substitute(const std::string& Text, TRecognise Recognise) {
+  static const std::string Percent = "%";
+  std::string Result;
+  std::size_t From = 0;
+  for (std::size_t At = Text.find('%'); At != std::string::npos; At = Text.find('%', From)) {
+    TPlaceholder Found = Recognise(Text, At);
+    Result.append(Text, From, At - From);
+    if (!Found.Value) Found = {1, &Percent};
+    Result += *Found.Value;
+    From = At + Found.Length;
+  }
+  return Result.append(Text, From);
+}
+
 }  // namespace
 
 const std::string& DlgButtonCaption(TDlgButton Button) {
@@ -51,14 +76,28 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter NewPresenter) {
 
 std::int64_t MessageDialogNanoseconds() { return DialogNanoseconds.load(std::memory_order_relaxed); }
 
+std::string FillParams(const std::string& Text, const std::vector<std::string>& Args) {
+  return Substitute(Text, [&](const std::string& Source, std::size_t At) -> TPlaceholder {
+    std::size_t End = At + 1;
+    while (End < Source.size() && std::isdigit(static_cast<unsigned char>(Source[End]))) ++End;
+    std::size_t Number = 0;
+    // A leading 0, a number too long to read or one without an argument is no placeholder.
+    if (End == At + 1 || Source[At + 1] == '0' ||
+        std::from_chars(&Source[At + 1], Source.data() + End, Number).ec != std::errc{} || Number > Args.size())
+      return {};
+    return {End - At, &Args[Number - 1]};
+  });
+}
+
 std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args) {
   std::string Result = Text;
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string Placeholder = "%" + std::to_string(i + 1);
     const std::string Quoted = "'" + Args[i] + "'";
-    for (std::size_t At = Result.find(Placeholder); At != std::string::npos;
-         At = Result.find(Placeholder, At + Quoted.size()))
-      Result.replace(At, Placeholder.size(), Quoted);
+    Result = Substitute(Result, [&](const std::string& Source, std::size_t At) -> TPlaceholder {
+      if (Source.compare(At, Placeholder.size(), Placeholder) != 0) return {};
+      return {Placeholder.size(), &Quoted};
+    });
   }
   return Result;
 }

@@ -57,6 +57,12 @@ TMessagePresenter SetMessagePresenter(TMessagePresenter Presenter);
 // dialog was open by taking the difference of two readings.
 std::int64_t MessageDialogNanoseconds();
 
+// Text with each %1, %2, ... replaced by its argument as it stands, left to right
+// in one pass: %10 is the tenth argument, never the first one followed by a 0; an
+// inserted argument is not scanned again; a placeholder without an argument stays.
+std::string FillParams(const std::string& Text, const std::vector<std::string>& Args);
+// The arguments in single quotes, as messages show them, for %1 then %2 and so on:
+// a placeholder that an earlier argument brought in is filled too.
 std::string ReplaceParam(const std::string& Text, const std::vector<std::string>& Args);
 // "Error Code " + code + " - " + the system's text for the code.
 std::string ErrorCodeToStr(int ErrorCode);

@@ -31,6 +31,27 @@ TEST(Msg, ReplaceParam) {
   for (const auto& Case : Cases) EXPECT_EQ(ReplaceParam(Case.Text, Case.Args), Case.Expected) << Case.Name;
 }
 
+TEST(Msg, FillParams) {
+  const std::vector<std::string> Ten = {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"};
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Args;
+    std::string Expected;
+  } Cases[] = {
+      {"AsTheyStand", "File %1 has %2 bytes", {"a.txt", "12"}, "File a.txt has 12 bytes"},
+      {"EveryOccurrence", "%1-%1", {"x"}, "x-x"},
+      {"TenthIsNotFirstAndZero", "%10 %1 %2", Ten, "a10 a1 a2"},
+      {"TwoDigitsWithoutArgument", "%10 %1", {"a"}, "%10 a"},
+      {"MissingArgument", "%1 and %3", {"a", "b"}, "a and %3"},
+      {"ArgumentHoldingLaterPlaceholder", "%1 %2", {"%2", "b"}, "%2 b"},
+      {"ArgumentHoldingEarlierPlaceholder", "%2 %1", {"a", "%1"}, "%1 a"},
+      {"PercentSignsThatAreNoPlaceholders", "100% %0 %01 %", {"a"}, "100% %0 %01 %"},
+      {"NumberTooLongToRead", "%99999999999999999999999", {"a"}, "%99999999999999999999999"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(FillParams(Case.Text, Case.Args), Case.Expected) << Case.Name;
+}
+
 TEST(Msg, ErrorCodeToStr) {
   EXPECT_EQ(ErrorCodeToStr(ENOENT), "Error Code 2 - No such file or directory");
   // A code without a system text keeps an empty tail; the code reads unsigned.
