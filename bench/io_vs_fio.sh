@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Torvane's file tests against fio on the same file with the same settings.
-# The two programs run alternately, case by case and round by round, so that
-# a drift of the disk or the host hits both alike; the table shows medians.
+# Torvane and fio (once with its per-request clock, once without) run in turn,
+# case by case and round by round, so that a drift of the disk or the host
+# hits all alike; the table shows medians and Torvane's ratio to each fio.
 #
 #   bench/io_vs_fio.sh [--dir FOLDER] [--rounds N] [--cli PATH] [--mode default|huge|both|memory] [--case NAME]...
 #
@@ -15,46 +16,29 @@
 #             memory: torvane-cli's memory test beside bench/memfill_vs_memset
 #             (from bench/ in the build folder of --cli)
 #   --case    run only the named cases (see CASES below)
-#   --no-rt   run both programs at normal priority; as root they otherwise run
+#   --no-rt   run the programs at normal priority; as root they otherwise run
 #             under the real-time FIFO policy, so that other work on the
-#             machine (builds, tests) interrupts neither in its measured span
+#             machine (builds, tests) interrupts none in its measured span
 #
 # Needs fio and python3 (scripts/install-deps.sh installs them). Run as root for
 # the huge mode (it reserves huge pages for the run and restores the count).
 set -euo pipefail
+# shellcheck source=bench/fio-common.sh
+source "$(dirname "$0")/fio-common.sh"
 
 Dir=/var/tmp/torvane-bench
-Rounds=5
-Cli=build/torvane-cli
 Mode=both
-Only=()
-Priority=()
-[[ $(id -u) == 0 ]] && command -v chrt >/dev/null && Priority=(chrt -f 50)
 while (($#)); do
+  if common_option "$@"; then shift "$Taken"; continue; fi
   case $1 in
-    --dir) Dir=$2; shift 2 ;;
-    --rounds) Rounds=$2; shift 2 ;;
-    --cli) Cli=$2; shift 2 ;;
     --mode) Mode=$2; shift 2 ;;
-    --case) Only+=("$2"); shift 2 ;;
-    --no-rt) Priority=(); shift ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
-
-for Tool in python3 "$Cli"; do
-  command -v "$Tool" >/dev/null || { echo "missing: $Tool" >&2; exit 2; }
-done
-[[ $Mode == memory ]] || command -v fio >/dev/null || { echo "missing: fio" >&2; exit 2; }
-mkdir -p "$Dir"
-if [[ $(stat -f -c %T "$Dir") == tmpfs ]]; then
-  echo "$Dir is on tmpfs; give --dir a folder on a disk" >&2
-  exit 2
-fi
-ReadFile=$Dir/TorvaneRead.tmp
-WriteFile=$Dir/TorvaneWrite.tmp
-MiB=1048576
+Tools=(python3 "$Cli")
+[[ $Mode == memory ]] || Tools+=(fio)
+check_setup "${Tools[@]}"
 
 # name | torvane-cli arguments | fio arguments | state before each run
 # Sizes are in MiB. Cases with short runs use 1 GiB, because fio reports its
@@ -84,51 +68,32 @@ CASES=(
 # - --fadvise_hint=0: fio gives no access hint.
 # - --scramble_buffers=0: fio would otherwise alter its buffer before every
 #   write, work that Torvane's per-block path does not do.
-# - --gtod_reduce=1: fio skips its per-I/O latency clock reads, so fio runs at
-#   its leanest; its runtime is still measured.
+# fio runs twice in every round: with its per-request clock on (its default;
+# it then times every request, as Torvane times every block) and with
+# --gtod_reduce=1, its leanest, which reads no clock per request. Torvane
+# always records each block's latency. The goal holds against the lean fio.
 FioCommon=(--name=bench --ioengine=psync --iodepth=1 --numjobs=1 --create_on_open=1 --fallocate=none
-  --end_fsync=0 --fsync_on_close=0 --invalidate=0 --fadvise_hint=0 --scramble_buffers=0 --gtod_reduce=1
+  --end_fsync=0 --fsync_on_close=0 --invalidate=0 --fadvise_hint=0 --scramble_buffers=0
   --output-format=json)
-
-# The state a run starts from, the same for both programs. Dirty pages of an
-# earlier run are written first so that no writeback runs in the background.
-prepare() {
-  local State=$1 File=$2
-  sync
-  case $State in
-    fresh) rm -f "$File"; sync ;;
-    cold) dd if="$File" iflag=nocache count=0 status=none ;;
-    cached) cat "$File" >/dev/null ;;
-  esac
-}
 
 # MiB/s of one torvane-cli run, from its own nanosecond measurement.
 run_torvane() {
-  local File=$1; shift
-  "${Priority[@]}" "$Cli" "$@" --file "$File" --unit MiB --keep --force --no-history --json |
+  "${Priority[@]}" "$Cli" "${TArgs[@]}" --file "$File" --unit MiB --keep --force --no-history --json |
     python3 -c 'import json, sys; d = json.load(sys.stdin); print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576)'
 }
 
 # MiB/s of one fio run: bytes over fio's measured runtime (milliseconds).
 run_fio() {
-  local File=$1 FioMem=$2; shift 2
   # shellcheck disable=SC2086 # FioMem is one option or none
-  "${Priority[@]}" fio "${FioCommon[@]}" $FioMem --filename="$File" "$@" |
+  "${Priority[@]}" fio "${FioCommon[@]}" $FioMem "$@" --filename="$File" "${FArgs[@]}" |
     python3 -c '
 import json, sys
 job = json.load(sys.stdin)["jobs"][0]
 side = job["write"] if job["write"]["io_bytes"] else job["read"]
 print(side["io_bytes"] / side["runtime"] * 1000 / 1048576)'
 }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-
-selected() {
-  ((${#Only[@]} == 0)) && return 0
-  local Name
-  for Name in "${Only[@]}"; do [[ $Name == "$1" ]] && return 0; done
-  return 1
-}
+run_fio_clock() { run_fio; }
+run_fio_lean() { run_fio --gtod_reduce=1; }
 
 # Huge pages for fio's shmhuge buffer: its largest block size fits in a few.
 HugePagesBefore=
@@ -140,40 +105,19 @@ reserve_huge_pages() {
 }
 
 run_mode() {
-  local FioMem=$1 Goal=$2 Line Name TorvaneArgs FioArgs State File
-  printf '%-24s %12s %12s %8s  %s\n' case "torvane MiB/s" "fio MiB/s" ratio "goal >= $Goal"
+  local Goal=$1 Line Name TorvaneArgs FioArgs State
+  printf '%-24s %10s %10s %7s %10s %7s  %s\n' case "torvane" "fio clock" ratio "fio lean" ratio "goal >= $Goal"
   for Line in "${CASES[@]}"; do
     IFS='|' read -r Name TorvaneArgs FioArgs State <<<"$Line"
     selected "$Name" || continue
-    local -a TArgs FArgs
     read -ra TArgs <<<"$TorvaneArgs"
     read -ra FArgs <<<"$FioArgs"
     File=$WriteFile
     [[ $TorvaneArgs == read* ]] && File=$ReadFile
-    local -a T=() F=()
-    local Round
-    # One untimed run of each first: the first reads of a file after a while
-    # come from the host's disk rather than its cache, and would fall on
-    # whichever program happened to go first.
-    prepare "$State" "$File"; run_torvane "$File" "${TArgs[@]}" >/dev/null
-    prepare "$State" "$File"; run_fio "$File" "$FioMem" "${FArgs[@]}" >/dev/null
-    for ((Round = 0; Round < Rounds; Round++)); do
-      # Alternate which program goes first, so neither always follows the other.
-      if ((Round % 2 == 0)); then
-        prepare "$State" "$File"; T+=("$(run_torvane "$File" "${TArgs[@]}")")
-        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" "${FArgs[@]}")")
-      else
-        prepare "$State" "$File"; F+=("$(run_fio "$File" "$FioMem" "${FArgs[@]}")")
-        prepare "$State" "$File"; T+=("$(run_torvane "$File" "${TArgs[@]}")")
-      fi
-    done
-    local TM FM
-    TM=$(median "${T[@]}")
-    FM=$(median "${F[@]}")
-    awk -v n="$Name" -v t="$TM" -v f="$FM" -v g="$Goal" \
-      'BEGIN {r = t / f; printf "%-24s %12.1f %12.1f %8.3f  %s\n", n, t, f, r, (r >= g) ? "met" : "MISSED"}'
-    echo "  samples torvane: ${T[*]}" >&2
-    echo "  samples fio:     ${F[*]}" >&2
+    alternate "$State" "$File" run_torvane run_fio_clock run_fio_lean
+    awk -v n="$Name" -v t="$(median "${Samples0[@]}")" -v c="$(median "${Samples1[@]}")" \
+      -v l="$(median "${Samples2[@]}")" -v g="$Goal" \
+      'BEGIN {printf "%-24s %10.1f %10.1f %7.3f %10.1f %7.3f  %s\n", n, t, c, t / c, l, t / l, (t / l >= g) ? "met" : "MISSED"}'
   done
 }
 
@@ -201,20 +145,18 @@ if [[ $Mode == memory ]]; then
   exit 0
 fi
 
-# The file every read case reads: 1 GiB written once by Torvane.
-if [[ ! -f $ReadFile || $(stat -c %s "$ReadFile") -lt $((1024 * MiB)) ]]; then
-  "$Cli" write --file "$ReadFile" --size 1024 --unit MiB --buffer 1048576 --keep --force --no-history >/dev/null
-fi
-
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
-  "files in $Dir ($(df --output=source "$Dir" | tail -1)), $Rounds rounds${Priority[*]:+, real-time priority}"
+make_read_file
+describe_machine
+echo "MiB/s, medians; torvane records every block's latency; fio with its clock per request and without (lean)"
 if [[ $Mode == default || $Mode == both ]]; then
   echo "fio with its own buffer (malloc):"
-  run_mode "" 0.98
+  FioMem=
+  run_mode 0.98
 fi
 if [[ $Mode == huge || $Mode == both ]]; then
   reserve_huge_pages
   echo "fio with its buffer in huge pages (--mem=shmhuge):"
-  run_mode "--mem=shmhuge" 0.95
+  FioMem=--mem=shmhuge
+  run_mode 0.98
 fi
 rm -f "$WriteFile"
