@@ -125,16 +125,6 @@ std::string OutcomeWord(TRunOutcome Outcome) {
 
 std::string Count(std::int64_t Value) { return FormatNumber(Value, 0, nsLocale); }
 
-// Text with %1, %2 ... replaced by Args as they stand; ReplaceParam quotes them, as messages show them.
-std::string Filled(std::string Text, const std::vector<std::string>& Args) {
-  for (std::size_t k = Args.size(); k-- > 0;) {
-    const std::string Mark = "%" + std::to_string(k + 1);
-    for (std::size_t At = Text.find(Mark); At != std::string::npos; At = Text.find(Mark, At + Args[k].size()))
-      Text.replace(At, Mark.size(), Args[k]);
-  }
-  return Text;
-}
-
 std::string Rate(std::int64_t BytesPerSecond) { return FormatByteSize(BytesPerSecond, nsLocale) + "/" + "s"; }
 
 // Count per second over Ticks; Count itself when no tick elapsed.
@@ -316,7 +306,7 @@ void DropCachedFile(TRun& Run) {
   Run.Watch.Dropped(Opened.Value());
   static_cast<void>(os::CloseFile(Opened.Value()));
   const std::string Note =
-      Filled(Translate("The file's cached pages could not be dropped: %1."), {ErrorCodeToStr(Dropped)});
+      FillParams(Translate("The file's cached pages could not be dropped: %1."), {ErrorCodeToStr(Dropped)});
   if (!Dropped && std::find(Run.Notes.begin(), Run.Notes.end(), Note) == Run.Notes.end()) Run.Notes.push_back(Note);
 }
 
@@ -367,9 +357,9 @@ std::string UnbufferedRefusal(const TBenchmarkPlan& Plan) {
   const std::string Existing = os::FileExists(Plan.FileName) ? Plan.FileName : FolderOf(Plan.FileName);
   const std::int64_t Logical = os::DeviceFacts(Existing).LogicalBlockSize;
   if (Logical <= 0 || Plan.BufferSize % Logical == 0) return {};
-  return Filled(Translate("A block size of %1 bytes cannot bypass the cache on the device of %2: it takes "
-                          "only multiples of %3 bytes."),
-                {Count(Plan.BufferSize), Plan.FileName, Count(Logical)});
+  return FillParams(Translate("A block size of %1 bytes cannot bypass the cache on the device of %2: it takes "
+                              "only multiples of %3 bytes."),
+                    {Count(Plan.BufferSize), Plan.FileName, Count(Logical)});
 }
 
 // The counted pass's figures join the result's sums.
@@ -403,7 +393,7 @@ void Verify(TRun& Run, TBenchmarkResult& Result) {
     return;
   }
   if (!Back.Complete) {
-    Run.Notes.push_back(Filled(Translate("The file could not be read back to verify it: %1."), {Back.ErrorText}));
+    Run.Notes.push_back(FillParams(Translate("The file could not be read back to verify it: %1."), {Back.ErrorText}));
     return;
   }
   Result.Verified = true;
@@ -424,7 +414,7 @@ bool UseQueue(TRun& Run, TBenchmarkResult& Result) {
   if (Run.Plan.Test == TBenchmarkTest::Memory || (Measure.QueueDepth == 1 && Measure.Jobs == 1)) return false;
   const std::string Reason = QueuedTransferUnavailable();
   if (!Reason.empty()) {
-    Run.Notes.push_back(Filled(Translate("%1 The run used queue depth 1 and one job."), {Reason}));
+    Run.Notes.push_back(FillParams(Translate("%1 The run used queue depth 1 and one job."), {Reason}));
     return false;
   }
   Result.QueueDepth = Measure.QueueDepth;
@@ -591,7 +581,7 @@ std::vector<std::string> PassLines(const TBenchmarkResult& Result) {
   std::vector<std::string> Lines;
   if (Result.PassSpeeds.empty()) return Lines;
   for (std::size_t k = 0; k < Result.PassSpeeds.size(); ++k)
-    Lines.push_back(Filled(Translate("Pass %1:"), {Count(std::int64_t(k + 1))}) + " " + Rate(Result.PassSpeeds[k]));
+    Lines.push_back(FillParams(Translate("Pass %1:"), {Count(std::int64_t(k + 1))}) + " " + Rate(Result.PassSpeeds[k]));
   const TPassStatistics Statistics = PassStatistics(Result.PassSpeeds);
   Lines.push_back(Translate("Best:") + " " + Rate(Statistics.Best) + ", " + Translate("median:") + " " +
                   Rate(Statistics.Median) + ", " + Translate("mean:") + " " + Rate(Statistics.Mean));
@@ -601,10 +591,10 @@ std::vector<std::string> PassLines(const TBenchmarkResult& Result) {
 std::vector<std::string> NoteLines(const TBenchmarkResult& Result) {
   std::vector<std::string> Lines;
   if (Result.Verified && Result.VerifyMismatch < 0)
-    Lines.push_back(
-        Filled(Translate("Verified: all %1 read back as written."), {FormatByteSize(Result.VerifiedBytes, nsLocale)}));
+    Lines.push_back(FillParams(Translate("Verified: all %1 read back as written."),
+                               {FormatByteSize(Result.VerifiedBytes, nsLocale)}));
   else if (Result.Verified)
-    Lines.push_back(Filled(Translate("Verify: the byte at offset %1 differs."), {Count(Result.VerifyMismatch)}));
+    Lines.push_back(FillParams(Translate("Verify: the byte at offset %1 differs."), {Count(Result.VerifyMismatch)}));
   for (const std::string& Note : Result.Notes) Lines.push_back(Translate("Note:") + " " + Note);
   return Lines;
 }

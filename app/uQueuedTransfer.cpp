@@ -258,14 +258,6 @@ class TJobRunner {
   std::int64_t Issued = 0;
 };
 
-// Text with %1 replaced by Value as it stands (ReplaceParam would quote it).
-std::string WithValue(const std::string& Text, const std::string& Value) {
-  std::string Result = Text;
-  const std::size_t At = Result.find("%1");
-  if (At != std::string::npos) Result.replace(At, 2, Value);
-  return Result;
-}
-
 std::string FailureText(const TJobFailure& Failure, bool Write) {
   if (!Failure.Status) return ErrorCodeToStr(Failure.Status);
   return ReplaceParam(Translate(Write ? "only %1 of a block could be written" : "the file ends after %1 of a block"),
@@ -392,11 +384,11 @@ std::string QueuedTransferUnavailable() {
   if (Ring.Error() == EPERM) {
     const int Setting = os::RingDisabledSetting();
     if (Setting > 0)
-      return WithValue(Translate("io_uring is switched off on this system (kernel.io_uring_disabled = %1)."),
-                       std::to_string(Setting));
+      return FillParams(Translate("io_uring is switched off on this system (kernel.io_uring_disabled = %1)."),
+                        {std::to_string(Setting)});
     return Translate("The system refuses io_uring to this program (a container or seccomp policy).");
   }
-  return WithValue(Translate("io_uring cannot be set up here: %1."), ErrorCodeToStr(Ring));
+  return FillParams(Translate("io_uring cannot be set up here: %1."), {ErrorCodeToStr(Ring)});
 }
 
 TQueuedOutcome RunQueued(TProcess& Process, const TBenchmarkPlan& Plan, int Handle, const std::uint8_t* Data,
