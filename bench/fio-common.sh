@@ -45,6 +45,15 @@ make_read_file() {
   fi
 }
 
+# Huge pages for fio's shmhuge buffer: its largest block size fits in a few.
+HugePagesBefore=
+reserve_huge_pages() {
+  [[ $(id -u) == 0 ]] || { echo "huge pages: not root, using the huge pages already reserved" >&2; return; }
+  HugePagesBefore=$(cat /proc/sys/vm/nr_hugepages)
+  echo $((HugePagesBefore + 8)) >/proc/sys/vm/nr_hugepages
+  trap 'echo "$HugePagesBefore" >/proc/sys/vm/nr_hugepages' EXIT
+}
+
 # The first line of every table: when, where and how it was measured.
 describe_machine() {
   echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \

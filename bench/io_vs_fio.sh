@@ -95,15 +95,6 @@ print(side["io_bytes"] / side["runtime"] * 1000 / 1048576)'
 run_fio_clock() { run_fio; }
 run_fio_lean() { run_fio --gtod_reduce=1; }
 
-# Huge pages for fio's shmhuge buffer: its largest block size fits in a few.
-HugePagesBefore=
-reserve_huge_pages() {
-  [[ $(id -u) == 0 ]] || { echo "huge mode: not root, using the huge pages already reserved" >&2; return; }
-  HugePagesBefore=$(cat /proc/sys/vm/nr_hugepages)
-  echo $((HugePagesBefore + 8)) >/proc/sys/vm/nr_hugepages
-  trap 'echo "$HugePagesBefore" >/proc/sys/vm/nr_hugepages' EXIT
-}
-
 run_mode() {
   local Goal=$1 Line Name TorvaneArgs FioArgs State
   printf '%-24s %10s %10s %7s %10s %7s  %s\n' case "torvane" "fio clock" ratio "fio lean" ratio "goal >= $Goal"

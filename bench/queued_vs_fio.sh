@@ -16,7 +16,8 @@
 #   --no-rt   run the programs at normal priority; as root they otherwise run
 #             under the real-time FIFO policy
 #
-# Needs fio and python3 (scripts/install-deps.sh installs them).
+# Needs fio and python3 (scripts/install-deps.sh installs them). Run as root:
+# fio's buffers lie in huge pages reserved for the run (the count is restored).
 set -euo pipefail
 # shellcheck source=bench/fio-common.sh
 source "$(dirname "$0")/fio-common.sh"
@@ -45,6 +46,8 @@ CASES=(
 # What every fio run shares, so that fio's measured span and requests match Torvane's:
 # - io_uring with registered buffers, one job: Torvane's queued jobs register
 #   their buffers with their ring too, but not the file (--registerfiles=0).
+# - --mem=shmhuge: the buffers in huge pages, as Torvane's are; in small
+#   pages a 1 MiB request is split into 256 pieces, which slows fio down.
 # - --direct=1: every case bypasses the cache, as Torvane's unbuffered ones.
 # - --create_on_open=1, --fallocate=none, --end_fsync=0, --fsync_on_close=0:
 #   a write creates its file inside the measured span and neither
@@ -56,7 +59,7 @@ CASES=(
 #   "clat" leaves out the submission. The clock stays on (no --gtod_reduce).
 FioCommon=(--name=bench --ioengine=io_uring --fixedbufs=1 --registerfiles=0 --numjobs=1 --direct=1
   --create_on_open=1 --fallocate=none --end_fsync=0 --fsync_on_close=0 --invalidate=0 --fadvise_hint=0
-  --scramble_buffers=0 --lat_percentiles=1 --output-format=json)
+  --scramble_buffers=0 --lat_percentiles=1 --mem=shmhuge --output-format=json)
 
 # "MiB/s p50 p90 p99" (latencies in microseconds) of one torvane-cli run.
 run_torvane() {
@@ -98,10 +101,11 @@ take_case() {
   read -ra TArgs <<<"$TorvaneArgs"
   read -ra FArgs <<<"$FioArgs"
   File=$WriteFile
-  [[ $TorvaneArgs == read* ]] && File=$ReadFile
+  if [[ $TorvaneArgs == read* ]]; then File=$ReadFile; fi
 }
 
 make_read_file
+reserve_huge_pages
 describe_machine
 echo "A = torvane-cli, B = fio; MiB/s, then p50 p90 p99 latency (submission to completion) in microseconds"
 printf '%-20s %9s %9s %6s   %23s   %23s\n' case "A MiB/s" "B MiB/s" "A/B" "A p50/p90/p99" "B p50/p90/p99"
