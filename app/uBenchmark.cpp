@@ -191,8 +191,9 @@ std::string TransferError(const TFile& File, bool Write, std::int64_t Moved) {
 }
 
 // The block loop of the file tests. A block counts when it moved whole. The
-// clock is read after every block for the progress check; recording the
-// latency adds one reading before it.
+// clock is read once after every block, for the progress check and for the
+// block's latency, which runs from the end of the block before (or of the last
+// progress update) to its own end: in between only its position is drawn.
 TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& File, std::uint8_t* Buffer,
                          TBenchmarkView& View, TBenchmarkResult& Sink) {
   const bool Write = IsWrite(Plan.Test);
@@ -201,10 +202,10 @@ TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& F
   const std::uint32_t Size = std::uint32_t(Plan.BufferSize);
   TTransfer Done;
   std::int64_t i = 0;
+  std::int64_t Start = PerformanceCounter();
   while (i < Plan.BlockCount) {
     if (Plan.Random) File.Seek(RandomBlockPosition(Plan));
     const std::int64_t Before = File.GetPos();
-    const std::int64_t Start = Record ? PerformanceCounter() : 0;
     const bool Moved = Write ? File.BlockWrite(Buffer, Size) : File.BlockRead(Buffer, Size);
     const std::int64_t Now = PerformanceCounter();
     if (!Moved || File.GetPos() - Before != Size) {
@@ -213,11 +214,13 @@ TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& F
       Done.ErrorText = TransferError(File, Write, Done.PartialBytes);
       break;
     }
-    if (Process.UpdateDue(Now) && !Progress(Process, View, Sink.Series, i, (i + 1) * Plan.BufferSize)) {
+    const bool Due = Process.UpdateDue(Now);
+    if (Due && !Progress(Process, View, Sink.Series, i, (i + 1) * Plan.BufferSize)) {
       Done.Outcome = TRunOutcome::Aborted;
       break;
     }
     if (Record) Sink.Latency.Add((Now - Start) * TickNanoseconds);
+    Start = Due ? PerformanceCounter() : Now;
     ++i;
   }
   View.SetGaugePosition(i);

@@ -69,7 +69,11 @@ bool TProcess::UpdateDue(std::int64_t Now) {
   return true;
 }
 
+// What the window still has to draw for the run's start (its cleared results,
+// the gauge at 0, the buttons of a running test) is drawn now, before the
+// measured span begins, not at its first update.
 void TProcess::ResetStart() {
+  ProcessMessages();
   DialogStartNanoseconds = MessageDialogNanoseconds();
   StartTick = PerformanceCounter();
 }

@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPainter>
@@ -128,6 +129,9 @@ QChartView* TThroughputPlot::NewChartView(const char* Name, const char* TabCapti
   Chart->setMargins({ChartMargin, ChartMargin, ChartMargin, ChartMargin});
   auto* View = new QChartView(Chart, this);
   View->setObjectName(Name);
+  // The live series changes its items again and again: keeping the scene's
+  // spatial index up to date would cost more than the few items save with it.
+  View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
   View->setRenderHint(QPainter::Antialiasing);
   addTab(View, TabCaption);
   return View;

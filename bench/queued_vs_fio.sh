@@ -61,7 +61,9 @@ FioCommon=(--name=bench --ioengine=io_uring --fixedbufs=1 --registerfiles=0 --nu
   --create_on_open=1 --fallocate=none --end_fsync=0 --fsync_on_close=0 --invalidate=0 --fadvise_hint=0
   --scramble_buffers=0 --lat_percentiles=1 --mem=shmhuge --output-format=json)
 
-# "MiB/s p50 p90 p99" (latencies in microseconds) of one torvane-cli run.
+# "MiB/s p50 p90 p99 L" of one torvane-cli run: latencies in microseconds, and
+# L the mean latency over depth / IOPS. By Little's law a queue kept full has
+# L near 1, so L shows whether the latencies agree with the throughput.
 run_torvane() {
   "${Priority[@]}" "$Cli" "${TArgs[@]}" "$@" --file "$File" --unit MiB --keep --force --no-history --json |
     python3 -c '
@@ -69,11 +71,12 @@ import json, sys
 d = json.load(sys.stdin)
 if d["outcome"] != "done" or d["queue_depth"] < 2: sys.exit("torvane-cli: %s, queue depth %d" % (d["error"], d["queue_depth"]))
 l = d["latency"] or {}
-print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576, *(l.get(k, 0) / 1000 for k in ("p50_ns", "p90_ns", "p99_ns")))'
+little = l.get("mean_ns", 0) / 1e9 * d["iops"] / (d["queue_depth"] * d["jobs"])
+print(d["bytes"] / d["elapsed_ns"] * 1e9 / 1048576, *(l.get(k, 0) / 1000 for k in ("p50_ns", "p90_ns", "p99_ns")), little)'
 }
 run_torvane_unrecorded() { run_torvane --no-latency; }
 
-# The same four figures of one fio run: bytes over fio's runtime (ms), latency percentiles.
+# The same five figures of one fio run: bytes over fio's runtime (ms), latency percentiles, L.
 run_fio() {
   "${Priority[@]}" fio "${FioCommon[@]}" --filename="$File" "${FArgs[@]}" |
     python3 -c '
@@ -81,7 +84,8 @@ import json, sys
 job = json.load(sys.stdin)["jobs"][0]
 side = job["write"] if job["write"]["io_bytes"] else job["read"]
 p = side["lat_ns"]["percentile"]
-print(side["io_bytes"] / side["runtime"] * 1000 / 1048576, *(p[k] / 1000 for k in ("50.000000", "90.000000", "99.000000")))'
+little = side["lat_ns"]["mean"] / 1e9 * side["iops"] / int(job["job options"]["iodepth"])
+print(side["io_bytes"] / side["runtime"] * 1000 / 1048576, *(p[k] / 1000 for k in ("50.000000", "90.000000", "99.000000")), little)'
 }
 
 # A line of the table from the samples of programs A (Samples0) and B (Samples1).
@@ -89,10 +93,12 @@ row() {
   local Name=$1 A B
   A=$(column_median 1 "${Samples0[@]}")
   B=$(column_median 1 "${Samples1[@]}")
-  printf '%-20s %9.1f %9.1f %6.3f   %7.1f %7.1f %7.1f   %7.1f %7.1f %7.1f\n' "$Name" "$A" "$B" \
+  printf '%-20s %9.1f %9.1f %6.3f   %7.1f %7.1f %7.1f %5.2f   %7.1f %7.1f %7.1f %5.2f\n' "$Name" "$A" "$B" \
     "$(awk -v a="$A" -v b="$B" 'BEGIN {print a / b}')" \
     "$(column_median 2 "${Samples0[@]}")" "$(column_median 3 "${Samples0[@]}")" "$(column_median 4 "${Samples0[@]}")" \
-    "$(column_median 2 "${Samples1[@]}")" "$(column_median 3 "${Samples1[@]}")" "$(column_median 4 "${Samples1[@]}")"
+    "$(column_median 5 "${Samples0[@]}")" \
+    "$(column_median 2 "${Samples1[@]}")" "$(column_median 3 "${Samples1[@]}")" "$(column_median 4 "${Samples1[@]}")" \
+    "$(column_median 5 "${Samples1[@]}")"
 }
 
 # Sets TArgs, FArgs, State and File for the case line.
@@ -108,7 +114,8 @@ make_read_file
 reserve_huge_pages
 describe_machine
 echo "A = torvane-cli, B = fio; MiB/s, then p50 p90 p99 latency (submission to completion) in microseconds"
-printf '%-20s %9s %9s %6s   %23s   %23s\n' case "A MiB/s" "B MiB/s" "A/B" "A p50/p90/p99" "B p50/p90/p99"
+echo "and L = mean latency / (depth / IOPS), near 1 when latencies and throughput agree"
+printf '%-20s %9s %9s %6s   %29s   %29s\n' case "A MiB/s" "B MiB/s" "A/B" "A p50/p90/p99 L" "B p50/p90/p99 L"
 LatencyCase=
 for Line in "${CASES[@]}"; do
   take_case "$Line"

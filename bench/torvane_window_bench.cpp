@@ -9,7 +9,7 @@
 #include "framework/shell/uCommon.h"
 
 int main(int argc, char* argv[]) {
-  QApplication Application(argc, argv);
+  TTimedApplication Application(argc, argv);
   QApplication::setApplicationName("Torvane");
   InitializeFramework(false);
   auto Form = std::make_unique<TfMain>();

@@ -1,10 +1,13 @@
 #include "bench/uAutoRun.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +33,18 @@ QPushButton* Toggle(TfMain& Form, const QString& Name) {
   return Button && Button->isCheckable() ? Button : nullptr;
 }
 
+// The window as a user sees it before a click: shown, exposed and painted,
+// so that the run's span holds none of the window's first drawing.
+void WaitUntilShown(TfMain& Form) {
+  QElapsedTimer Waited;
+  Waited.start();
+  while ((!Form.windowHandle() || !Form.windowHandle()->isExposed()) && Waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+}
+
 void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
+  WaitUntilShown(Form);
   Control<QComboBox>(Form, "ComboBoxFileName")->setEditText(Fields[1]);
   Control<QComboBox>(Form, "ComboBoxFileSize")->setEditText(Fields[2]);
   Control<QComboBox>(Form, "ComboBoxXB")->setCurrentText(Fields[3]);
@@ -38,14 +52,57 @@ void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
   for (const QString& Name : Fields.mid(5))
     if (QPushButton* Button = Toggle(Form, Name)) Button->setChecked(true);
   Form.UpdateButtons();
+  auto* Timed = dynamic_cast<TTimedApplication*>(QCoreApplication::instance());
+  if (Timed) Timed->StartTiming();
   Start->click();
+  if (Timed) Timed->StopTiming();
   std::fputs(Control<QPlainTextEdit>(Form, "MemoInfo")->toPlainText().toStdString().c_str(), stdout);
   std::fputc('\n', stdout);
+  if (Timed) std::fputs(Timed->Summary().c_str(), stdout);
   std::fflush(stdout);
   Form.close();
 }
 
 }  // namespace
+
+bool TTimedApplication::notify(QObject* Receiver, QEvent* Event) {
+  if (!Timing || Depth + 1 != TimedDepth) {
+    ++Depth;
+    const bool Handled = QApplication::notify(Receiver, Event);
+    --Depth;
+    return Handled;
+  }
+  QElapsedTimer Clock;
+  Clock.start();
+  ++Depth;
+  const bool Handled = QApplication::notify(Receiver, Event);
+  --Depth;
+  Nanoseconds.push_back(Clock.nsecsElapsed());
+  return Handled;
+}
+
+// The run happens inside the click's own event, so the events of its progress
+// updates arrive one level deeper than the click.
+void TTimedApplication::StartTiming() {
+  Nanoseconds.clear();
+  Nanoseconds.reserve(1 << 16);
+  TimedDepth = Depth + 1;
+  Timing = true;
+}
+
+std::string TTimedApplication::Summary() const {
+  std::vector<std::int64_t> Sorted = Nanoseconds;
+  std::sort(Sorted.begin(), Sorted.end());
+  std::int64_t Total = 0;
+  for (const std::int64_t Duration : Sorted) Total += Duration;
+  const auto At = [&Sorted](double Share) {
+    return Sorted.empty() ? 0.0 : double(Sorted[std::size_t(Share * double(Sorted.size() - 1))]) / 1e3;
+  };
+  char Line[160];
+  std::snprintf(Line, sizeof Line, "Events: %zu, median %.1f, p99 %.1f, max %.1f, total %.3f\n", Sorted.size(), At(0.5),
+                At(0.99), At(1.0), double(Total) / 1e6);
+  return Line;
+}
 
 bool ScheduleAutoRun(TfMain& Form) {
   const char* Value = std::getenv("TORVANE_AUTORUN");

@@ -57,7 +57,8 @@ speed() { sed -n 's/^Speed: >\{0,1\}\([0-9,.]*\) B\/s.*/\1/p' | tr -d ',.'; }
 run_window() {
   local Toggle=
   [[ -n $Buffered ]] && Toggle=";Buffer"
-  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null | speed
+  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null |
+    tee -a "$Scratch/window-lines" | speed
 }
 
 run_cli() {
@@ -69,6 +70,7 @@ run_cli() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 : >"$Scratch/window"
+: >"$Scratch/window-lines"
 : >"$Scratch/cli"
 for Round in $(seq "$Rounds"); do
   # Each program deletes the file it wrote when it ends; start every run without one.
@@ -95,3 +97,10 @@ awk -v Window="$Window" -v Cli="$Cli" -v PairRatio="$PairRatio" 'BEGIN {
   printf "%-12s %12.1f\n", "cli", Cli / 1048576
   printf "ratio window / cli: %.3f (median of the rounds'"'"' ratios: %.3f)\n", Window / Cli, PairRatio
 }'
+# What the window's message loop did between the blocks, per run: the events
+# handled during the run (mostly the repaints of each progress update).
+echo "window's events during a run (microseconds; medians over the runs):"
+Events=$(sed -n 's/^Events: //p' "$Scratch/window-lines" | tr -d ',')
+column() { awk -v c="$1" '{print $c}' <<<"$Events" | median; }
+printf 'events %s, median %s, p99 %s, max %s, total %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" "$(column 7)" \
+  "$(column 9)"

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
@@ -332,30 +333,44 @@ void TDBitmap::Border(const QRect& R, TColor TopLeft, TColor BottomRight, int Wi
 }
 
 // Each channel is (A (W1 - x) H1 + B x H1 + A (H1 - y) W1 + B y W1) / (2 W1 H1),
-// rounded: the column's and the row's part are summed once per pixel.
+// rounded. The column's part and the row's part are each split once into
+// quotient and remainder by the divisor, so that a pixel takes additions and a
+// comparison instead of divisions: a gauge's bar is repainted at every update.
 void TDBitmap::FadeDouble(const QRect& R, TColor A, TColor B, TEffect Effect) {
   if (A == clNone || B == clNone || Effect == ef00 || R.isEmpty()) return;
+  const QRect Clip = R & ClientRect();
+  if (Clip.isEmpty()) return;
   const QRgb CA = ColorToRGB(A), CB = ColorToRGB(B);
+  const std::array<int, 3> FromA = {qRed(CA), qGreen(CA), qBlue(CA)};
+  const std::array<int, 3> FromB = {qRed(CB), qGreen(CB), qBlue(CB)};
   const std::int64_t W1 = std::max(R.width() - 1, 1), H1 = std::max(R.height() - 1, 1);
   const std::int64_t Divisor = 2 * W1 * H1;
-  auto Part = [](int ChannelA, int ChannelB, std::int64_t Step, std::int64_t Steps, std::int64_t Weight) {
-    return (ChannelA * (Steps - Step) + ChannelB * Step) * Weight;
+  struct TSplit {
+    std::array<int, 3> Quotient;
+    std::array<std::int64_t, 3> Remainder;
   };
-  const QRect Clip = R & ClientRect();
+  // Step runs from 0 to Steps, so every part is at least 0.
+  auto Split = [&](std::int64_t Step, std::int64_t Steps, std::int64_t Weight, std::int64_t Offset) {
+    TSplit Result;
+    for (int C = 0; C < 3; ++C) {
+      const std::int64_t Part = (FromA[C] * (Steps - Step) + FromB[C] * Step) * Weight + Offset;
+      Result.Quotient[C] = int(Part / Divisor);
+      Result.Remainder[C] = Part % Divisor;
+    }
+    return Result;
+  };
+  std::vector<TSplit> Columns(std::size_t(Clip.width()));
+  for (int X = Clip.left(); X <= Clip.right(); ++X)
+    Columns[std::size_t(X - Clip.left())] = Split(X - R.left(), W1, H1, 0);
   for (int Y = Clip.top(); Y <= Clip.bottom(); ++Y) {
-    const std::int64_t Row = Y - R.top();
-    const std::int64_t RowR = Part(qRed(CA), qRed(CB), Row, H1, W1);
-    const std::int64_t RowG = Part(qGreen(CA), qGreen(CB), Row, H1, W1);
-    const std::int64_t RowB = Part(qBlue(CA), qBlue(CB), Row, H1, W1);
-    auto* Line = reinterpret_cast<QRgb*>(FImage.scanLine(Y));
-    for (int X = Clip.left(); X <= Clip.right(); ++X) {
-      const std::int64_t Column = X - R.left();
-      auto Channel = [&](int ChannelA, int ChannelB, std::int64_t RowPart) {
-        return int((Part(ChannelA, ChannelB, Column, W1, H1) + RowPart + Divisor / 2) / Divisor);
+    const TSplit Row = Split(Y - R.top(), H1, W1, Divisor / 2);
+    auto* Line = reinterpret_cast<QRgb*>(FImage.scanLine(Y)) + Clip.left();
+    for (const TSplit& Column : Columns) {
+      auto Channel = [&](int C) {
+        return Column.Quotient[C] + Row.Quotient[C] + int(Column.Remainder[C] + Row.Remainder[C] >= Divisor);
       };
-      const QRgb Color = qRgb(Channel(qRed(CA), qRed(CB), RowR), Channel(qGreen(CA), qGreen(CB), RowG),
-                              Channel(qBlue(CA), qBlue(CB), RowB));
-      Line[X] = BlendPixel(Line[X], Color, Effect, false);
+      *Line = BlendPixel(*Line, qRgb(Channel(0), Channel(1), Channel(2)), Effect, false);
+      ++Line;
     }
   }
 }

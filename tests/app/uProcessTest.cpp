@@ -35,6 +35,17 @@ class ProcessTest : public testing::Test {
   TProcess Process{&Form};
 };
 
+// The window's drawing for the start of a run happens before the span, not in it.
+TEST_F(ProcessTest, ResetStartPumpsEventsBeforeTheSpanBegins) {
+  std::int64_t PumpedAt = 0;
+  OnPump = [&] { PumpedAt = PerformanceCounter(); };
+  Process.ResetStart();
+  const std::int64_t Elapsed = Process.ElapsedTicks();
+  const std::int64_t Started = PerformanceCounter() - Elapsed;  // not before the span's start
+  EXPECT_EQ(Pumps, 1);
+  EXPECT_LE(PumpedAt, Started);
+}
+
 TEST_F(ProcessTest, StatusTransitionsAndCaptions) {
   EXPECT_TRUE(Process.Start());
   EXPECT_TRUE(Process.IsBusy());

@@ -252,7 +252,8 @@ TEST_F(MainWindow, PauseFreezesTheRunAndItsClock) {
   const std::string File = Folder / "Test.tmp";
   Clock::time_point PausedAt, ResumedAt;
   When([&] {
-    if (!ButtonPause->Enabled()) return false;
+    // The window also takes clicks just before the file is opened.
+    if (!ButtonPause->Enabled() || !fs::exists(File)) return false;
     ButtonPause->click();
     PausedAt = Clock::now();
     const std::int64_t Position = Gauge->Position();
