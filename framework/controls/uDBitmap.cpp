@@ -472,6 +472,12 @@ void TDBitmap::TextOut(int X, int Y, const QString& Text) {
   if (!Canvas.BrushClear && Canvas.BrushColor != clNone)
     Painter.fillRect(QRect(X, Y, TextWidth(Text), TextHeight()), QColor::fromRgb(ColorToRGB(Canvas.BrushColor)));
   Painter.setPen(QColor::fromRgb(ColorToRGB(Canvas.FontColor)));
+  // Without a mnemonic mark the text goes straight to its baseline: the
+  // formatting pass of a placing rectangle would cost more than the drawing.
+  if (!Text.contains('&')) {
+    Painter.drawText(QPoint(X, Y + QFontMetrics(Canvas.Font).ascent()), Text);
+    return;
+  }
   // The rectangle only places the text; nothing is clipped to it.
   const QRect Place(X, Y, std::max(Width() - X, 1), std::max(Height() - Y, 1));
   Painter.drawText(Place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip,
