@@ -2,6 +2,7 @@
 // four result lines of the window's panel, or one JSON object.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -218,13 +219,21 @@ std::string StrayOption(const CLI::App& App) {
   return {};
 }
 
+// What only the read and write tests heed: the memory test refuses them rather than ignore them.
+constexpr std::array<const char*, 10> FileTestOptions = {"--file",     "--keep",          "--force",  "--random",
+                                                         "--buffered", "--write-through", "--direct", "--queue-depth",
+                                                         "--jobs",     "--data"};
+
 // Combinations that cannot run as asked; empty when the options fit together.
-std::string Contradiction(const TCliOptions& Options, const TTyped& Typed) {
+std::string Contradiction(const TCliOptions& Options, const TTyped& Typed, const CLI::App& App) {
   const TBenchmarkSettings& Settings = Options.Settings;
   if (Typed.Direct && Settings.ThroughCache)
     return "--direct bypasses the file cache and --buffered goes through it: choose one";
   if (Settings.Measure.Verify && Settings.Test != TBenchmarkTest::Write) return "--verify applies to the write test";
   if (Settings.Measure.Cold && Settings.Test != TBenchmarkTest::Read) return "--cold applies to the read test";
+  if (Settings.Test == TBenchmarkTest::Memory)
+    for (const char* Name : FileTestOptions)
+      if (App.get_option(Name)->count() > 0) return std::string(Name) + " applies to the read and write tests";
   return {};
 }
 
@@ -297,7 +306,7 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
     if (File->count() > 0 && Settings.FileName.empty()) return UsageError("--file: the name is empty");
   Complete(Options, Typed);
-  if (const std::string Error = Contradiction(Options, Typed); !Error.empty()) return UsageError(Error);
+  if (const std::string Error = Contradiction(Options, Typed, App); !Error.empty()) return UsageError(Error);
   return -1;
 }
 

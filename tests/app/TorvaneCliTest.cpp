@@ -248,7 +248,12 @@ TEST_F(CliTest, WriteDeletesItsFileAtExit) {
 }
 
 TEST_F(CliTest, MemoryMovesNoFile) {
-  TCliRun Memory = RunCli("memory --size 8 --buffer 1048576 --file '" + File + "'");
+  // Without --file a file test takes Test.tmp in the home folder: here File.
+  const char* Home = std::getenv("HOME");
+  const std::string SavedHome = Home ? Home : "";
+  setenv("HOME", Folder.Path.c_str(), 1);
+  TCliRun Memory = RunCli("memory --size 8 --buffer 1048576");
+  setenv("HOME", SavedHome.c_str(), 1);
   EXPECT_EQ(Memory.ExitCode, 0);
   ASSERT_EQ(Memory.Lines().size(), 4u);
   EXPECT_EQ(Memory.Lines()[0], "Memory: 8388608 B (8 MiB)  - 8 blocks");
@@ -549,6 +554,22 @@ TEST_F(CliTest, BadMeasureOptionsExitWithTwo) {
   EXPECT_FALSE(fs::exists(File));
 }
 
+// The memory test moves no file: what only the read and write tests heed is refused, not ignored.
+TEST_F(CliTest, MemoryRefusesFileTestOptions) {
+  const std::vector<std::string> Options = {
+      "--file " + Quoted(File), "--keep",   "--force",         "--random", "--buffered",
+      "--write-through",        "--direct", "--queue-depth 1", "--jobs 2", "--data zeros"};
+  for (const std::string& Option : Options) {
+    TCliRun Run = RunCli("memory --size 1 " + Option, Errors);
+    EXPECT_EQ(Run.ExitCode, 2) << Option;
+    EXPECT_TRUE(Run.Out.empty()) << Option;
+    const std::string Name = Option.substr(0, Option.find(' '));
+    EXPECT_NE(ReadAll(Errors).find(Name + " applies to the read and write tests"), std::string::npos)
+        << Option << ": " << ReadAll(Errors);
+  }
+  EXPECT_FALSE(fs::exists(File));
+}
+
 bool StartsWith(const std::string& Text, const std::string& Start) { return Text.rfind(Start, 0) == 0; }
 
 // The details go right under the four lines, before the passes, and every line comes once.
@@ -735,7 +756,7 @@ TEST_F(CliTest, StopSignalsAbortTheRun) {
     fs::remove(File);
     const bool Write = Case.Arguments.starts_with("write");
     const bool Json = Case.Arguments.find("--json") != std::string::npos;
-    TCli Program(Case.Arguments + " --file " + Quoted(File));
+    TCli Program(Case.Arguments + (Write ? " --file " + Quoted(File) : ""));
     ASSERT_TRUE(Program.ReadUntil([&] {
       return Write ? WriteUnderWay(Program, Json) : Program.Out.find('\n') != std::string::npos;
     })) << "the header line comes when the run starts";
