@@ -12,7 +12,6 @@
 
 #include "app/uMemoryFill.h"
 #include "bench/uMemoryBench.h"
-#include "platform/uOsClock.h"
 #include "platform/uOsMemory.h"
 
 namespace {
@@ -35,10 +34,7 @@ struct TMethod {
 double Sample(TFillBlocks Fill, void* Buffer, std::size_t Size) {
   const std::int64_t Repeats = std::int64_t(std::max<std::size_t>(2, BytesPerSample / Size));
   Fill(Buffer, Size, 255, 256);
-  const std::int64_t Start = os::MonotonicCounter();
-  Fill(Buffer, Size, 0, Repeats);
-  const std::int64_t Elapsed = os::MonotonicCounter() - Start;
-  return double(Size) * double(Repeats) / double(Elapsed);
+  return TimedFill(Fill, Buffer, Size, Repeats);
 }
 
 }  // namespace

@@ -59,10 +59,7 @@ double LoopSample(TFillBlocks Fill, std::size_t BlockSize) {
   const std::int64_t Blocks = std::int64_t(BytesPerSample / BlockSize);
   os::TTransferBuffer Buffer{BlockSize};
   os::SleepMs(SettleMs);
-  const std::int64_t Start = os::MonotonicCounter();
-  Fill(Buffer.Data(), BlockSize, 0, Blocks);
-  const std::int64_t Elapsed = os::MonotonicCounter() - Start;
-  return double(Blocks) * double(BlockSize) / double(Elapsed);
+  return TimedFill(Fill, Buffer.Data(), BlockSize, Blocks);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the memory benchmarks share: the reference fills (a plain memset loop
 // and a streaming-store loop over blocks), the caches' sizes as sysfs lists
-// them, medians and size texts.
+// them, a timed fill, medians and size texts.
 #pragma once
 
 #include <immintrin.h>
@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/uOsClock.h"
 
 namespace membench {
 
@@ -33,37 +35,44 @@ inline void MemsetBlocks(void* Buffer, std::size_t Size, std::int64_t First, std
 }
 
 // The streaming reference: the widest streaming store of the machine over a
-// 64-byte aligned buffer whose size is a multiple of 256, nothing else in the loop.
-__attribute__((target("avx512f"))) inline void StreamBlocksAvx512(void* Buffer, std::size_t Size, std::int64_t First,
-                                                                  std::int64_t End) {
+// 64-byte aligned buffer whose size is a multiple of 256, nothing else in the
+// loop. TStores puts one value into the four vectors from Out on, compiled for
+// its instruction set; flatten then takes it into the one loop below.
+template <class TStores>
+inline void StreamBlocksWith(void* Buffer, std::size_t Size, std::int64_t First, std::int64_t End) {
   for (std::int64_t i = First; i < End; ++i) {
-    const __m512i Pattern = _mm512_set1_epi32(int(std::uint8_t(i) * 0x01010101u));
-    auto* Out = static_cast<__m512i*>(Buffer);
-    for (auto* Stop = Out + Size / sizeof(__m512i); Out < Stop; Out += 4) {
-      _mm512_stream_si512(Out, Pattern);
-      _mm512_stream_si512(Out + 1, Pattern);
-      _mm512_stream_si512(Out + 2, Pattern);
-      _mm512_stream_si512(Out + 3, Pattern);
-    }
+    auto* Out = static_cast<typename TStores::TVector*>(Buffer);
+    for (auto* Stop = Out + Size / sizeof(*Out); Out < Stop; Out += 4) TStores::Stream4(Out, std::uint8_t(i));
     _mm_sfence();
     Barrier(Buffer);
   }
 }
 
-__attribute__((target("avx2"))) inline void StreamBlocksAvx2(void* Buffer, std::size_t Size, std::int64_t First,
-                                                             std::int64_t End) {
-  for (std::int64_t i = First; i < End; ++i) {
-    const __m256i Pattern = _mm256_set1_epi8(char(i));
-    auto* Out = static_cast<__m256i*>(Buffer);
-    for (auto* Stop = Out + Size / sizeof(__m256i); Out < Stop; Out += 4) {
-      _mm256_stream_si256(Out, Pattern);
-      _mm256_stream_si256(Out + 1, Pattern);
-      _mm256_stream_si256(Out + 2, Pattern);
-      _mm256_stream_si256(Out + 3, Pattern);
-    }
-    _mm_sfence();
-    Barrier(Buffer);
+struct TAvx512Stores {
+  using TVector = __m512i;
+  // Bytes broadcast as 32-bit words: a byte broadcast needs AVX-512 BW.
+  __attribute__((target("avx512f"))) static void Stream4(TVector* Out, std::uint8_t Value) {
+    const TVector Pattern = _mm512_set1_epi32(int(Value * 0x01010101u));
+    for (int k = 0; k < 4; ++k) _mm512_stream_si512(Out + k, Pattern);
   }
+};
+
+struct TAvx2Stores {
+  using TVector = __m256i;
+  __attribute__((target("avx2"))) static void Stream4(TVector* Out, std::uint8_t Value) {
+    const TVector Pattern = _mm256_set1_epi8(char(Value));
+    for (int k = 0; k < 4; ++k) _mm256_stream_si256(Out + k, Pattern);
+  }
+};
+
+__attribute__((target("avx512f"), flatten)) inline void StreamBlocksAvx512(void* Buffer, std::size_t Size,
+                                                                           std::int64_t First, std::int64_t End) {
+  StreamBlocksWith<TAvx512Stores>(Buffer, Size, First, End);
+}
+
+__attribute__((target("avx2"), flatten)) inline void StreamBlocksAvx2(void* Buffer, std::size_t Size,
+                                                                      std::int64_t First, std::int64_t End) {
+  StreamBlocksWith<TAvx2Stores>(Buffer, Size, First, End);
 }
 
 inline bool HasAvx512() {
@@ -72,6 +81,14 @@ inline bool HasAvx512() {
 }
 
 inline TFillBlocks StreamBlocks() { return HasAvx512() ? StreamBlocksAvx512 : StreamBlocksAvx2; }
+
+// GB/s (10^9 bytes/s) of one timed Fill of blocks 0 .. Blocks - 1.
+inline double TimedFill(TFillBlocks Fill, void* Buffer, std::size_t Size, std::int64_t Blocks) {
+  const std::int64_t Start = os::MonotonicCounter();
+  Fill(Buffer, Size, 0, Blocks);
+  const std::int64_t Elapsed = os::MonotonicCounter() - Start;
+  return double(Size) * double(Blocks) / double(Elapsed);
+}
 
 inline double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
