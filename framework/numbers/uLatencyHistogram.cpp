@@ -67,3 +67,33 @@ std::vector<TLatencyHistogram::TBucket> TLatencyHistogram::Buckets() const {
   }
   return Result;
 }
+
+bool TLatencyHistogram::Restore(const std::vector<TBucket>& Stored, std::int64_t Count, std::int64_t Sum,
+                                std::int64_t Min, std::int64_t Max) noexcept {
+  Clear();
+  if (Stored.empty()) return Count == 0;
+  int First = -1, Last = -1;
+  std::int64_t Total = 0;
+  for (const TBucket& Bucket : Stored) {
+    const int Index = Bucket.Low < 0 ? -1 : IndexOf(Bucket.Low);
+    if (Index <= Last || LowOf(Index) != Bucket.Low || Bucket.Count <= 0 || Bucket.Count > Count - Total) {
+      Clear();
+      return false;
+    }
+    FCounts[Index] = Bucket.Count;
+    Total += Bucket.Count;
+    if (First < 0) First = Index;
+    Last = Index;
+  }
+  const bool Fits = Total == Count && Min >= 0 && Min <= Max && IndexOf(Min) == First && IndexOf(Max) == Last &&
+                    Sum >= __int128(Min) * Count && Sum <= __int128(Max) * Count;
+  if (!Fits) {
+    Clear();
+    return false;
+  }
+  FCount = Count;
+  FSum = Sum;
+  FMin = Min;
+  FMax = Max;
+  return true;
+}

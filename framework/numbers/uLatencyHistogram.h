@@ -33,6 +33,8 @@ class TLatencyHistogram {
   // 0 for an empty histogram.
   std::int64_t Min() const;
   std::int64_t Max() const { return FMax; }
+  // The samples added up, nanoseconds.
+  std::int64_t Sum() const { return FSum; }
   double Mean() const;
   // The duration below which Fraction (0 to 1) of the samples lie, in
   // nanoseconds: the middle of the bucket that holds that rank, clamped to
@@ -46,6 +48,15 @@ class TLatencyHistogram {
   };
   // The buckets that hold samples, shortest first: for drawing and storing.
   std::vector<TBucket> Buckets() const;
+  // Puts back a state that Buckets(), Count(), Sum(), Min() and Max() gave, in
+  // as many steps as there are buckets, so that every figure read afterwards is
+  // the one read then. A bucket's High is not needed. False, leaving the
+  // histogram empty, when the parts do not fit together: a Low that starts no
+  // bucket, buckets out of order or empty, counts that do not add up to Count,
+  // a minimum or maximum outside the first or last bucket, or a sum that Count
+  // samples between them cannot reach.
+  bool Restore(const std::vector<TBucket>& Stored, std::int64_t Count, std::int64_t Sum, std::int64_t Min,
+               std::int64_t Max) noexcept;
 
   static int IndexOf(std::int64_t Nanoseconds) noexcept {
     const auto Value = std::uint64_t(Nanoseconds);

@@ -74,6 +74,26 @@ TEST_P(LatencyHistogramPercentiles, LieWithinOneSixtyFourthOfTheExactOnes) {
   }
 }
 
+void ExpectSameFigures(const TLatencyHistogram& Read, const TLatencyHistogram& Original) {
+  EXPECT_EQ(Rows(Read), Rows(Original));
+  EXPECT_EQ(std::tuple(Read.Count(), Read.Sum(), Read.Min(), Read.Max()),
+            std::tuple(Original.Count(), Original.Sum(), Original.Min(), Original.Max()));
+  EXPECT_EQ(Read.Mean(), Original.Mean());
+  for (int Permille = 0; Permille <= 1000; ++Permille)
+    ASSERT_EQ(Read.Percentile(Permille / 1000.0), Original.Percentile(Permille / 1000.0)) << Permille;
+}
+
+TEST_P(LatencyHistogramPercentiles, ComeBackTheSameFromTheStoredParts) {
+  const TLatencyHistogram Original = Of(GetParam().Samples);
+  TLatencyHistogram Restored = Of({5, 99999});  // what it held before goes
+  ASSERT_TRUE(Restored.Restore(Original.Buckets(), Original.Count(), Original.Sum(), Original.Min(), Original.Max()));
+  ExpectSameFigures(Restored, Original);
+  Restored.Add(Original.Max() + 1);
+  TLatencyHistogram Added = Original;
+  Added.Add(Original.Max() + 1);
+  ExpectSameFigures(Restored, Added);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, LatencyHistogramPercentiles,
                          testing::Values(TSampleCase{"SingleSample", {123456}},
                                          TSampleCase{"SmallExactValues", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55}},
@@ -167,6 +187,48 @@ TEST(LatencyHistogram, MergeEqualsAddingBoth) {
     EXPECT_EQ(Merged.Mean(), Both.Mean());
     for (const double Fraction : Fractions) EXPECT_EQ(Merged.Percentile(Fraction), Both.Percentile(Fraction));
   }
+}
+
+// Parts that no histogram gives are refused whole: nothing of them stays.
+TEST(LatencyHistogram, RestoreRefusesPartsThatDoNotFitTogether) {
+  using TBuckets = std::vector<TLatencyHistogram::TBucket>;
+  // 100, 200 and 5000 ns lie in the buckets starting at 100, 200 and 4992.
+  const TBuckets Good = {{100, 101, 1}, {200, 202, 1}, {4992, 5056, 1}};
+  struct TCase {
+    const char* Fault;
+    TBuckets Buckets;
+    std::int64_t Count, Sum, Min, Max;
+  };
+  const TCase Cases[] = {
+      {"low that starts no bucket", {{100, 101, 1}, {201, 202, 1}, {4992, 5056, 1}}, 3, 5300, 100, 5000},
+      {"negative low", {{-64, 0, 1}, {200, 202, 1}, {4992, 5056, 1}}, 3, 5300, 100, 5000},
+      {"out of order", {{200, 202, 1}, {100, 101, 1}, {4992, 5056, 1}}, 3, 5300, 100, 5000},
+      {"twice the same bucket", {{100, 101, 1}, {100, 101, 1}, {4992, 5056, 1}}, 3, 5200, 100, 5000},
+      {"empty bucket", {{100, 101, 1}, {200, 202, 0}, {4992, 5056, 2}}, 3, 10100, 100, 5000},
+      {"negative count", {{100, 101, 2}, {200, 202, -1}, {4992, 5056, 2}}, 3, 10200, 100, 5000},
+      {"counts above the count", Good, 2, 5300, 100, 5000},
+      {"counts below the count", Good, 4, 5300, 100, 5000},
+      {"counts that overflow", {{100, 101, INT64_MAX}, {4992, 5056, INT64_MAX}}, INT64_MAX, 0, 100, 5000},
+      {"minimum below the first bucket", Good, 3, 5300, 99, 5000},
+      {"minimum above the first bucket", Good, 3, 5300, 101, 5000},
+      {"maximum outside the last bucket", Good, 3, 5300, 100, 5056},
+      {"sum too small", Good, 3, 299, 100, 5000},
+      {"sum too large", Good, 3, 15001, 100, 5000},
+      {"samples without buckets", {}, 3, 5300, 100, 5000},
+  };
+  for (const TCase& Case : Cases) {
+    TLatencyHistogram Histogram = Of({7, 8});
+    EXPECT_FALSE(Histogram.Restore(Case.Buckets, Case.Count, Case.Sum, Case.Min, Case.Max)) << Case.Fault;
+    EXPECT_EQ(Histogram.Count(), 0) << Case.Fault;
+    EXPECT_TRUE(Histogram.Buckets().empty()) << Case.Fault;
+    Histogram.Add(42);
+    EXPECT_EQ(std::tuple(Histogram.Min(), Histogram.Max(), Histogram.Sum()), std::tuple(42, 42, 42)) << Case.Fault;
+  }
+  TLatencyHistogram Histogram;
+  EXPECT_TRUE(Histogram.Restore(Good, 3, 5300, 100, 5000));
+  ExpectSameFigures(Histogram, Of({100, 200, 5000}));
+  EXPECT_TRUE(Histogram.Restore({}, 0, 0, 0, 0));
+  ExpectSameFigures(Histogram, TLatencyHistogram());
 }
 
 TEST(LatencyHistogram, ClearForgetsEverySample) {
