@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "app/uExport.h"
+#include "app/uResultJson.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -83,131 +83,11 @@ json ParsedJson(const QVariant& Value) {
   json Parsed = json::parse(Text(Value), nullptr, false);
   return Parsed.is_discarded() ? json() : Parsed;
 }
-template <typename T>
-T JsonValue(const json& Object, const char* Key, T Default) {
-  if (!Object.is_object()) return Default;
-  auto Found = Object.find(Key);
-  if (Found == Object.end()) return Default;
-  try {
-    return Found->get<T>();
-  } catch (const json::exception&) {
-    return Default;
-  }
-}
-
-const std::array<std::string_view, 3> OutcomeNames = {"done", "aborted", "failed"};
-
 template <typename TNames>
 std::size_t IndexIn(const TNames& Names, const std::string& Name) {
   for (std::size_t i = 0; i < Names.size(); ++i)
     if (Names[i] == Name) return i;
   return 0;
-}
-
-json SettingsJson(const TBenchmarkPlan& Plan) {
-  const TMeasureSettings& M = Plan.Measure;
-  return {{"random", Plan.Random},
-          {"through_cache", Plan.ThroughCache},
-          {"write_through", Plan.WriteThrough},
-          {"open_flags", Plan.OpenFlags},
-          {"direct_random", M.DirectRandom},
-          {"queue_depth", M.QueueDepth},
-          {"jobs", M.Jobs},
-          {"passes", M.Passes},
-          {"warmup", M.Warmup},
-          {"data", DataKindNames[std::size_t(M.Data)]},
-          {"verify", M.Verify},
-          {"cold", M.Cold},
-          {"record_latency", M.RecordLatency}};
-}
-
-void ReadSettings(const json& Object, TBenchmarkPlan& Plan) {
-  TMeasureSettings& M = Plan.Measure;
-  Plan.Random = JsonValue(Object, "random", false);
-  Plan.ThroughCache = JsonValue(Object, "through_cache", false);
-  Plan.WriteThrough = JsonValue(Object, "write_through", false);
-  Plan.OpenFlags = JsonValue<std::uint32_t>(Object, "open_flags", 0);
-  M.DirectRandom = JsonValue(Object, "direct_random", false);
-  M.QueueDepth = JsonValue(Object, "queue_depth", 1);
-  M.Jobs = JsonValue(Object, "jobs", 1);
-  M.Passes = JsonValue(Object, "passes", 1);
-  M.Warmup = JsonValue(Object, "warmup", false);
-  M.Data = TDataKind(IndexIn(DataKindNames, JsonValue<std::string>(Object, "data", "")));
-  M.Verify = JsonValue(Object, "verify", false);
-  M.Cold = JsonValue(Object, "cold", false);
-  M.RecordLatency = JsonValue(Object, "record_latency", true);
-}
-
-// The histogram's state: its buckets with the exact count, sum, minimum and maximum.
-json LatencyJson(const TLatencyHistogram& Latency) {
-  json Buckets = json::array();
-  for (const TLatencyHistogram::TBucket& Bucket : Latency.Buckets())
-    Buckets.push_back({Bucket.Low, Bucket.High, Bucket.Count});
-  const std::int64_t Count = Latency.Count();
-  return {{"count", Count},
-          {"sum", std::llround(Latency.Mean() * double(Count))},
-          {"min", Latency.Min()},
-          {"max", Latency.Max()},
-          {"buckets", Buckets}};
-}
-
-struct TStoredBucket {
-  std::int64_t Low = 0, High = 0, Count = 0;
-};
-
-// Adds Count samples spread over Low..High so that they sum to Low * Count + Extra.
-void AddSpread(TLatencyHistogram& Latency, std::int64_t Low, std::int64_t Count, __int128 Extra) {
-  const std::int64_t Step = std::int64_t(Extra / Count);
-  const std::int64_t Longer = std::int64_t(Extra % Count);
-  for (std::int64_t i = 0; i < Count; ++i) Latency.Add(Low + Step + (i < Longer ? 1 : 0));
-}
-
-// Rebuilds a histogram with the same buckets, count, sum, minimum and maximum,
-// so that every figure read from it is the stored run's. The minimum and the
-// maximum are added as they are; the other samples of each bucket lie in it,
-// raised from its low end until the sum is reached.
-void RestoreLatency(const json& Object, TLatencyHistogram& Latency) {
-  std::vector<TStoredBucket> Buckets;
-  if (Object.is_object() && Object.contains("buckets") && Object["buckets"].is_array())
-    for (const json& Entry : Object["buckets"])
-      if (Entry.is_array() && Entry.size() == 3 && Entry[2].is_number_integer() && Entry[2].get<std::int64_t>() > 0)
-        Buckets.push_back({Entry[0].get<std::int64_t>(), Entry[1].get<std::int64_t>(), Entry[2].get<std::int64_t>()});
-  if (Buckets.empty()) return;
-  const std::int64_t Min = JsonValue<std::int64_t>(Object, "min", Buckets.front().Low);
-  const std::int64_t Max = JsonValue<std::int64_t>(Object, "max", Buckets.back().High - 1);
-  const std::int64_t Sum = JsonValue<std::int64_t>(Object, "sum", 0);
-  Latency.Add(Min);
-  --Buckets.front().Count;
-  if (Buckets.back().Count > 0) {
-    Latency.Add(Max);
-    --Buckets.back().Count;
-  }
-  __int128 Left = __int128(Sum) - Min - (Latency.Count() > 1 ? Max : 0);
-  for (TStoredBucket& Bucket : Buckets) {
-    Bucket.Low = std::clamp(Bucket.Low, Min, Max);
-    Bucket.High = std::clamp(Bucket.High - 1, Bucket.Low, Max);
-    Left -= __int128(Bucket.Low) * Bucket.Count;
-  }
-  for (const TStoredBucket& Bucket : Buckets) {
-    if (Bucket.Count == 0) continue;
-    const __int128 Room = __int128(Bucket.High - Bucket.Low) * Bucket.Count;
-    const __int128 Extra = std::clamp<__int128>(Left, 0, Room);
-    AddSpread(Latency, Bucket.Low, Bucket.Count, Extra);
-    Left -= Extra;
-  }
-}
-
-json SeriesJson(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
-  json Points = json::array();
-  for (const auto& Point : Series) Points.push_back({Point.Nanoseconds, Point.Bytes});
-  return Points;
-}
-
-void ReadSeries(const json& Points, std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
-  if (!Points.is_array()) return;
-  for (const json& Point : Points)
-    if (Point.is_array() && Point.size() == 2 && Point[0].is_number_integer() && Point[1].is_number_integer())
-      Series.push_back({Point[0].get<std::int64_t>(), Point[1].get<std::int64_t>()});
 }
 
 template <typename T>
@@ -234,7 +114,7 @@ void BindRun(QSqlQuery& Query, const TBenchmarkResult& Result, const os::TDevice
                                         qint64(Plan.FileSize),
                                         qint64(Plan.BufferSize),
                                         qint64(Plan.BlockCount),
-                                        Bytes(JsonText(SettingsJson(Plan))),
+                                        Bytes(JsonText(MeasureSettingsJson(Plan))),
                                         Bytes(Device.MountPoint),
                                         Bytes(Device.FileSystemType),
                                         Bytes(Device.Device),
@@ -254,7 +134,7 @@ void BindRun(QSqlQuery& Query, const TBenchmarkResult& Result, const os::TDevice
                                         Result.QueueDepth,
                                         Result.Jobs,
                                         qint64(Result.Latency.Percentile(0.99)),
-                                        Bytes(JsonText(LatencyJson(Result.Latency))),
+                                        Bytes(JsonText(StoredLatencyJson(Result.Latency))),
                                         Bytes(JsonText(SeriesJson(Result.Series))),
                                         Bytes(JsonText(json(Result.PassSpeeds))),
                                         Result.Verified,
@@ -278,7 +158,7 @@ THistoryRun ReadRun(const QSqlQuery& Query) {
   Plan.FileSize = Next().toLongLong();
   Plan.BufferSize = Next().toLongLong();
   Plan.BlockCount = Next().toLongLong();
-  ReadSettings(ParsedJson(Next()), Plan);
+  ReadMeasureSettings(ParsedJson(Next()), Plan);
   Run.Device.MountPoint = Text(Next());
   Run.Device.FileSystemType = Text(Next());
   Run.Device.Device = Text(Next());
@@ -298,7 +178,7 @@ THistoryRun ReadRun(const QSqlQuery& Query) {
   R.QueueDepth = Next().toInt();
   R.Jobs = Next().toInt();
   Next();  // p99, kept for queries; the histogram gives it again
-  RestoreLatency(ParsedJson(Next()), R.Latency);
+  ReadLatency(ParsedJson(Next()), R.Latency);
   ReadSeries(ParsedJson(Next()), R.Series);
   ReadArray(ParsedJson(Next()), R.PassSpeeds);
   R.Verified = Next().toBool();

@@ -105,15 +105,15 @@ void ExpectSameRun(const TBenchmarkResult& A, const TBenchmarkResult& B) {
   EXPECT_EQ(A.ErrorText, B.ErrorText);
   EXPECT_EQ(std::tie(A.Blocks, A.Bytes, A.ElapsedTicks, A.ElapsedNanoseconds, A.Milliseconds, A.Speed, A.Iops),
             std::tie(B.Blocks, B.Bytes, B.ElapsedTicks, B.ElapsedNanoseconds, B.Milliseconds, B.Speed, B.Iops));
-  EXPECT_EQ(A.Latency.Count(), B.Latency.Count());
-  EXPECT_EQ(A.Latency.Min(), B.Latency.Min());
-  EXPECT_EQ(A.Latency.Max(), B.Latency.Max());
-  EXPECT_DOUBLE_EQ(A.Latency.Mean(), B.Latency.Mean());
-  for (double Fraction : {0.0, 0.5, 0.9, 0.99, 0.999, 1.0})
-    EXPECT_EQ(A.Latency.Percentile(Fraction), B.Latency.Percentile(Fraction)) << Fraction;
+  EXPECT_EQ(std::tuple(A.Latency.Count(), A.Latency.Sum(), A.Latency.Min(), A.Latency.Max()),
+            std::tuple(B.Latency.Count(), B.Latency.Sum(), B.Latency.Min(), B.Latency.Max()));
+  EXPECT_EQ(A.Latency.Mean(), B.Latency.Mean());
+  for (int Permille = 0; Permille <= 1000; ++Permille)
+    ASSERT_EQ(A.Latency.Percentile(Permille / 1000.0), B.Latency.Percentile(Permille / 1000.0)) << Permille;
   ASSERT_EQ(A.Latency.Buckets().size(), B.Latency.Buckets().size());
   for (std::size_t i = 0; i < A.Latency.Buckets().size(); ++i)
-    EXPECT_EQ(A.Latency.Buckets()[i].Count, B.Latency.Buckets()[i].Count);
+    EXPECT_EQ(std::tie(A.Latency.Buckets()[i].Low, A.Latency.Buckets()[i].Count),
+              std::tie(B.Latency.Buckets()[i].Low, B.Latency.Buckets()[i].Count));
   ASSERT_EQ(A.Series.size(), B.Series.size());
   for (std::size_t i = 0; i < A.Series.size(); ++i)
     EXPECT_EQ(std::tie(A.Series[i].Nanoseconds, A.Series[i].Bytes),
@@ -175,6 +175,73 @@ TEST_F(HistoryTest, RunWithoutLatencyOrSeriesStaysEmpty) {
   ASSERT_EQ(Runs.size(), 1u);
   ExpectSameRun(Runs[0].Result, Bare);
   EXPECT_EQ(Runs[0].Result.Latency.Count(), 0);
+}
+
+// A row as this layout has always stored it reads back whole, and a run stored
+// now writes its settings in the very same text.
+TEST_F(HistoryTest, StoredRowsKeepTheirFormat) {
+  const char* Settings =
+      R"({"random":true,"through_cache":false,"write_through":true,"open_flags":16384,"direct_random":true,)"
+      R"("queue_depth":32,"jobs":4,"passes":3,"warmup":true,"data":"random","verify":true,"cold":true,)"
+      R"("record_latency":true})";
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+  }
+  SqlRun(File, {QString(R"(INSERT INTO runs VALUES (1, 1700000000123, 'write', '/data/t.tmp', 10485760, 4096, 2560,
+      '%1', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0, 'aborted', 'stopped', 2000, 8192000, 123456789,
+      123456789, 123, 81920000, 16200, 32, 4, 5000,
+      '{"count":3,"sum":5300,"min":100,"max":5000,"buckets":[[100,101,1],[200,202,1],[4992,5056,1]]}',
+      '[[100000000,1048576],[200000000,3145728]]', '[81919995,81920000,81920005]', 1, 8192000, 8192,
+      '["The file system compresses."]'))")
+                    .arg(Settings)});
+  TBenchmarkResult Expected = SampleResult(TBenchmarkTest::Write, "/data/t.tmp", 81920000);
+  Expected.ErrorText = "stopped";
+  Expected.Latency.Clear();
+  for (std::int64_t Sample : {100, 200, 5000}) Expected.Latency.Add(Sample);
+  Expected.Notes.resize(1);
+
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  std::vector<THistoryRun> Runs = History.Runs();
+  ASSERT_EQ(Runs.size(), 1u);
+  EXPECT_EQ(Runs[0].Time, 1700000000123);
+  EXPECT_EQ(DeviceLabel(Runs[0].Device), "/dev/sda1");
+  ExpectSameRun(Runs[0].Result, Expected);
+
+  std::string Error;
+  ASSERT_TRUE(History.Add(Expected, {}, Error)) << Error;
+  EXPECT_EQ(SqlValue(File, "SELECT settings FROM runs WHERE id = 2").toString().toStdString(), Settings);
+  Runs = History.Runs();
+  ASSERT_EQ(Runs.size(), 2u);
+  ExpectSameRun(Runs[1].Result, Expected);
+}
+
+// A damaged latency column costs the run its histogram, nothing more.
+TEST_F(HistoryTest, JunkLatencyLeavesTheRunWithoutAHistogram) {
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  std::string Error;
+  const TBenchmarkResult Sample = SampleResult(TBenchmarkTest::Read, "/a", 5000);
+  ASSERT_TRUE(History.Add(Sample, {}, Error)) << Error;
+  for (const char* Junk : {"no json", "[1,2,3]", R"({"count":2,"sum_ns":3,"min_ns":1,"max_ns":2,"buckets":"many"})",
+                           R"({"count":2,"sum_ns":3,"min_ns":1,"max_ns":2,"buckets":[[1,2,1],[2,"3",1]]})",
+                           R"({"count":2,"sum_ns":3,"min_ns":1,"max_ns":2,"buckets":[[1,2,1],[2,3]]})",
+                           R"({"count":2,"sum_ns":3,"min_ns":1,"max_ns":2,"buckets":[[2,3,1],[1,2,1]]})",
+                           R"({"count":2,"sum_ns":3,"min_ns":1,"max_ns":2,"buckets":[[1,2,1],[2,3,1000000]]})",
+                           R"({"count":9223372036854775807,"sum_ns":0,"min_ns":0,"max_ns":99,)"
+                           R"("buckets":[[0,1,9223372036854775807],[99,100,9223372036854775807]]})",
+                           R"({"count":2,"sum":3,"min":1,"max":2,"buckets":[[1,2,1],[-2,3,1]]})",
+                           R"({"count":1,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]],"sum":"x"})"}) {
+    SqlRun(File, {QString("UPDATE runs SET latency = '%1'").arg(Junk)});
+    const std::vector<THistoryRun> Runs = History.Runs();
+    ASSERT_EQ(Runs.size(), 1u) << Junk;
+    EXPECT_EQ(Runs[0].Result.Latency.Count(), 0) << Junk;
+    EXPECT_TRUE(Runs[0].Result.Latency.Buckets().empty()) << Junk;
+    EXPECT_EQ(Runs[0].Result.Speed, Sample.Speed) << Junk;
+    EXPECT_EQ(Runs[0].Result.Series.size(), Sample.Series.size()) << Junk;
+  }
+  EXPECT_TRUE(Answers.Requests.empty());
 }
 
 TEST_F(HistoryTest, VersionZeroFileIsUpgradedAndKeepsWhatItHeld) {
