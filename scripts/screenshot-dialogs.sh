@@ -12,39 +12,14 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/screenshots}
 cmake --build "$BUILD" --parallel 2 --target torvane-dialog-shot torvane_data >/dev/null
 PROGRAM=$BUILD/torvane-dialog-shot
-command -v Xvfb >/dev/null || { echo "Xvfb missing (apt-get install xvfb)" >&2; exit 1; }
-
-WORK=$(mktemp -d /tmp/tvshot.XXXX)
-XVFB_PID=
-cleanup() {
-  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 
 source "$ROOT/scripts/virtual-display.sh"
-export QT_QPA_PLATFORM=xcb
-
-# Settings stay in the scratch folder; the dark palette through the desktop colour settings Qt reads.
+# Settings stay in the scratch folder.
 export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
-mkdir -p "$WORK/config" "$WORK/dark"
-cp "$ROOT/scripts/dark-kdeglobals" "$WORK/dark/kdeglobals"
+mkdir -p "$XDG_CONFIG_HOME"
 
-mkdir -p "$OUT"
-# The About box's other two tables at 100 % only.
 for Dialog in about statistics storage sysinfo memstatus; do
-  for Look in light dark; do
-    for Scale in 1 2; do
-      [[ $Scale == 2 && ($Dialog == statistics || $Dialog == storage) ]] && continue
-      Name=$Dialog-$Look.png
-      [[ $Scale == 2 ]] && Name=$Dialog-$Look-200.png
-      if [[ $Look == dark ]]; then
-        XDG_CONFIG_HOME=$WORK/dark QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true \
-          QT_SCALE_FACTOR=$Scale "$PROGRAM" "$Dialog" "$OUT/$Name"
-      else
-        QT_SCALE_FACTOR=$Scale "$PROGRAM" "$Dialog" "$OUT/$Name"
-      fi
-      echo "$OUT/$Name"
-    done
-  done
+  # The About box's other two tables at 100 % only.
+  case $Dialog in statistics | storage) Scales=1 ;; *) Scales="1 2" ;; esac
+  ShootLooks "$Dialog" "$Scales" "$PROGRAM" "$Dialog"
 done

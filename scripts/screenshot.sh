@@ -16,21 +16,12 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/torvane.png}
 PROGRAM=$BUILD/torvane
 [[ -x $PROGRAM ]] || { echo "no $PROGRAM: build the target torvane first" >&2; exit 1; }
-for Tool in Xvfb xdotool import; do
-  command -v $Tool >/dev/null || { echo "$Tool missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
+for Tool in xdotool import; do
+  command -v $Tool >/dev/null || { echo "$Tool missing (apt-get install xdotool imagemagick)" >&2; exit 1; }
 done
 
 # A short scratch folder: the File Name field shows the whole path.
-WORK=$(mktemp -d /tmp/tv.XXXX)
-XVFB_PID=
-TORVANE_PID=
-cleanup() {
-  [[ -n $TORVANE_PID ]] && kill "$TORVANE_PID" 2>/dev/null || true
-  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+WORK_TEMPLATE=/tmp/tv.XXXX
 source "$ROOT/scripts/virtual-display.sh"
 
 # Settings and log stay in the scratch folder. A later run of a user who
@@ -39,13 +30,9 @@ export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNT
 mkdir -p "$XDG_CONFIG_HOME/Merrowit/Torvane"
 printf '[Global Options]\nShowSplashScreenWhenApplicationStarts=0\nAutomaticallyCheckForUpdate=0\n' \
   >"$XDG_CONFIG_HOME/Merrowit/Torvane/Torvane.ini"
-if [[ ${TORVANE_DARK:-} == 1 ]]; then
-  mkdir -p "$XDG_CONFIG_HOME"
-  cp "$ROOT/scripts/dark-kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
-  export QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
-fi
+if [[ ${TORVANE_DARK:-} == 1 ]]; then DarkLook; fi
 "$PROGRAM" >"$WORK/torvane.log" 2>&1 &
-TORVANE_PID=$!
+SHOT_PIDS+=($!)
 WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane' | head -1)
 xdotool windowfocus --sync "$WINDOW"
 
