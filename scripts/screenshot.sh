@@ -50,7 +50,15 @@ for _ in $(seq 200); do
   [[ $(xdotool getwindowname "$WINDOW") == "Torvane " ]] && break
   sleep 0.1
 done
-sleep 0.3
+# The window still draws the run's last lines and chart then, later on a busy
+# machine: the shot waits until two looks a moment apart show the same picture.
+import -window "$WINDOW" "$WORK/look.ppm"
+for _ in $(seq 30); do
+  sleep 0.3
+  import -window "$WINDOW" "$WORK/again.ppm"
+  cmp -s "$WORK/look.ppm" "$WORK/again.ppm" && break
+  mv "$WORK/again.ppm" "$WORK/look.ppm"
+done
 if [[ -z ${TORVANE_MENU:-} ]]; then
   import -window "$WINDOW" "$OUT"
   echo "$OUT"
