@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <nlohmann/json.hpp>
 
+#include "app/uResultJson.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 
@@ -30,78 +31,13 @@ std::string Joined(const std::vector<std::string>& Parts, const std::string& Sep
   return Text;
 }
 
-constexpr std::array<std::string_view, 3> OutcomeNames = {"done", "aborted", "failed"};
 std::string OutcomeName(TRunOutcome Outcome) { return std::string(OutcomeNames[std::size_t(Outcome)]); }
 
-json TextOrNull(const std::string& Text) { return Text.empty() ? json() : json(Text); }
-json NumberOrNull(std::int64_t Value) { return Value < 0 ? json() : json(Value); }
-
-json DeviceJson(const os::TDeviceFacts& Device) {
-  return {{"mount_point", TextOrNull(Device.MountPoint)},
-          {"file_system", TextOrNull(Device.FileSystemType)},
-          {"device", TextOrNull(Device.Device)},
-          {"model", TextOrNull(Device.Model)},
-          {"logical_block_size", NumberOrNull(Device.LogicalBlockSize)},
-          {"physical_block_size", NumberOrNull(Device.PhysicalBlockSize)},
-          {"rotational", Device.Rotational < 0 ? json() : json(Device.Rotational == 1)}};
-}
-
-json LatencyJson(const TLatencyHistogram& Latency) {
-  if (Latency.Count() == 0) return json();
-  json Buckets = json::array();
-  for (const TLatencyHistogram::TBucket& Bucket : Latency.Buckets())
-    Buckets.push_back({{"low_ns", Bucket.Low}, {"high_ns", Bucket.High}, {"count", Bucket.Count}});
-  return {{"count", Latency.Count()},
-          {"mean_ns", Latency.Mean()},
-          {"min_ns", Latency.Min()},
-          {"p50_ns", Latency.Percentile(0.5)},
-          {"p90_ns", Latency.Percentile(0.9)},
-          {"p99_ns", Latency.Percentile(0.99)},
-          {"p999_ns", Latency.Percentile(0.999)},
-          {"max_ns", Latency.Max()},
-          {"buckets", Buckets}};
-}
-
+// What torvane-cli --json prints of the run, after the run's key and the time it was stored.
 json RunJson(const THistoryRun& Run) {
-  const TBenchmarkResult& R = Run.Result;
-  const TBenchmarkPlan& Plan = R.Plan;
-  const TMeasureSettings& M = Plan.Measure;
-  const bool Memory = Plan.Test == TBenchmarkTest::Memory;
-  json Series = json::array();
-  for (const auto& Point : R.Series) Series.push_back({{"ns", Point.Nanoseconds}, {"bytes", Point.Bytes}});
-  return {{"id", Run.Id},
-          {"time", RunTimestamp(Run.Time)},
-          {"test", TestName(Plan.Test)},
-          {"file", Memory ? json() : json(Plan.FileName)},
-          {"file_size", Plan.FileSize},
-          {"buffer_size", Plan.BufferSize},
-          {"blocks_planned", Plan.BlockCount},
-          {"random", Plan.Random},
-          {"through_cache", Plan.ThroughCache},
-          {"write_through", Plan.WriteThrough},
-          {"direct_random", M.DirectRandom},
-          {"queue_depth", R.QueueDepth},
-          {"jobs", R.Jobs},
-          {"passes", M.Passes},
-          {"warmup", M.Warmup},
-          {"data", DataKindNames[std::size_t(M.Data)]},
-          {"verify", M.Verify},
-          {"cold", M.Cold},
-          {"device", Memory ? json() : DeviceJson(Run.Device)},
-          {"outcome", OutcomeName(R.Outcome)},
-          {"error", TextOrNull(R.ErrorText)},
-          {"blocks", R.Blocks},
-          {"bytes", R.Bytes},
-          {"nanoseconds", R.ElapsedNanoseconds},
-          {"speed", R.Speed},
-          {"iops", R.Iops},
-          {"latency", LatencyJson(R.Latency)},
-          {"pass_speeds", R.PassSpeeds},
-          {"verified", R.Verified},
-          {"verified_bytes", R.VerifiedBytes},
-          {"verify_mismatch", NumberOrNull(R.VerifyMismatch)},
-          {"notes", R.Notes},
-          {"series", Series}};
+  json Object = {{"id", Run.Id}, {"time", RunTimestamp(Run.Time)}};
+  Object.update(ResultJson(Run.Result, Run.Device));
+  return Object;
 }
 
 // The CSV columns: a heading and how a run fills it.

@@ -38,7 +38,9 @@ std::string ExportMarkdown(const std::vector<THistoryRun>& Runs);
 // A header, then one row per run with every stored figure in plain numbers
 // (bytes, nanoseconds); fields quoted where RFC 4180 needs it, lines ended by CR LF.
 std::string ExportCsv(const std::vector<THistoryRun>& Runs);
-// A JSON array: per run its key, time, device facts and everything torvane-cli --json prints of a run.
+// A JSON array: per run its key ("id") and the UTC time it was stored ("time"),
+// then the object torvane-cli --json prints of a run, with the device facts
+// stored; its version, timestamp, host and kernel are those of the export.
 std::string ExportJson(const std::vector<THistoryRun>& Runs);
 std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format);
 

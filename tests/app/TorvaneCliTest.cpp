@@ -694,8 +694,8 @@ TEST_F(CliTest, RunsGoIntoTheHistory) {
   const json Runs = ParseJson(All.Out);
   ASSERT_TRUE(Runs.is_array()) << All.Out;
   ASSERT_EQ(Runs.size(), 2u) << All.Out;
-  EXPECT_EQ(Runs[0].at("test"), "write");
-  EXPECT_EQ(Runs[1].at("test"), "memory");
+  EXPECT_EQ(Runs[0].at("settings").at("test"), "write");
+  EXPECT_EQ(Runs[1].at("settings").at("test"), "memory");
   EXPECT_EQ(ParseJson(RunCli("history --json --test MEMORY").Out).size(), 1u);
   EXPECT_EQ(ParseJson(RunCli("history --json --device /no/such/device").Out).size(), 0u);
   TCliRun Table = RunCli("history --test write", Errors);

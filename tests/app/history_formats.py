@@ -47,19 +47,25 @@ class Exports(unittest.TestCase):
 
     def test_json_fields_come_back_whole(self):
         self.assertIsInstance(self.runs, list)
-        self.assertEqual([run["file"] for run in self.runs], NAMES)
+        self.assertEqual([run["settings"]["file"] for run in self.runs], NAMES)
         for i, run in enumerate(self.runs):
             self.assertEqual(run["device"]["model"], MODEL)
-            self.assertEqual(run["speed"], 1000000 * (i + 1))
-            self.assertEqual(run["notes"], ['Note %d, with "quotes".' % i])
+            self.assertEqual(run["bytes_per_second"], 1000000 * (i + 1))
+            self.assertEqual(run["warnings"], ['Note %d, with "quotes".' % i])
             self.assertEqual(run["latency"]["count"], 256)
 
     def test_csv_and_json_agree(self):
         self.assertEqual(len(self.rows), len(self.runs))
+        # Each CSV column and where the JSON object holds the same figure.
+        paths = {"id": ("id",), "time": ("time",), "test": ("settings", "test"), "file": ("settings", "file"),
+                 "bytes": ("bytes",), "speed": ("bytes_per_second",), "iops": ("iops",), "outcome": ("outcome",),
+                 "p99_ns": ("latency", "p99_ns"), "device": ("device", "device")}
         for row, run in zip(self.rows, self.runs):
-            for key in ("id", "time", "test", "file", "bytes", "speed", "iops", "outcome"):
-                self.assertEqual(row[key], str(run[key]), key)
-            self.assertEqual(int(row["p99_ns"]), run["latency"]["p99_ns"])
+            for column, path in paths.items():
+                value = run
+                for key in path:
+                    value = value[key]
+                self.assertEqual(row[column], str(value), column)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/uExport.h"
+#include "app/uResultJson.h"
 #include "framework/numbers/uOutputFormat.h"
 
 namespace {
@@ -121,23 +122,30 @@ TEST_F(ExportTest, CsvHasAHeaderAndOneRecordPerRun) {
   EXPECT_NE(Text.find("\"First note, with a comma.\nSecond \"\"quoted\"\" note.\"\r\n"), std::string::npos);
 }
 
-TEST_F(ExportTest, JsonIsAnArrayOfWholeRuns) {
-  const auto Parsed = nlohmann::json::parse(ExportJson({SampleRun("/a \"b\".tmp", 1000000, true)}));
+// Each run is its key and time, then what torvane-cli --json prints of it.
+TEST_F(ExportTest, JsonIsAnArrayOfTheResultObjects) {
+  THistoryRun Memory = SampleRun("", 5, false);
+  Memory.Id = 8;
+  Memory.Result.Plan.Test = TBenchmarkTest::Memory;
+  Memory.Device = {};
+  const std::vector<THistoryRun> Runs = {SampleRun("/a \"b\".tmp", 1000000, true), Memory};
+  const auto Parsed = nlohmann::ordered_json::parse(ExportJson(Runs));
   ASSERT_TRUE(Parsed.is_array());
-  ASSERT_EQ(Parsed.size(), 1u);
-  const auto& Run = Parsed[0];
-  EXPECT_EQ(Run["id"], 7);
-  EXPECT_EQ(Run["time"], "2023-11-14T22:13:20.123Z");
-  EXPECT_EQ(Run["test"], "read");
-  EXPECT_EQ(Run["file"], "/a \"b\".tmp");
-  EXPECT_EQ(Run["bytes"], 32 << 20);
-  EXPECT_EQ(Run["speed"], 1000000);
-  EXPECT_EQ(Run["device"]["model"], "Disk, \"Pro\"");
-  EXPECT_EQ(Run["device"]["rotational"], false);
-  EXPECT_EQ(Run["latency"]["count"], 1000);
-  EXPECT_EQ(Run["notes"].size(), 2u);
+  ASSERT_EQ(Parsed.size(), 2u);
+  for (std::size_t i = 0; i < Runs.size(); ++i) {
+    nlohmann::ordered_json Expected = {{"id", Runs[i].Id}, {"time", "2023-11-14T22:13:20.123Z"}};
+    Expected.update(ResultJson(Runs[i].Result, Runs[i].Device));
+    nlohmann::ordered_json Run = Parsed[i];
+    // The clock may have moved on between the two.
+    for (nlohmann::ordered_json* Object : {&Run, &Expected}) Object->erase("timestamp");
+    EXPECT_EQ(Run.dump(), Expected.dump());
+  }
+  EXPECT_EQ(Parsed[0]["settings"]["file"], "/a \"b\".tmp");
+  EXPECT_EQ(Parsed[0]["device"]["model"], "Disk, \"Pro\"");
+  EXPECT_EQ(Parsed[0]["latency"]["count"], 1000);
+  EXPECT_TRUE(Parsed[1]["device"].is_null());
+  EXPECT_TRUE(Parsed[1]["latency"].is_null());
   EXPECT_TRUE(nlohmann::json::parse(ExportJson({})).empty());
-  EXPECT_TRUE(nlohmann::json::parse(ExportJson({SampleRun("/x", 1, false)}))[0]["latency"].is_null());
 }
 
 TEST_F(ExportTest, TextHoldsEachRunsPanelLines) {

@@ -395,9 +395,9 @@ TEST_F(HistoryTest, PrintHistoryShowsTheTableOrAJsonArray) {
   const auto Parsed = nlohmann::json::parse(Json.str());
   ASSERT_TRUE(Parsed.is_array());
   ASSERT_EQ(Parsed.size(), 1u);
-  EXPECT_EQ(Parsed[0]["test"], "read");
+  EXPECT_EQ(Parsed[0]["settings"]["test"], "read");
   EXPECT_EQ(Parsed[0]["device"]["device"], "/dev/sda1");
-  EXPECT_EQ(Parsed[0]["speed"], 81920000);
+  EXPECT_EQ(Parsed[0]["bytes_per_second"], 81920000);
 }
 
 // Ends the process by signal the moment it is sent; the child writes one byte
