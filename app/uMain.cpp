@@ -44,6 +44,8 @@ constexpr int FormWidth = 637;
 // Below the gauge: the live figures beside the suite's button, the device of
 // the test file, and the charts.
 constexpr int LiveTop = 248;
+// The live figures change at most this often.
+constexpr std::int64_t LiveNanoseconds = 250000000;
 constexpr int DeviceTop = 278;
 constexpr int LineHeight = 17;
 constexpr int PlotTop = 298;
@@ -157,6 +159,7 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   }
   void RunPlanned(const TBenchmarkPlan& Plan) override {
     Form.RunBlockBytes = Plan.BufferSize;
+    Form.LiveShownAt = -LiveNanoseconds;  // the first update shows them
     Form.Plot->Clear();
   }
   void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
@@ -506,6 +509,11 @@ void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
   if (Position <= 0 || Nanoseconds <= 0 || RunBlockBytes <= 0) return;
   const std::int64_t Bytes = Position * RunBlockBytes;
   Plot->AddProgress(Nanoseconds, Bytes);
+  // Figures that change 25 times a second cannot be read, and each change
+  // costs a layout and a repaint inside the run: a few times a second serve.
+  const bool Recent = Nanoseconds >= LiveShownAt && Nanoseconds - LiveShownAt < LiveNanoseconds;
+  if (Recent && Position < Max) return;
+  LiveShownAt = Nanoseconds;
   LabelLive->setText(QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes)));
 }
 

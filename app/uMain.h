@@ -120,5 +120,7 @@ class TfMain : public TDForm<QMainWindow> {
   TBenchmarkResult FLastResult;
   TMeasureSettings FMeasure;
   std::int64_t RunBlockBytes = 0;
+  // Run time at which the live figures last changed.
+  std::int64_t LiveShownAt = 0;
   bool ClosedDuringRun = false;
 };

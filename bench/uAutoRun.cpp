@@ -66,41 +66,44 @@ void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
 }  // namespace
 
 bool TTimedApplication::notify(QObject* Receiver, QEvent* Event) {
-  if (!Timing || Depth + 1 != TimedDepth) {
-    ++Depth;
-    const bool Handled = QApplication::notify(Receiver, Event);
-    --Depth;
-    return Handled;
-  }
-  QElapsedTimer Clock;
-  Clock.start();
+  const bool Timed = Timing && Depth + 1 == TimedDepth;
+  const std::int64_t Start = Timed ? Since.nsecsElapsed() : 0;
   ++Depth;
   const bool Handled = QApplication::notify(Receiver, Event);
   --Depth;
-  Nanoseconds.push_back(Clock.nsecsElapsed());
+  if (Timed) Events.push_back({Start, Since.nsecsElapsed() - Start});
   return Handled;
 }
 
 // The run happens inside the click's own event, so the events of its progress
 // updates arrive one level deeper than the click.
 void TTimedApplication::StartTiming() {
-  Nanoseconds.clear();
-  Nanoseconds.reserve(1 << 16);
+  Events.clear();
+  Events.reserve(1 << 16);
+  Since.start();
   TimedDepth = Depth + 1;
   Timing = true;
 }
 
 std::string TTimedApplication::Summary() const {
-  std::vector<std::int64_t> Sorted = Nanoseconds;
-  std::sort(Sorted.begin(), Sorted.end());
-  std::int64_t Total = 0;
-  for (const std::int64_t Duration : Sorted) Total += Duration;
-  const auto At = [&Sorted](double Share) {
-    return Sorted.empty() ? 0.0 : double(Sorted[std::size_t(Share * double(Sorted.size() - 1))]) / 1e3;
+  // Updates come every few tens of milliseconds; the events of one follow each
+  // other at once.
+  constexpr std::int64_t UpdateGap = 5000000;
+  std::vector<std::int64_t> Updates;
+  std::int64_t End = -UpdateGap, Total = 0;
+  for (const TSpan& Event : Events) {
+    if (Event.Start - End >= UpdateGap) Updates.push_back(0);
+    Updates.back() += Event.Length;
+    End = Event.Start + Event.Length;
+    Total += Event.Length;
+  }
+  std::sort(Updates.begin(), Updates.end());
+  const auto At = [&Updates](double Share) {
+    return Updates.empty() ? 0.0 : double(Updates[std::size_t(Share * double(Updates.size() - 1))]) / 1e3;
   };
   char Line[160];
-  std::snprintf(Line, sizeof Line, "Events: %zu, median %.1f, p99 %.1f, max %.1f, total %.3f\n", Sorted.size(), At(0.5),
-                At(0.99), At(1.0), double(Total) / 1e6);
+  std::snprintf(Line, sizeof Line, "Updates: %zu, median %.1f, p99 %.1f, max %.1f, total %.3f\n", Updates.size(),
+                At(0.5), At(0.99), At(1.0), double(Total) / 1e6);
   return Line;
 }
 

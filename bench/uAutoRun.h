@@ -5,12 +5,14 @@
 //
 // It also times what the window does between the blocks: every event the
 // message loop handles while the test runs (chiefly the repaints of the gauge,
-// the live figures and the plot at each progress update), and prints
-//   Events: COUNT, median MICROSECONDS, p99 MICROSECONDS, max MICROSECONDS, total MILLISECONDS
+// the live figures and the plot at each progress update). Events that follow
+// each other within a few milliseconds belong to one update; it prints
+//   Updates: COUNT, median MICROSECONDS, p99 MICROSECONDS, max MICROSECONDS, total MILLISECONDS
 // after the panel's lines.
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,14 +27,19 @@ class TTimedApplication final : public QApplication {
   // Times the events handled one level below the current one from now on.
   void StartTiming();
   void StopTiming() { Timing = false; }
-  // The "Events:" line of the durations so far.
+  // The "Updates:" line of the durations so far.
   std::string Summary() const;
 
  private:
   bool Timing = false;
   int Depth = 0;
   int TimedDepth = 0;
-  std::vector<std::int64_t> Nanoseconds;
+  struct TSpan {
+    std::int64_t Start;  // nanoseconds on the timing's clock
+    std::int64_t Length;
+  };
+  std::vector<TSpan> Events;
+  QElapsedTimer Since;
 };
 
 // Schedules the run for when the message loop starts; false when the variable is

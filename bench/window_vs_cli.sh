@@ -98,9 +98,9 @@ awk -v Window="$Window" -v Cli="$Cli" -v PairRatio="$PairRatio" 'BEGIN {
   printf "ratio window / cli: %.3f (median of the rounds'"'"' ratios: %.3f)\n", Window / Cli, PairRatio
 }'
 # What the window's message loop did between the blocks, per run: the events
-# handled during the run (mostly the repaints of each progress update).
-echo "window's events during a run (microseconds; medians over the runs):"
-Events=$(sed -n 's/^Events: //p' "$Scratch/window-lines" | tr -d ',')
-column() { awk -v c="$1" '{print $c}' <<<"$Events" | median; }
-printf 'events %s, median %s, p99 %s, max %s, total %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" "$(column 7)" \
-  "$(column 9)"
+# of each progress update (mostly the repaints of the gauge, the live figures and the plot).
+echo "window's progress updates during a run (microseconds; medians over the runs):"
+Updates=$(sed -n 's/^Updates: //p' "$Scratch/window-lines" | tr -d ',')
+column() { awk -v c="$1" '{print $c}' <<<"$Updates" | median; }
+printf 'updates %s, median %s, p99 %s, max %s, all events %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" \
+  "$(column 7)" "$(column 9)"

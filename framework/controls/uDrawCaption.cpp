@@ -88,11 +88,13 @@ bool DrawCaption(TDBitmap& Bitmap, const QString& Caption, const QRect& T, TAlig
   bool Shortened = false;
   for (QString Line : Lines) {
     if (!Line.isEmpty()) {
-      if (Bitmap.TextWidth(Line) > T.width()) {
+      int Width = Bitmap.TextWidth(Line);
+      if (Width > T.width()) {
         Line = Shorten(Bitmap, Line, T.width());
+        Width = Bitmap.TextWidth(Line);
         Shortened = true;
       }
-      DrawShadowed(Bitmap, LineLeft(T, Alignment, ShadowDepth, Bitmap.TextWidth(Line)), Top, Line, ShadowDepth);
+      DrawShadowed(Bitmap, LineLeft(T, Alignment, ShadowDepth, Width), Top, Line, ShadowDepth);
     }
     Top += LineHeight;
   }
