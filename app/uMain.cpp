@@ -44,8 +44,9 @@ constexpr int FormWidth = 637;
 // Below the gauge: the live figures beside the suite's button, the device of
 // the test file, and the charts.
 constexpr int LiveTop = 248;
-// The live figures change at most this often.
+// The live figures change at most this often, the gauge at most this often.
 constexpr std::int64_t LiveNanoseconds = 250000000;
+constexpr std::int64_t GaugeNanoseconds = 100000000;
 constexpr int DeviceTop = 278;
 constexpr int LineHeight = 17;
 constexpr int PlotTop = 298;
@@ -153,9 +154,17 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   }
   void AddLine(const std::string& Line) override { Form.MemoInfo->appendPlainText(QStr(Line)); }
   void SetGaugeMax(std::int64_t Max) override;
+  // The gauge is redrawn at most ten times a second, the first and the last
+  // position of a pass at once; a position held back shows when the run ends.
   void SetGaugePosition(std::int64_t Position) override {
-    Form.Gauge->SetPosition(std::int32_t(Position >> GaugeShift));
     Form.ShowProgress(Position, GaugeMax);
+    const std::int64_t Now = TicksToNanoseconds(PerformanceCounter());
+    if (Position > 0 && Position < GaugeMax && Now - GaugeShownAt < GaugeNanoseconds) {
+      GaugeHeld = Position;
+      return;
+    }
+    ShowGauge(Position);
+    GaugeShownAt = Now;
   }
   void RunPlanned(const TBenchmarkPlan& Plan) override {
     Form.RunBlockBytes = Plan.BufferSize;
@@ -171,10 +180,17 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
  private:
   bool Ask(const std::string& Text, const std::vector<std::string>& Args, const std::string& Action);
 
+  void ShowGauge(std::int64_t Position) {
+    Form.Gauge->SetPosition(std::int32_t(Position >> GaugeShift));
+    GaugeHeld = -1;
+  }
+
   TfMain& Form;
   // The gauge counts in 32 bits: larger block counts are halved until they fit.
   int GaugeShift = 0;
   std::int64_t GaugeMax = 0;
+  std::int64_t GaugeShownAt = 0;  // nanoseconds on the performance counter
+  std::int64_t GaugeHeld = -1;    // a position not drawn yet
 };
 
 void TfMain::TView::SetGaugeMax(std::int64_t Max) {
@@ -193,6 +209,7 @@ bool TfMain::TView::Ask(const std::string& Text, const std::vector<std::string>&
 void TfMain::TView::RunStateChanged() {
   Form.UpdateButtons();
   if (Form.FProcess->IsBusy()) return;
+  if (GaugeHeld >= 0) ShowGauge(GaugeHeld);
   Form.LabelLive->clear();
   Form.RunBlockBytes = 0;
 }
