@@ -69,8 +69,9 @@ class THistory {
   std::unique_ptr<TImpl> Impl;
 };
 
-// Stores a finished run in the user's history with the facts of the device of
-// its test file (none for the memory test). A failure is reported as a warning
+// Stores a run that ran (done, aborted or failed, as its outcome says) in the
+// user's history with the facts of the device of its test file (none for the
+// memory test). A failure is reported as a warning
 // through the message routines: the run itself is not affected. True when stored.
 bool StoreRun(const TBenchmarkResult& Result);
 

@@ -39,29 +39,53 @@ std::string Micros(const TBenchmarkResult& Result, double Fraction) {
   return FormatNumber((Ns + 50) / 100, 1, nsLocale);
 }
 
+bool Finished(const THistoryRun& Run) { return Run.Result.Outcome == TRunOutcome::Done; }
+
 // The rows of the side-by-side table beyond the run list's columns.
 struct TCompareRow {
   const char* Title;
-  bool Figure;  // aligned on the right
+  bool Figure;    // aligned on the right
+  bool Measured;  // what the transfers gave
   std::string (*Value)(const THistoryRun& Run);
 };
 const std::vector<TCompareRow> CompareRows = {
-    {"Queue depth", true,
+    {"Queue depth", true, false,
      [](const THistoryRun& Run) { return FormatNumber(std::int64_t(Run.Result.QueueDepth), nsLocale); }},
-    {"Jobs", true, [](const THistoryRun& Run) { return FormatNumber(std::int64_t(Run.Result.Jobs), nsLocale); }},
-    {"p50 (µs)", true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.5); }},
-    {"p99.9 (µs)", true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.999); }},
-    {"Max (µs)", true, [](const THistoryRun& Run) { return Micros(Run.Result, 1); }},
-    {"File system", false, [](const THistoryRun& Run) { return Run.Device.FileSystemType; }},
-    {"Model", false, [](const THistoryRun& Run) { return Run.Device.Model; }}};
+    {"Jobs", true, false, [](const THistoryRun& Run) { return FormatNumber(std::int64_t(Run.Result.Jobs), nsLocale); }},
+    {"p50 (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.5); }},
+    {"p99.9 (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.999); }},
+    {"Max (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 1); }},
+    {"File system", false, false, [](const THistoryRun& Run) { return Run.Device.FileSystemType; }},
+    {"Model", false, false, [](const THistoryRun& Run) { return Run.Device.Model; }}};
 
-QTableWidgetItem* Cell(const std::string& Text, bool Figure) {
-  auto* Item = new QTableWidgetItem(Q(Text));
+bool IsFigure(TRunColumn Column) { return Column >= TRunColumn::Size && Column <= TRunColumn::P99; }
+bool IsMeasured(TRunColumn Column) { return Column >= TRunColumn::Speed && Column <= TRunColumn::P99; }
+
+// A failed run's figures are no speed to compare: where they would stand, its
+// outcome does. A run that did not finish shows in italics, a failure's
+// reason as its tip.
+QTableWidgetItem* Cell(const THistoryRun& Run, const std::string& Text, bool Figure, bool Measured) {
+  const bool Failed = Run.Result.Outcome == TRunOutcome::Failed;
+  auto* Item = new QTableWidgetItem(Q(Failed && Measured ? RunCell(Run, TRunColumn::Outcome) : Text));
   Item->setTextAlignment(Qt::AlignVCenter | (Figure ? Qt::AlignRight : Qt::AlignLeft));
+  if (!Finished(Run)) {
+    QFont Font = Item->font();
+    Font.setItalic(true);
+    Item->setFont(Font);
+    Item->setToolTip(Q(Run.Result.ErrorText));
+  }
   return Item;
 }
 
-bool IsFigure(TRunColumn Column) { return Column >= TRunColumn::Size && Column <= TRunColumn::P99; }
+QTableWidgetItem* Cell(const THistoryRun& Run, TRunColumn Column) {
+  return Cell(Run, RunCell(Run, Column), IsFigure(Column), IsMeasured(Column));
+}
+
+// "#12", with the outcome of a run that did not finish: "#12 (aborted)".
+QString RunLabel(const THistoryRun& Run) {
+  const QString Label = QString("#%1").arg(Run.Id);
+  return Finished(Run) ? Label : Label + " (" + Q(RunCell(Run, TRunColumn::Outcome)) + ")";
+}
 
 TDButton* MakeButton(QWidget* Parent, const char* Name, const char* Caption) {
   auto* Button = new TDButton(Parent);
@@ -84,10 +108,8 @@ TExportFormat FormatOfName(const std::string& FileName) {
 // The run's throughput over time, named by its key, test and device.
 QLineSeries* ThroughputSeries(const THistoryRun& Run) {
   auto* Series = new QLineSeries();
-  Series->setName(QString("#%1 %2 %3")
-                      .arg(Run.Id)
-                      .arg(Q(std::string(TestName(Run.Result.Plan.Test))))
-                      .arg(Q(DeviceLabel(Run.Device))));
+  Series->setName(QString("%1 %2 %3")
+                      .arg(RunLabel(Run), Q(std::string(TestName(Run.Result.Plan.Test))), Q(DeviceLabel(Run.Device))));
   for (const QPointF& Point : ThroughputPoints(Run.Result.Series)) Series->append(Point);
   return Series;
 }
@@ -138,6 +160,8 @@ void TfHistory::CreateControls() {
   TableRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TableRuns->verticalHeader()->hide();
   TableRuns->horizontalHeader()->setStretchLastSection(true);
+  // The outcome stands beside the test, in sight whatever the width of the names.
+  TableRuns->horizontalHeader()->moveSection(int(TRunColumn::Outcome), int(TRunColumn::Test) + 1);
 
   TableCompare = new QTableWidget(this);
   TableCompare->setObjectName("TableCompare");
@@ -199,8 +223,7 @@ void TfHistory::ListRuns() {
   TableRuns->setRowCount(int(Runs.size()));
   for (int Row = 0; Row < int(Runs.size()); ++Row)
     for (int Column = 0; Column < RunColumnCount; ++Column)
-      TableRuns->setItem(Row, Column,
-                         Cell(RunCell(Runs[std::size_t(Row)], TRunColumn(Column)), IsFigure(TRunColumn(Column))));
+      TableRuns->setItem(Row, Column, Cell(Runs[std::size_t(Row)], TRunColumn(Column)));
   TableRuns->resizeColumnsToContents();
   LabelCount->setText(Tr("Runs: %1").arg(Runs.size()));
   SelectionChanged();
@@ -231,14 +254,17 @@ void TfHistory::FillCompare(const std::vector<THistoryRun>& Selected) {
   for (int i = 0; i < RunColumnCount; ++i) Rows << Q(RunColumnTitle(TRunColumn(i)));
   for (const TCompareRow& Row : CompareRows) Rows << Tr(Row.Title);
   TableCompare->setVerticalHeaderLabels(Rows);
+  if (TableCompare->verticalHeader()->visualIndex(int(TRunColumn::Outcome)) != int(TRunColumn::Test) + 1)
+    TableCompare->verticalHeader()->moveSection(int(TRunColumn::Outcome), int(TRunColumn::Test) + 1);
   for (int Column = 0; Column < int(Selected.size()); ++Column) {
     const THistoryRun& Run = Selected[std::size_t(Column)];
-    Columns << QString("#%1").arg(Run.Id);
-    for (int Row = 0; Row < RunColumnCount; ++Row)
-      TableCompare->setItem(Row, Column, Cell(RunCell(Run, TRunColumn(Row)), IsFigure(TRunColumn(Row))));
-    for (int Row = 0; Row < int(CompareRows.size()); ++Row)
+    Columns << RunLabel(Run);
+    for (int Row = 0; Row < RunColumnCount; ++Row) TableCompare->setItem(Row, Column, Cell(Run, TRunColumn(Row)));
+    for (int Row = 0; Row < int(CompareRows.size()); ++Row) {
+      const TCompareRow& Compare = CompareRows[std::size_t(Row)];
       TableCompare->setItem(RunColumnCount + Row, Column,
-                            Cell(CompareRows[std::size_t(Row)].Value(Run), CompareRows[std::size_t(Row)].Figure));
+                            Cell(Run, Compare.Value(Run), Compare.Figure, Compare.Measured));
+    }
   }
   TableCompare->setHorizontalHeaderLabels(Columns);
   TableCompare->resizeColumnsToContents();

@@ -536,7 +536,8 @@ void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
 
 void TfMain::RunEnded(const TBenchmarkResult& Result) {
   FLastResult = Result;
-  if (Result.Outcome == TRunOutcome::Done) StoreRun(Result);
+  // Every run that ran goes into the history with its outcome; the History window tells them apart.
+  StoreRun(Result);
   MemoInfo->setPlainText(WithDetails(MemoInfo->toPlainText(), DetailLines(Result)));
   Plot->ShowResult(Result);
 }

@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineSeries>
 #include <QTableWidget>
 #include <filesystem>
@@ -131,6 +132,55 @@ TEST_F(HistoryWindow, SelectedRunsStandSideBySideWithTheirThroughput) {
   // Each tenth of the bytes in a tenth of a second: the run's own speed in MB/s.
   EXPECT_DOUBLE_EQ(First->at(4).x(), 0.5);
   EXPECT_NEAR(First->at(4).y(), 900.0, 0.01);
+}
+
+// An aborted run's figures measure the blocks it moved; a failed one's are none
+// to compare, so its outcome stands in their place.
+TEST_F(HistoryWindow, RunsThatDidNotFinishShowTheirOutcome) {
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+    const os::TDeviceFacts Nvme = {"/", "ext4", "/dev/nvme0n1p2", "Fast", 512, 512, 0};
+    TBenchmarkResult Aborted = SampleRun(TBenchmarkTest::Read, 300000000);
+    Aborted.Outcome = TRunOutcome::Aborted;
+    TBenchmarkResult Failed = SampleRun(TBenchmarkTest::Write, 700000000);
+    Failed.Outcome = TRunOutcome::Failed;
+    Failed.ErrorText = "Input/output error";
+    std::string Error;
+    ASSERT_TRUE(History.Add(Aborted, Nvme, Error)) << Error;
+    ASSERT_TRUE(History.Add(Failed, Nvme, Error)) << Error;
+  }
+  TfHistory Form(nullptr, File);
+  auto* Table = Find<QTableWidget>(Form, "TableRuns");
+  EXPECT_EQ(Table->horizontalHeader()->visualIndex(int(TRunColumn::Outcome)), int(TRunColumn::Test) + 1);
+  EXPECT_EQ(Column(Form, TRunColumn::Outcome),
+            (std::vector<std::string>{"failed", "aborted", "done", "done", "done", "done"}));
+  EXPECT_EQ(Column(Form, TRunColumn::Speed),
+            (std::vector<std::string>{"failed", "300.0", "8000.0", "40.0", "500.0", "900.0"}));
+  EXPECT_EQ(Column(Form, TRunColumn::Iops)[0], "failed");
+  EXPECT_EQ(Column(Form, TRunColumn::Size)[0], "64 MiB");
+  for (int Row = 0; Row < 3; ++Row) EXPECT_EQ(Table->item(Row, int(TRunColumn::Date))->font().italic(), Row < 2) << Row;
+  EXPECT_EQ(Table->item(0, int(TRunColumn::Speed))->toolTip(), "Input/output error");
+
+  SelectRows(Form, {0, 1, 5});
+  auto* Compare = Find<QTableWidget>(Form, "TableCompare");
+  ASSERT_EQ(Compare->columnCount(), 3);
+  EXPECT_EQ(Compare->horizontalHeaderItem(0)->text(), "#1");
+  EXPECT_EQ(Compare->horizontalHeaderItem(1)->text(), "#5 (aborted)");
+  EXPECT_EQ(Compare->horizontalHeaderItem(2)->text(), "#6 (failed)");
+  EXPECT_EQ(Compare->verticalHeader()->visualIndex(int(TRunColumn::Outcome)), int(TRunColumn::Test) + 1);
+  const int P50 = RunColumnCount + 2;
+  EXPECT_EQ(Compare->verticalHeaderItem(P50)->text(), "p50 (µs)");
+  for (int Row : {int(TRunColumn::Speed), int(TRunColumn::Iops), int(TRunColumn::P99), P50}) {
+    EXPECT_NE(Compare->item(Row, 1)->text(), "failed") << Row;
+    EXPECT_EQ(Compare->item(Row, 2)->text(), "failed") << Row;
+  }
+  EXPECT_EQ(Compare->item(int(TRunColumn::Speed), 0)->text(), "900.0");
+  EXPECT_EQ(Compare->item(int(TRunColumn::Speed), 1)->text(), "300.0");
+  EXPECT_EQ(Compare->item(P50, 1)->text(), Compare->item(P50, 0)->text()) << "the same samples";
+  const QList<QAbstractSeries*> Lines = Find<QChartView>(Form, "ChartThroughput")->chart()->series();
+  ASSERT_EQ(Lines.size(), 3);
+  EXPECT_TRUE(Lines[2]->name().startsWith("#6 (failed) write")) << Lines[2]->name().toStdString();
 }
 
 TEST_F(HistoryWindow, ExportWritesTheSelectionInTheFormatAsked) {

@@ -512,6 +512,31 @@ TEST_F(MainWindow, FinishedRunsReachTheHistoryAndTheClipboard) {
       << Markdown.toStdString();
 }
 
+// Every run that ran is stored with its outcome, as torvane-cli stores it; a
+// run that never started is not.
+TEST_F(MainWindow, RunsThatRanReachTheHistoryWithTheirOutcome) {
+  THistory History;
+  ASSERT_TRUE(History.Open());
+  const std::size_t Before = History.Runs().size();
+  When([this] {
+    if (!ButtonAbort->Enabled()) return false;
+    ButtonAbort->click();
+    return true;
+  });
+  ButtonWrite->click();
+  ASSERT_EQ(Form.LastResult().Outcome, TRunOutcome::Aborted);
+  std::vector<THistoryRun> Runs = History.Runs();
+  ASSERT_EQ(Runs.size(), Before + 1);
+  EXPECT_EQ(Runs.back().Result.Outcome, TRunOutcome::Aborted);
+  EXPECT_EQ(Runs.back().Result.Blocks, Form.LastResult().Blocks);
+
+  TScriptedAnswers Answers(dbOK);
+  ComboBoxFileSize->setEditText("abc");
+  ButtonWrite->click();
+  EXPECT_FALSE(Answers.Requests.empty());
+  EXPECT_EQ(History.Runs().size(), Before + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
