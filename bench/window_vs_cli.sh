@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The desktop window against torvane-cli on the same test: the window must add
-# nothing to the per-block path. Both write the same file with the same
-# settings, alternately, round by round; the table shows medians and the ratio
-# window / cli (goal: at least 0.98).
+# nothing to the per-block path. Both write (or read) the same file with the
+# same settings, alternately, round by round; the table shows medians and the
+# ratio window / cli (goal: at least 0.98).
 #
-#   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered]
+#   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered] [--cached-read]
 #
 #   --build    build folder with torvane-window-bench and torvane-cli (default build)
 #   --dir      folder for the test file (default /var/tmp/torvane-bench; keep it on a disk)
@@ -12,6 +12,8 @@
 #   --size     GiB to write (default 1)
 #   --buffer   block size in bytes (default 1048576)
 #   --buffered through the system's file cache (default: unbuffered)
+#   --cached-read  read a file that lies in the cache, through the cache: no
+#              disk in the span, so the window's own cost shows undiluted
 #
 # The window runs as torvane-window-bench, the desktop program with the
 # TORVANE_AUTORUN hook (bench/uAutoRun.h), on Qt's offscreen platform unless
@@ -25,6 +27,7 @@ Rounds=7
 Size=1
 Buffer=1048576
 Buffered=
+Test=Write
 while (($#)); do
   case $1 in
     --build) Build=$2; shift 2 ;;
@@ -33,6 +36,7 @@ while (($#)); do
     --size) Size=$2; shift 2 ;;
     --buffer) Buffer=$2; shift 2 ;;
     --buffered) Buffered=1; shift ;;
+    --cached-read) Test=Read; Buffered=1; shift ;;
     -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -57,12 +61,12 @@ speed() { sed -n 's/^Speed: >\{0,1\}\([0-9,.]*\) B\/s.*/\1/p' | tr -d ',.'; }
 run_window() {
   local Toggle=
   [[ -n $Buffered ]] && Toggle=";Buffer"
-  TORVANE_AUTORUN="Write;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null |
+  TORVANE_AUTORUN="$Test;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null |
     tee -a "$Scratch/window-lines" | speed
 }
 
 run_cli() {
-  local Args=(write --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
+  local Args=("${Test,,}" --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
   [[ -n $Buffered ]] && Args+=(--buffered)
   "$Build/torvane-cli" "${Args[@]}" --no-history | speed
 }
@@ -72,13 +76,19 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 : >"$Scratch/window"
 : >"$Scratch/window-lines"
 : >"$Scratch/cli"
+# Before each run: no file for a write (each program deletes the file it
+# wrote when it ends), the file whole in the cache for a read.
+prepare() {
+  if [[ $Test == Write ]]; then rm -f "$File"; else cat "$File" >/dev/null; fi
+}
+if [[ $Test == Read ]]; then
+  "$Build/torvane-cli" write --file "$File" --size "$Size" --unit GiB --buffer 1048576 --keep --force --no-history >/dev/null
+fi
 for Round in $(seq "$Rounds"); do
-  # Each program deletes the file it wrote when it ends; start every run without one.
-  rm -f "$File"
   if ((Round % 2)); then
-    run_window >>"$Scratch/window"; rm -f "$File"; run_cli >>"$Scratch/cli"
+    prepare; run_window >>"$Scratch/window"; prepare; run_cli >>"$Scratch/cli"
   else
-    run_cli >>"$Scratch/cli"; rm -f "$File"; run_window >>"$Scratch/window"
+    prepare; run_cli >>"$Scratch/cli"; prepare; run_window >>"$Scratch/window"
   fi
   printf 'round %d: window %s B/s, cli %s B/s\n' "$Round" "$(tail -1 "$Scratch/window")" "$(tail -1 "$Scratch/cli")" >&2
 done
@@ -86,7 +96,7 @@ done
 Window=$(median <"$Scratch/window")
 Cli=$(median <"$Scratch/cli")
 Mode=$([[ -n $Buffered ]] && echo buffered || echo unbuffered)
-printf '%s GiB write, %s-byte blocks, %s, %s rounds (medians)\n' "$Size" "$Buffer" "$Mode" "$Rounds"
+printf '%s GiB %s, %s-byte blocks, %s, %s rounds (medians)\n' "$Size" "${Test,,}" "$Buffer" "$Mode" "$Rounds"
 # The ratio of each round's pair as well: a drift of the disk or of the host's
 # load between rounds then cancels out.
 PairRatio=$(paste "$Scratch/window" "$Scratch/cli" | awk '{ printf "%.6f\n", $1 / $2 }' | sort -n |
