@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,20 @@ void SqlRun(const std::string& File, const std::vector<QString>& Statements) {
 std::string FileBytes(const std::string& File) {
   std::ifstream In(File, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// What a name leads to: the link and the kind, time and bytes of its target,
+// whose change would show a write. A FIFO is never opened: that would block.
+std::string Fingerprint(const std::string& File) {
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  std::string Print = std::to_string(int(fs::symlink_status(File, Error).type()));
+  if (fs::is_symlink(File, Error)) Print += " -> " + fs::read_symlink(File, Error).string();
+  const fs::file_status Target = fs::status(File, Error);
+  Print += " " + std::to_string(int(Target.type()));
+  if (fs::exists(Target)) Print += " " + std::to_string(fs::last_write_time(File, Error).time_since_epoch().count());
+  if (fs::is_regular_file(Target)) Print += " " + FileBytes(File);
+  return Print;
 }
 
 void ExpectSameRun(const TBenchmarkResult& A, const TBenchmarkResult& B) {
@@ -277,8 +292,9 @@ class HistoryRefusal : public HistoryTest, public ::testing::WithParamInterface<
 TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   std::filesystem::create_directories(Folder / "sub");
   GetParam().Make(File);
-  const std::string Before = FileBytes(File);
-  const auto Written = std::filesystem::last_write_time(File);
+  const std::string Before = Fingerprint(File);
+  // Should the open ever wait, the test ends with a signal instead of holding the run of tests.
+  alarm(60);
   THistory History;
   EXPECT_FALSE(History.Open(File));
   EXPECT_FALSE(History.IsOpen());
@@ -294,9 +310,10 @@ TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   std::ostringstream Listing;
   EXPECT_EQ(PrintHistory(Listing, {}, false, File), 1);
   EXPECT_EQ(Listing.str(), "");
-  EXPECT_EQ(FileBytes(File), Before);
-  EXPECT_EQ(std::filesystem::last_write_time(File), Written);
-  EXPECT_FALSE(std::filesystem::exists(File + "-journal"));
+  alarm(0);
+  EXPECT_EQ(Fingerprint(File), Before);
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder / "sub"))
+    EXPECT_EQ(Entry.path().string().find("-journal"), std::string::npos) << Entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,8 +333,38 @@ INSTANTIATE_TEST_SUITE_P(
         // The upgrade's first step meets a table of that name: it is undone whole.
         TRefusedFile{"FailedUpgrade",
                      [](const std::string& File) { SqlRun(File, {"CREATE TABLE runs (something TEXT)"}); },
-                     "cannot be prepared"}),
+                     "cannot be prepared"},
+        // A FIFO must not hold the program: reading it would wait for a writer that never comes.
+        TRefusedFile{"Fifo", [](const std::string& File) { ASSERT_EQ(mkfifo(File.c_str(), 0600), 0); },
+                     "cannot be opened"},
+        TRefusedFile{"Folder", [](const std::string& File) { std::filesystem::create_directory(File); },
+                     "cannot be opened"},
+        TRefusedFile{"LinkToJunk",
+                     [](const std::string& File) {
+                       std::ofstream(File + ".junk", std::ios::binary) << std::string(4096, 'x');
+                       std::filesystem::create_symlink("history.sqlite.junk", File);
+                     },
+                     "no run history"},
+        TRefusedFile{"LinkIntoNoFolder",
+                     [](const std::string& File) { std::filesystem::create_symlink("missing/history.sqlite", File); },
+                     "cannot be opened"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A link whose file is yet to be made leads to where the history is kept.
+TEST_F(HistoryTest, LinkToAMissingFileMakesTheHistoryThere) {
+  std::filesystem::create_directories(Folder / "sub");
+  std::filesystem::create_directories(Folder / "kept");
+  std::filesystem::create_symlink("../kept/runs.sqlite", File);
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+    std::string Error;
+    ASSERT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error)) << Error;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(File));
+  EXPECT_EQ(SqlValue(Folder / "kept/runs.sqlite", "SELECT count(*) FROM runs").toInt(), 1);
+  EXPECT_TRUE(Answers.Requests.empty());
+}
 
 TEST_F(HistoryTest, FiltersPickByDeviceNameMountPointModelAndTest) {
   THistory History;
