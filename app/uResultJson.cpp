@@ -1,6 +1,7 @@
 #include "app/uResultJson.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -45,6 +46,9 @@ T JsonValue(const json& Object, const char* Key, T Default) {
   if (!Object.is_object()) return Default;
   auto Found = Object.find(Key);
   if (Found == Object.end()) return Default;
+  // A fraction or a huge number such as 1e300 has no value of a whole type.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    if (!Found->is_number_integer()) return Default;
   try {
     return Found->get<T>();
   } catch (const json::exception&) {

@@ -247,7 +247,9 @@ TEST_F(HistoryTest, JunkLatencyLeavesTheRunWithoutAHistogram) {
                            R"({"count":9223372036854775807,"sum_ns":0,"min_ns":0,"max_ns":99,)"
                            R"("buckets":[[0,1,9223372036854775807],[99,100,9223372036854775807]]})",
                            R"({"count":2,"sum":3,"min":1,"max":2,"buckets":[[1,2,1],[-2,3,1]]})",
-                           R"({"count":1,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]],"sum":"x"})"}) {
+                           R"({"count":1,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]],"sum":"x"})",
+                           R"({"count":1e300,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]]})",
+                           R"({"count":1,"sum_ns":1.5,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]]})"}) {
     SqlRun(File, {QString("UPDATE runs SET latency = '%1'").arg(Junk)});
     const std::vector<THistoryRun> Runs = History.Runs();
     ASSERT_EQ(Runs.size(), 1u) << Junk;
