@@ -75,7 +75,7 @@ class TfMain : public TDForm<QMainWindow> {
   void FileNameChanged();
   // The live figures of the running pass at a gauge update.
   void ShowProgress(std::int64_t Position, std::int64_t Max);
-  // Stores a finished run in the history and shows its details and charts.
+  // Stores a run that ran, with its outcome, in the history and shows its details and charts.
   void RunEnded(const TBenchmarkResult& Result);
   // The last run's lines or table row on the clipboard.
   void CopyResults(TExportFormat Format);
