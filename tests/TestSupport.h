@@ -16,6 +16,14 @@
 #include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 
+// The lines without the "Note: ..." ones: a check may find the device busy
+// (other tests run beside) or the run too short for the clock, whatever the
+// test arranged.
+inline std::vector<std::string> WithoutNotes(std::vector<std::string> Lines) {
+  std::erase_if(Lines, [](const std::string& Line) { return Line.rfind("Note: ", 0) == 0; });
+  return Lines;
+}
+
 // Installs a presenter for its lifetime: records every request and answers from
 // the queue, then with the fallback answer.
 class TScriptedAnswers {

@@ -168,15 +168,10 @@ class TCli {
 
 // The lines without the "Note: ..." ones, which say why a figure may not be
 // trusted (a run too short to time, a file in memory) and depend on the machine.
-std::vector<std::string> Unnoted(std::vector<std::string> All) {
-  std::erase_if(All, [](const std::string& Line) { return Line.rfind("Note: ", 0) == 0; });
-  return All;
-}
-
 struct TCliRun {
   int ExitCode = -1;
   std::string Out;
-  std::vector<std::string> Lines() const { return Unnoted(::Lines(Out)); }
+  std::vector<std::string> Lines() const { return WithoutNotes(::Lines(Out)); }
 };
 
 TCliRun RunCli(const std::string& Arguments, const std::string& ErrorFile = "/dev/null") {
@@ -767,7 +762,7 @@ TEST_F(CliTest, StopSignalsAbortTheRun) {
       ASSERT_TRUE(Object.is_object()) << Program.Out;
       EXPECT_EQ(Object.at("outcome"), "aborted");
     } else {
-      const std::vector<std::string> Printed = Unnoted(Lines(Program.Out));
+      const std::vector<std::string> Printed = WithoutNotes(Lines(Program.Out));
       ASSERT_EQ(Printed.size(), 4u) << Program.Out;
       EXPECT_EQ(Printed[1].rfind("Aborted: ", 0), 0u) << Printed[1];
     }

@@ -80,13 +80,6 @@ TBenchmarkSettings Settings(TBenchmarkTest Test, const std::string& FileName, co
   return Result;
 }
 
-// The lines without the "Note: ..." ones: a check may find the device busy
-// or the run too short for the clock, whatever the test arranged.
-std::vector<std::string> WithoutNotes(std::vector<std::string> Lines) {
-  std::erase_if(Lines, [](const std::string& Line) { return Line.rfind("Note: ", 0) == 0; });
-  return Lines;
-}
-
 struct TPlanCase {
   const char* Name;
   const char* Size;
@@ -261,7 +254,7 @@ TEST_F(RunTest, AbortEndsTheLoopAtTheNextUpdate) {
   EXPECT_EQ(Result.Outcome, TRunOutcome::Aborted);
   EXPECT_EQ(Result.Blocks, 0) << "the block just transferred is not counted";
   EXPECT_EQ(Result.Bytes, 0);
-  ASSERT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
   EXPECT_EQ(View.Lines[1], "Aborted: 0 B (0 bytes)");
   EXPECT_LT(SizeOf(Name), 1048576);
   EXPECT_EQ(Process.Status(), psIdle);
@@ -272,7 +265,7 @@ TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndFailsWithNoBlocks) {
   EXPECT_EQ(Result.Outcome, TRunOutcome::Failed);
   EXPECT_FALSE(Result.ErrorText.empty());
   EXPECT_EQ(Result.Blocks, 0);
-  ASSERT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
   EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
@@ -384,7 +377,7 @@ TEST_F(RunTest, MemoryTestMovesTheGaugeAndCanBePausedAndAborted) {
   EXPECT_LT(Result.Blocks, 1024);
   EXPECT_EQ(View.GaugePosition, Result.Blocks);
   EXPECT_EQ(Result.Bytes, Result.Blocks * 1048576);
-  ASSERT_EQ(View.Lines.size(), 4u);
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
   EXPECT_EQ(View.Lines[1].rfind("Aborted: ", 0), 0u) << View.Lines[1];
 }
 
