@@ -745,6 +745,8 @@ TEST_F(CliTest, StopSignalsAbortTheRun) {
       {"write --force --size 64 --unit GiB", SIGINT, 130},
       {"write --force --size 64 --unit GiB --keep", SIGTERM, 143},
       {"write --force --size 64 --unit GiB --json", SIGINT, 130},
+      // Queued: the jobs' threads stop submitting and their requests in flight complete.
+      {"write --force --size 64 --unit GiB --queue-depth 16 --jobs 2", SIGINT, 130},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Arguments + " and signal " + std::to_string(Case.Signal));
@@ -771,18 +773,22 @@ TEST_F(CliTest, StopSignalsAbortTheRun) {
 }
 
 TEST_F(CliTest, SecondStopSignalEndsAtOnceAndStillDeletesTheFile) {
-  TCli Program("write --force --size 64 --unit GiB --file " + Quoted(File));
-  ASSERT_TRUE(Program.ReadUntil([&] { return WriteUnderWay(Program, false); }));
-  // Held still, the program gets both signals before it runs on: whichever it
-  // handles first asks for the stop, the other ends the program there.
-  ASSERT_TRUE(Program.Stop());
-  Program.Signal(SIGINT);
-  Program.Signal(SIGTERM);
-  Program.Signal(SIGCONT);
-  const int ExitCode = Program.Finish();
-  EXPECT_TRUE(ExitCode == 130 || ExitCode == 143) << ExitCode;
-  EXPECT_EQ(Program.Out.find("Aborted:"), std::string::npos) << "no lines after the second signal";
-  EXPECT_FALSE(fs::exists(File));
+  // The queued run still has requests in flight when the second signal ends it.
+  for (const std::string Options : {"", " --queue-depth 16 --jobs 2"}) {
+    SCOPED_TRACE(Options);
+    TCli Program("write --force --size 64 --unit GiB --file " + Quoted(File) + Options);
+    ASSERT_TRUE(Program.ReadUntil([&] { return WriteUnderWay(Program, false); }));
+    // Held still, the program gets both signals before it runs on: whichever it
+    // handles first asks for the stop, the other ends the program there.
+    ASSERT_TRUE(Program.Stop());
+    Program.Signal(SIGINT);
+    Program.Signal(SIGTERM);
+    Program.Signal(SIGCONT);
+    const int ExitCode = Program.Finish();
+    EXPECT_TRUE(ExitCode == 130 || ExitCode == 143) << ExitCode;
+    EXPECT_EQ(Program.Out.find("Aborted:"), std::string::npos) << "no lines after the second signal";
+    EXPECT_FALSE(fs::exists(File));
+  }
 }
 
 }  // namespace
