@@ -9,12 +9,21 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
+
+// Text cut at its line ends, without them.
+inline std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> Result;
+  std::istringstream Stream(Text);
+  for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
+  return Result;
+}
 
 // The lines without the "Note: ..." ones: a check may find the device busy
 // (other tests run beside) or the run too short for the clock, whatever the

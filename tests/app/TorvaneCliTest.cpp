@@ -51,13 +51,6 @@ std::string Cli() {
 
 std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
 
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Result;
-  std::istringstream Stream(Text);
-  for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
-  return Result;
-}
-
 std::string ReadAll(const std::string& Name) {
   std::ifstream Stream(Name);
   return std::string(std::istreambuf_iterator<char>(Stream), {});

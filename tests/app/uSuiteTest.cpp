@@ -4,16 +4,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "app/uSuite.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Result;
-  std::istringstream Stream(Text);
-  for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
-  return Result;
-}
 
 std::size_t Columns(const std::string& Text) {
   return std::size_t(std::count_if(Text.begin(), Text.end(), [](char Byte) { return (Byte & 0xC0) != 0x80; }));
