@@ -142,6 +142,12 @@ TDButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRec
   return Button;
 }
 
+// Whether a figure drawn at ShownAt is younger than Interval at Now; a clock
+// that went back (a new pass) makes it old.
+bool ShownRecently(std::int64_t Now, std::int64_t ShownAt, std::int64_t Interval) {
+  return Now >= ShownAt && Now - ShownAt < Interval;
+}
+
 }  // namespace
 
 class TfMain::TView final : public TBenchmarkView, public TProcessForm {
@@ -159,7 +165,7 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   void SetGaugePosition(std::int64_t Position) override {
     Form.ShowProgress(Position, GaugeMax);
     const std::int64_t Now = TicksToNanoseconds(PerformanceCounter());
-    if (Position > 0 && Position < GaugeMax && Now - GaugeShownAt < GaugeNanoseconds) {
+    if (Position > 0 && Position < GaugeMax && ShownRecently(Now, GaugeShownAt, GaugeNanoseconds)) {
       GaugeHeld = Position;
       return;
     }
@@ -528,8 +534,7 @@ void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
   Plot->AddProgress(Nanoseconds, Bytes);
   // Figures that change 25 times a second cannot be read, and each change
   // costs a layout and a repaint inside the run: a few times a second serve.
-  const bool Recent = Nanoseconds >= LiveShownAt && Nanoseconds - LiveShownAt < LiveNanoseconds;
-  if (Recent && Position < Max) return;
+  if (ShownRecently(Nanoseconds, LiveShownAt, LiveNanoseconds) && Position < Max) return;
   LiveShownAt = Nanoseconds;
   LabelLive->setText(QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes)));
 }
