@@ -265,6 +265,16 @@ class THistory::TImpl {
 bool THistory::TImpl::Open(const std::string& Name) {
   Close();
   FileName = Name;
+  // Asked before SQLite opens it: opening a FIFO would wait for a writer, and
+  // SQLite would call a folder, socket or device only a failed disk access.
+  const os::TOsResult<os::TFileFacts> Facts = os::PathFacts(Name);
+  if (Facts && Facts.Value().Kind != os::fkMissing && Facts.Value().Kind != os::fkRegular) {
+    Refuse(
+        "The run history %1 is not a regular file: a folder, FIFO, socket or device cannot hold it. It is left as "
+        "it is; runs are not stored.",
+        {Name});
+    return false;
+  }
   const std::string Folder = FolderOf(Name);
   if (!Folder.empty() && !CreateDirEx(Folder)) return false;
   Db = QSqlDatabase::addDatabase("QSQLITE", Connection);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -289,11 +293,25 @@ struct TRefusedFile {
   const char* MessagePart;
 };
 
+// A socket left bound at File, as a program that listens there would leave it.
+void MakeSocket(const std::string& File) {
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  ASSERT_LT(File.size(), sizeof Address.sun_path) << File;
+  File.copy(Address.sun_path, File.size());
+  const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(Socket, 0);
+  const int Bound = bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
+  close(Socket);
+  ASSERT_EQ(Bound, 0) << std::strerror(errno);
+}
+
 class HistoryRefusal : public HistoryTest, public ::testing::WithParamInterface<TRefusedFile> {};
 
 TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   std::filesystem::create_directories(Folder / "sub");
   GetParam().Make(File);
+  if (IsSkipped() || HasFatalFailure()) return;
   const std::string Before = Fingerprint(File);
   // Should the open ever wait, the test ends with a signal instead of holding the run of tests.
   alarm(60);
@@ -338,9 +356,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot be prepared"},
         // A FIFO must not hold the program: reading it would wait for a writer that never comes.
         TRefusedFile{"Fifo", [](const std::string& File) { ASSERT_EQ(mkfifo(File.c_str(), 0600), 0); },
-                     "cannot be opened"},
+                     "is not a regular file"},
+        TRefusedFile{"LinkToFifo",
+                     [](const std::string& File) {
+                       ASSERT_EQ(mkfifo((File + ".fifo").c_str(), 0600), 0);
+                       std::filesystem::create_symlink("history.sqlite.fifo", File);
+                     },
+                     "is not a regular file"},
+        TRefusedFile{"Socket", MakeSocket, "is not a regular file"},
+        TRefusedFile{"Device",
+                     [](const std::string& File) {
+                       if (mknod(File.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                         GTEST_SKIP() << "cannot make a device node here";
+                     },
+                     "is not a regular file"},
         TRefusedFile{"Folder", [](const std::string& File) { std::filesystem::create_directory(File); },
-                     "cannot be opened"},
+                     "is not a regular file"},
         TRefusedFile{"LinkToJunk",
                      [](const std::string& File) {
                        std::ofstream(File + ".junk", std::ios::binary) << std::string(4096, 'x');
