@@ -1,0 +1,76 @@
+// The main window's layout: even button columns, whole captions and the same
+// right margin for everything that follows the window's width.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "TestSupport.h"
+#include "app/uMain.h"
+#include "framework/controls/uDButton.h"
+
+namespace {
+
+constexpr int RightMargin = 8;
+
+class MainLayout : public ::testing::Test {
+ protected:
+  MainLayout() { Form.show(); }
+
+  QWidget* Find(const char* Name) {
+    auto* Control = Form.findChild<QWidget*>(Name);
+    EXPECT_NE(Control, nullptr) << Name;
+    return Control;
+  }
+  QRect InForm(const QWidget* Control) const { return {Control->mapTo(&Form, QPoint(0, 0)), Control->size()}; }
+
+  TTempFolder Folder;
+  TfMain Form;
+};
+
+// The buttons stand in two columns: within a column they share left edge and
+// width, and the two buttons of a row share top and height.
+TEST_F(MainLayout, ButtonsFormEvenColumnsAndRows) {
+  const std::vector<std::vector<const char*>> Columns = {
+      {"ButtonRead", "ButtonWrite", "ButtonDelete", "ButtonPause", "ButtonSuite"},
+      {"ButtonBuffer", "ButtonWriteThrough", "ButtonMemWrite", "ButtonAbort"}};
+  for (const auto& Column : Columns) {
+    const QRect First = Find(Column[0])->geometry();
+    for (const char* Name : Column) {
+      const QRect Button = Find(Name)->geometry();
+      EXPECT_EQ(std::pair(Button.left(), Button.width()), std::pair(First.left(), First.width())) << Name;
+    }
+  }
+  for (std::size_t Row = 0; Row < Columns[1].size(); ++Row) {
+    const QRect Left = Find(Columns[0][Row])->geometry(), Right = Find(Columns[1][Row])->geometry();
+    EXPECT_EQ(std::pair(Right.top(), Right.height()), std::pair(Left.top(), Left.height())) << Columns[1][Row];
+    EXPECT_GT(Right.left(), Left.right()) << Columns[1][Row];
+  }
+}
+
+// A caption too long for its button is drawn shortened and becomes the
+// button's tooltip.
+TEST_F(MainLayout, EveryButtonShowsItsWholeCaption) {
+  Form.grab();
+  const QList<TDButton*> Buttons = Form.findChildren<TDButton*>();
+  ASSERT_FALSE(Buttons.isEmpty());
+  for (const TDButton* Button : Buttons)
+    EXPECT_EQ(Button->toolTip().toStdString(), "") << Button->objectName().toStdString() << " " << Button->width();
+}
+
+// The panel, the gauge, the live figures, the device line and the charts end
+// the same distance from the window's right edge, at the start and after any
+// change of width.
+TEST_F(MainLayout, RightEdgesKeepTheMarginAtEveryWidth) {
+  const char* const Stretched[] = {"MemoInfo", "Gauge", "LabelLive", "LabelDevice", "ThroughputPlot"};
+  for (const int Width : {0, 800, 292, 1500}) {
+    if (Width > 0) Form.resize(Width, Form.height());
+    for (const char* Name : Stretched)
+      EXPECT_EQ(InForm(Find(Name)).right() + 1, Form.width() - RightMargin) << Name << " at " << Form.width();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunGuiTests(argc, argv, true); }
