@@ -4,6 +4,9 @@
 #   scripts/screenshot.sh [BUILD_DIR] [OUTPUT_PNG]
 # TORVANE_DARK=1 gives the window a dark palette (through the desktop colour
 # settings that Qt reads); QT_SCALE_FACTOR=2 and the like are passed through.
+# TORVANE_LANGUAGE=de (a language code as in LANG) shows the window in that
+# language, as a desktop set to it does: through LC_MESSAGES, so numbers keep
+# their format.
 # TORVANE_MENU=File|Options|Help opens that menu (and TORVANE_SUBMENU=N the
 # submenu at its Nth item, separators not counted) after the run and shoots
 # the window with the menu. TORVANE_ITEM=N then chooses that menu's Nth item
@@ -31,7 +34,10 @@ mkdir -p "$XDG_CONFIG_HOME/Merrowit/Torvane"
 printf '[Global Options]\nShowSplashScreenWhenApplicationStarts=0\nAutomaticallyCheckForUpdate=0\n' \
   >"$XDG_CONFIG_HOME/Merrowit/Torvane/Torvane.ini"
 if [[ ${TORVANE_DARK:-} == 1 ]]; then DarkLook; fi
-"$PROGRAM" >"$WORK/torvane.log" 2>&1 &
+# Set for the program alone: the shell itself has no such locale to change to.
+LANGUAGE_ENV=()
+[[ -n ${TORVANE_LANGUAGE:-} ]] && LANGUAGE_ENV=(-u LC_ALL "LC_MESSAGES=$TORVANE_LANGUAGE")
+env "${LANGUAGE_ENV[@]}" "$PROGRAM" >"$WORK/torvane.log" 2>&1 &
 SHOT_PIDS+=($!)
 WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane' | head -1)
 xdotool windowfocus --sync "$WINDOW"
