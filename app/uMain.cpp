@@ -163,9 +163,12 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
   // The gauge is redrawn at most ten times a second, the first and the last
   // position of a pass at once; a position held back shows when the run ends.
   void SetGaugePosition(std::int64_t Position) override {
-    Form.ShowProgress(Position, GaugeMax);
+    const bool LiveShown = Form.ShowProgress(Position, GaugeMax);
     const std::int64_t Now = TicksToNanoseconds(PerformanceCounter());
-    if (Position > 0 && Position < GaugeMax && ShownRecently(Now, GaugeShownAt, GaugeNanoseconds)) {
+    // An update that redrew the live figures and the curve leaves the gauge to
+    // the next one, 40 ms later: no update of the run pays for all three.
+    const bool Wait = LiveShown || ShownRecently(Now, GaugeShownAt, GaugeNanoseconds);
+    if (Position > 0 && Position < GaugeMax && Wait) {
       GaugeHeld = Position;
       return;
     }
@@ -527,16 +530,17 @@ void TfMain::FileNameChanged() {
   LabelDevice->setToolTip(Text);
 }
 
-void TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
+bool TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
   const std::int64_t Nanoseconds = TicksToNanoseconds(FProcess->ElapsedTicks());
-  if (Position <= 0 || Nanoseconds <= 0 || RunBlockBytes <= 0) return;
+  if (Position <= 0 || Nanoseconds <= 0 || RunBlockBytes <= 0) return false;
   const std::int64_t Bytes = Position * RunBlockBytes;
-  Plot->AddProgress(Nanoseconds, Bytes);
+  Plot->AddProgress(Nanoseconds, Bytes, Max * RunBlockBytes);
   // Figures that change 25 times a second cannot be read, and each change
   // costs a layout and a repaint inside the run: a few times a second serve.
-  if (ShownRecently(Nanoseconds, LiveShownAt, LiveNanoseconds) && Position < Max) return;
+  if (ShownRecently(Nanoseconds, LiveShownAt, LiveNanoseconds) && Position < Max) return false;
   LiveShownAt = Nanoseconds;
   LabelLive->setText(QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes)));
+  return true;
 }
 
 void TfMain::RunEnded(const TBenchmarkResult& Result) {

@@ -73,8 +73,9 @@ class TfMain : public TDForm<QMainWindow> {
   void ButtonPauseClick();
   void MeasurementClick();
   void FileNameChanged();
-  // The live figures of the running pass at a gauge update.
-  void ShowProgress(std::int64_t Position, std::int64_t Max);
+  // The live figures and the curve of the running pass at a gauge update; true
+  // when it redrew them.
+  bool ShowProgress(std::int64_t Position, std::int64_t Max);
   // Stores a run that ran, with its outcome, in the history and shows its details and charts.
   void RunEnded(const TBenchmarkResult& Result);
   // The last run's lines or table row on the clipboard.

@@ -4,11 +4,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
-#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStackedWidget>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <QSvgGenerator>
 #endif
 
+#include "app/uLiveCurve.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/shell/uDictionary.h"
@@ -26,10 +27,11 @@ namespace {
 
 constexpr int ChartMargin = 2;
 constexpr double Headroom = 1.1;
-// A chart redraws all of itself, a few milliseconds, and the run's loop waits
-// for it: during a run it takes new points at most this often.
-constexpr std::int64_t DrawNanoseconds = 500000000;
-// Its drawing grows with the points: a long run's live line merges
+// The live curve takes new points at most this often, like the live figures:
+// a line that moves more often cannot be followed, and each move is a repaint
+// inside the run.
+constexpr std::int64_t DrawNanoseconds = 250000000;
+// Its drawing grows with the points: a long run's live curve merges
 // neighbouring intervals to stay below this many.
 constexpr qsizetype MaxLivePoints = 240;
 
@@ -82,6 +84,23 @@ QList<QPointF> Halved(const QList<QPointF>& Points) {
 
 double Decade(double Value, double (*Round)(double)) { return std::pow(10.0, Round(std::log10(Value))); }
 
+// The live curve in the chart's theme: its background, line, grid and texts.
+TLiveCurveLook LiveLook(const QChartView& View, const QLineSeries& Series, const QValueAxis& Axis) {
+  TLiveCurveLook Look;
+  Look.Surround = View.backgroundBrush();
+  Look.Background = View.chart()->backgroundBrush();
+  Look.Line = Series.pen();
+  Look.Grid = Axis.gridLinePen();
+  Look.Axis = Axis.linePen();
+  Look.Labels = Axis.labelsBrush();
+  Look.LabelFont = Axis.labelsFont();
+  Look.Titles = Axis.titleBrush();
+  Look.TitleFont = Axis.titleFont();
+  Look.TimeTitle = QStr(Translate("s"));
+  Look.SpeedTitle = QStr(Translate("MB/s"));
+  return Look;
+}
+
 }  // namespace
 
 std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
@@ -123,22 +142,25 @@ TThroughputPlot::TThroughputPlot(QWidget* Parent) : QTabWidget(Parent) {
   Clear();
 }
 
-QChartView* TThroughputPlot::NewChartView(const char* Name, const char* TabCaption) {
+QChartView* TThroughputPlot::NewChartView(const char* Name) {
   auto* Chart = new QChart;
   Chart->legend()->hide();
   Chart->setMargins({ChartMargin, ChartMargin, ChartMargin, ChartMargin});
   auto* View = new QChartView(Chart, this);
   View->setObjectName(Name);
-  // The live series changes its items again and again: keeping the scene's
-  // spatial index up to date would cost more than the few items save with it.
-  View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
   View->setRenderHint(QPainter::Antialiasing);
-  addTab(View, TabCaption);
   return View;
 }
 
+// A chart lays out its axes and series again at every change, a few
+// milliseconds inside the run: during a run the page shows a live curve instead.
 void TThroughputPlot::CreateThroughputChart() {
-  ThroughputView = NewChartView("ChartThroughput", "Throughput");
+  ThroughputPage = new QStackedWidget(this);
+  FLive = new TLiveCurve(ThroughputPage);
+  ThroughputView = NewChartView("ChartThroughput");
+  ThroughputPage->addWidget(FLive);
+  ThroughputPage->addWidget(ThroughputView);
+  addTab(ThroughputPage, "Throughput");
   FThroughput = new QLineSeries;
   QChart& Chart = *ThroughputView->chart();
   Chart.addSeries(FThroughput);
@@ -147,7 +169,8 @@ void TThroughputPlot::CreateThroughputChart() {
 }
 
 void TThroughputPlot::CreateLatencyChart() {
-  LatencyView = NewChartView("ChartLatency", "Latency");
+  LatencyView = NewChartView("ChartLatency");
+  addTab(LatencyView, "Latency");
   FLatencyLine = new QLineSeries(this);
   LatencyArea = new QAreaSeries(FLatencyLine);
   QChart& Chart = *LatencyView->chart();
@@ -162,6 +185,8 @@ void TThroughputPlot::CreateLatencyChart() {
 }
 
 void TThroughputPlot::Clear() {
+  FLive->Clear();
+  ThroughputPage->setCurrentWidget(FLive);
   FThroughput->clear();
   Pending.clear();
   LastDrawn = -DrawNanoseconds;
@@ -172,7 +197,7 @@ void TThroughputPlot::Clear() {
   FLatencyLine->clear();
 }
 
-void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes) {
+void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes, std::int64_t PassBytes) {
   if (Nanoseconds < LastNanoseconds || Bytes < LastBytes) Clear();
   if (Nanoseconds <= LastNanoseconds) return;
   const double Speed = double(Bytes - LastBytes) * 1e3 / double(Nanoseconds - LastNanoseconds);
@@ -181,25 +206,31 @@ void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes) 
   LastBytes = Bytes;
   if (Nanoseconds - LastDrawn < DrawNanoseconds) return;
   LastDrawn = Nanoseconds;
-  ThroughputView->setRenderHint(QPainter::Antialiasing, false);
-  for (const QPointF& Point : Pending) FitThroughputAxes(Point.x(), Point.y());
-  if (FThroughput->count() + Pending.size() > MaxLivePoints)
-    FThroughput->replace(Halved(FThroughput->points() + Pending));
+  const double Expected = PassBytes > Bytes ? double(Nanoseconds) / 1e9 * double(PassBytes) / double(Bytes) : 0;
+  FitLiveAxes(Pending, Expected);
+  if (FLive->Points().size() + Pending.size() > MaxLivePoints)
+    FLive->SetPoints(Halved(FLive->Points() + Pending));
   else
-    FThroughput->append(Pending);
+    FLive->AddPoints(Pending);
   Pending.clear();
 }
 
-// Axes change only when a figure passes their end, by a nice step: most
-// updates move no axis and cost one point.
-void TThroughputPlot::FitThroughputAxes(double Seconds, double MBps) {
-  if (Seconds > TimeAxis->max()) TimeAxis->setRange(0, NiceCeil(Seconds));
-  if (MBps * Headroom > SpeedAxis->max()) SpeedAxis->setRange(0, NiceCeil(MBps * Headroom));
+// Axes change only when a figure passes their end, by a nice step, and the
+// time axis reaches the pass's expected end from the start: most updates move
+// no axis and redraw only the new stretch of the line.
+void TThroughputPlot::FitLiveAxes(const QList<QPointF>& Points, double ExpectedSeconds) {
+  double Seconds = std::max(FLive->Seconds(), NiceCeil(ExpectedSeconds));
+  double MBps = FLive->MBps();
+  for (const QPointF& Point : Points) {
+    if (Point.x() > Seconds) Seconds = NiceCeil(Point.x());
+    if (Point.y() * Headroom > MBps) MBps = NiceCeil(Point.y() * Headroom);
+  }
+  FLive->SetRange(Seconds, MBps);
 }
 
 void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
   Clear();
-  ThroughputView->setRenderHint(QPainter::Antialiasing, true);
+  ThroughputPage->setCurrentWidget(ThroughputView);
   const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
   FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
   double Seconds = 0;
@@ -234,9 +265,12 @@ void TThroughputPlot::FollowPalette() {
     View->chart()->setBackgroundRoundness(0);
     View->setBackgroundBrush(palette().color(QPalette::Window));
   }
+  FLive->SetLook(LiveLook(*ThroughputView, *FThroughput, *TimeAxis));
 }
 
-QChartView* TThroughputPlot::ShownView() const { return currentIndex() == 1 ? LatencyView : ThroughputView; }
+QWidget* TThroughputPlot::ShownView() const {
+  return currentIndex() == 1 ? static_cast<QWidget*>(LatencyView) : ThroughputPage->currentWidget();
+}
 
 bool TThroughputPlot::CanSaveSvg() {
 #ifdef TORVANE_HAVE_SVG
@@ -248,7 +282,7 @@ bool TThroughputPlot::CanSaveSvg() {
 
 namespace {
 
-bool WriteChart(QChartView& View, QIODevice& Device, bool Svg) {
+bool WriteChart(QWidget& View, QIODevice& Device, bool Svg) {
 #ifdef TORVANE_HAVE_SVG
   if (Svg) {
     QSvgGenerator Generator;

@@ -14,6 +14,8 @@
 
 class QChart;
 class QChartView;
+class QStackedWidget;
+class TLiveCurve;
 class QLineSeries;
 class QAreaSeries;
 class QValueAxis;
@@ -41,14 +43,16 @@ class TThroughputPlot : public QTabWidget {
 
   // Empties both charts for a new run.
   void Clear();
-  // A progress update of the running pass: Bytes moved after Nanoseconds. A
-  // point before the last one starts the next pass's line. The first point is
-  // drawn at once, later ones together every half second, so most updates
-  // cost no drawing.
-  void AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes);
-  // The finished run: its last counted pass over time and its latencies.
+  // A progress update of the running pass: Bytes of PassBytes moved after
+  // Nanoseconds. A point before the last one starts the next pass's line. The
+  // live curve shows the first point at once, later ones together a few times
+  // a second, so most updates cost no drawing.
+  void AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes, std::int64_t PassBytes = 0);
+  // The finished run in the chart: its last counted pass over time and its
+  // latencies.
   void ShowResult(const TBenchmarkResult& Result);
 
+  const TLiveCurve* Live() const { return FLive; }
   QLineSeries* Throughput() const { return FThroughput; }
   QLineSeries* LatencyLine() const { return FLatencyLine; }
 
@@ -63,13 +67,16 @@ class TThroughputPlot : public QTabWidget {
   void changeEvent(QEvent* Event) override;
 
  private:
-  QChartView* NewChartView(const char* Name, const char* TabCaption);
+  QChartView* NewChartView(const char* Name);
   void CreateThroughputChart();
   void CreateLatencyChart();
   void FollowPalette();
-  void FitThroughputAxes(double Seconds, double MBps);
-  QChartView* ShownView() const;
+  void FitLiveAxes(const QList<QPointF>& Points, double ExpectedSeconds);
+  QWidget* ShownView() const;
 
+  // The live curve during a run, the chart from its end on.
+  QStackedWidget* ThroughputPage = nullptr;
+  TLiveCurve* FLive = nullptr;
   QChartView* ThroughputView = nullptr;
   QChartView* LatencyView = nullptr;
   QLineSeries* FThroughput = nullptr;

@@ -34,6 +34,7 @@ target_link_libraries(torvane_framework_gui PRIVATE Qt6::Network)
 add_library(torvane_window STATIC
   ${PROJECT_SOURCE_DIR}/app/uMain.cpp
   ${PROJECT_SOURCE_DIR}/app/uMeasureOptions.cpp
+  ${PROJECT_SOURCE_DIR}/app/uLiveCurve.cpp
   ${PROJECT_SOURCE_DIR}/app/uThroughputPlot.cpp)
 find_package(Qt6 REQUIRED COMPONENTS Charts)
 target_link_libraries(torvane_window PUBLIC torvane_framework_gui torvane_core Qt6::Charts PRIVATE torvane_warnings)

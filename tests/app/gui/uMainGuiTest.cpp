@@ -25,6 +25,7 @@
 #include "app/uExport.h"
 #include "app/uHistory.h"
 #include "app/uHistoryWindow.h"
+#include "app/uLiveCurve.h"
 #include "app/uMain.h"
 #include "app/uMeasureOptions.h"
 #include "app/uSuite.h"
@@ -404,7 +405,8 @@ TEST_F(MainWindow, MeasurementOptionsPersistAndReachThePlan) {
 }
 
 // A gauge update at every event pump: the live line shows during the run and
-// goes with it; the chart drew each update and then the run's own series.
+// goes with it; the live curve drew the updates and the chart then the run's
+// own series.
 TEST_F(MainWindow, LiveFiguresDuringTheRunOnly) {
   Form.Process().UpdateInterval = 0;
   QString Live;
@@ -412,7 +414,7 @@ TEST_F(MainWindow, LiveFiguresDuringTheRunOnly) {
     if (!Form.Process().IsBusy() || LabelLive->text().isEmpty()) return false;
     Live = LabelLive->text();
     EXPECT_TRUE(Form.windowTitle().endsWith("[Running]")) << Form.windowTitle().toStdString();
-    EXPECT_GT(Plot->Throughput()->count(), 0);
+    EXPECT_GT(Plot->Live()->Points().size(), 0);
     return true;
   });
   ButtonWrite->click();

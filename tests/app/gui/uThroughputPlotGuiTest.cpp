@@ -11,6 +11,7 @@
 
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "app/uLiveCurve.h"
 #include "app/uThroughputPlot.h"
 
 namespace {
@@ -97,20 +98,46 @@ TEST_F(Plot, ShowsTheResultsSeriesAndHistogram) {
   EXPECT_EQ(Chart.LatencyLine()->count(), 0);
 }
 
-// The first point shows at once; later ones wait for half a second of the run.
+// The live curve shows the first point at once, later ones after a quarter
+// of a second of the run; the chart takes over at the end.
 TEST_F(Plot, ProgressAddsPointsAndANewPassStartsAgain) {
+  const QList<QPointF>& Points = Chart.Live()->Points();
   Chart.AddProgress(100000000, 1000000);
-  EXPECT_EQ(Chart.Throughput()->count(), 1);
+  EXPECT_EQ(Points.size(), 1);
   Chart.AddProgress(200000000, 3000000);
   Chart.AddProgress(200000000, 3000000);  // no time passed: no point
-  EXPECT_EQ(Chart.Throughput()->count(), 1);
+  EXPECT_EQ(Points.size(), 1);
   Chart.AddProgress(600000000, 7000000);
-  ASSERT_EQ(Chart.Throughput()->count(), 3);
-  EXPECT_DOUBLE_EQ(Chart.Throughput()->at(1).y(), 20);
-  EXPECT_DOUBLE_EQ(Chart.Throughput()->at(2).y(), 10);
+  ASSERT_EQ(Points.size(), 3);
+  EXPECT_DOUBLE_EQ(Points[1].y(), 20);
+  EXPECT_DOUBLE_EQ(Points[2].y(), 10);
+  EXPECT_TRUE(Chart.Live()->isVisibleTo(&Chart));
+  EXPECT_EQ(Chart.Throughput()->count(), 0) << "the chart waits for the end";
   Chart.AddProgress(50000000, 2000000);
-  ASSERT_EQ(Chart.Throughput()->count(), 1);
-  EXPECT_DOUBLE_EQ(Chart.Throughput()->at(0).y(), 40);
+  ASSERT_EQ(Points.size(), 1);
+  EXPECT_DOUBLE_EQ(Points[0].y(), 40);
+
+  Chart.ShowResult(TBenchmarkResult{});
+  EXPECT_FALSE(Chart.Live()->isVisibleTo(&Chart));
+  Chart.Clear();
+  EXPECT_TRUE(Chart.Live()->Points().isEmpty());
+  EXPECT_TRUE(Chart.Live()->isVisibleTo(&Chart));
+}
+
+// Axes grow by nice steps with room above the fastest point, the time axis
+// from the start to the pass's expected end, and a long run's curve merges
+// neighbours instead of growing without end.
+TEST_F(Plot, LiveAxesAndPointsStayBounded) {
+  Chart.AddProgress(1000000000, 93000000, 3 * 93000000);
+  EXPECT_DOUBLE_EQ(Chart.Live()->Seconds(), 5) << "a third of the pass after 1 s: 3 s, to the next of 1, 2, 5";
+  EXPECT_DOUBLE_EQ(Chart.Live()->MBps(), 200) << "93 MB/s with a tenth above";
+  std::int64_t Bytes = 93000000;
+  for (std::int64_t Second = 2; Second <= 1000; ++Second) Chart.AddProgress(Second * 1000000000, Bytes += 10000000);
+  EXPECT_DOUBLE_EQ(Chart.Live()->Seconds(), 1000);
+  EXPECT_DOUBLE_EQ(Chart.Live()->MBps(), 200);
+  EXPECT_LE(Chart.Live()->Points().size(), 240);
+  EXPECT_GT(Chart.Live()->Points().size(), 100);
+  EXPECT_DOUBLE_EQ(Chart.Live()->Points().back().x(), 1000);
 }
 
 std::string Head(const std::string& Name, std::size_t Size) {
