@@ -10,10 +10,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/uMain.h"
+#include "app/uProcess.h"
+#include "framework/numbers/uClock.h"
 
 namespace {
+
+// Updates come every few tens of milliseconds; the events of one follow each
+// other at once.
+constexpr std::int64_t UpdateGap = 5000000;
+
+std::int64_t Now() { return TicksToNanoseconds(PerformanceCounter()); }
+
+// The measured span of the run's last pass, which the engine's clock counts
+// from its start; its last progress update's events follow its last point.
+std::pair<std::int64_t, std::int64_t> LastSpan(TfMain& Form) {
+  const std::int64_t Start = Now() - TicksToNanoseconds(Form.Process().ElapsedTicks());
+  const auto& Series = Form.LastResult().Series;
+  return {Start, Start + (Series.empty() ? 0 : Series.back().Nanoseconds) + UpdateGap};
+}
 
 template <class TControl>
 TControl* Control(TfMain& Form, const QString& Name) {
@@ -56,9 +73,10 @@ void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
   if (Timed) Timed->StartTiming();
   Start->click();
   if (Timed) Timed->StopTiming();
+  const auto [First, Last] = LastSpan(Form);
   std::fputs(Control<QPlainTextEdit>(Form, "MemoInfo")->toPlainText().toStdString().c_str(), stdout);
   std::fputc('\n', stdout);
-  if (Timed) std::fputs(Timed->Summary().c_str(), stdout);
+  if (Timed) std::fputs(Timed->Summary(First, Last).c_str(), stdout);
   std::fflush(stdout);
   Form.close();
 }
@@ -67,11 +85,11 @@ void Run(TfMain& Form, const QStringList& Fields, QPushButton* Start) {
 
 bool TTimedApplication::notify(QObject* Receiver, QEvent* Event) {
   const bool Timed = Timing && Depth + 1 == TimedDepth;
-  const std::int64_t Start = Timed ? Since.nsecsElapsed() : 0;
+  const std::int64_t Start = Timed ? Now() : 0;
   ++Depth;
   const bool Handled = QApplication::notify(Receiver, Event);
   --Depth;
-  if (Timed) Events.push_back({Start, Since.nsecsElapsed() - Start});
+  if (Timed) Events.push_back({Start, Now() - Start});
   return Handled;
 }
 
@@ -80,18 +98,15 @@ bool TTimedApplication::notify(QObject* Receiver, QEvent* Event) {
 void TTimedApplication::StartTiming() {
   Events.clear();
   Events.reserve(1 << 16);
-  Since.start();
   TimedDepth = Depth + 1;
   Timing = true;
 }
 
-std::string TTimedApplication::Summary() const {
-  // Updates come every few tens of milliseconds; the events of one follow each
-  // other at once.
-  constexpr std::int64_t UpdateGap = 5000000;
+std::string TTimedApplication::Summary(std::int64_t First, std::int64_t Last) const {
   std::vector<std::int64_t> Updates;
   std::int64_t End = -UpdateGap, Total = 0;
   for (const TSpan& Event : Events) {
+    if (Event.Start < First || Event.Start > Last) continue;
     if (Event.Start - End >= UpdateGap) Updates.push_back(0);
     Updates.back() += Event.Length;
     End = Event.Start + Event.Length;
