@@ -116,6 +116,42 @@ TEST(LanguageNameOfLocale, NamesTheLanguage) {
   for (const TCase& Case : Cases) EXPECT_EQ(os::LanguageNameOfLocale(Case.Text), Case.Expected) << Case.Text;
 }
 
+// The first letter as ApplyEntry may raise it: ASCII and the accented letters of Latin-1 in UTF-8.
+std::string RaisedFirst(std::string Text) {
+  if (!Text.empty() && Text[0] >= 'a' && Text[0] <= 'z') Text[0] = char(Text[0] - 'a' + 'A');
+  if (Text.size() > 1 && (unsigned char)Text[0] == 0xC3) {
+    const auto Second = (unsigned char)Text[1];
+    if (Second >= 0xA0 && Second <= 0xBE && Second != 0xB7) Text[1] = char(Second - 0x20);
+  }
+  return Text;
+}
+
+// Every entry of every dictionary in resources/Languages survives the others: translating its own phrase
+// gives its translation, so no shorter translation applied earlier breaks a phrase up and no entry of the
+// same phrase in another case wins over it. Only a phrase that does not start in lower case may get its
+// translation's first letter raised.
+TEST(ShippedDictionaries, EveryPhraseGivesItsOwnTranslation) {
+  const std::string Here = __FILE__;
+  const std::string Folder = Here.substr(0, Here.rfind('/')) + "/../../../resources/Languages/";
+  TScriptedAnswers Answers;
+  const TDictionary All(Folder);
+  ASSERT_GT(All.LanguageCount, 0) << "no dictionary in " << Folder;
+  for (const std::string& Language : All.Languages) {
+    TDictionary Shipped(Folder);
+    ASSERT_TRUE(Shipped.SelectLanguage(Language));
+    Shipped.TranslateText("");
+    EXPECT_EQ(Shipped.LoadState, 2) << Language << " could not be read";
+    for (const TDictEntry& Entry : Shipped.Entries) {
+      if (Entry.Phrase.empty() || Entry.Translation.empty()) continue;
+      const std::string Got = Shipped.TranslateText(Entry.Phrase);
+      const bool MayRaise = !(Entry.Phrase[0] >= 'a' && Entry.Phrase[0] <= 'z');
+      EXPECT_TRUE(Got == Entry.Translation || (MayRaise && Got == RaisedFirst(Entry.Translation)))
+          << Language << ": \"" << Entry.Phrase << "\" becomes \"" << Got << "\", not \"" << Entry.Translation << "\"";
+    }
+  }
+  EXPECT_TRUE(Answers.Requests.empty()) << Answers.Texts()[0];
+}
+
 // The shipped German dictionary, as torvane-cli reads it from beside itself.
 std::string RunCli(const std::string& Arguments, int& ExitCode) {
   const char* Cli = std::getenv("TORVANE_CLI");
