@@ -68,7 +68,7 @@ run_window() {
 run_cli() {
   local Args=("${Test,,}" --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
   [[ -n $Buffered ]] && Args+=(--buffered)
-  "$Build/torvane-cli" "${Args[@]}" --no-history | speed
+  "$Build/torvane-cli" "${Args[@]}" --no-history --details | tee -a "$Scratch/cli-lines" | speed
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -76,6 +76,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 : >"$Scratch/window"
 : >"$Scratch/window-lines"
 : >"$Scratch/cli"
+: >"$Scratch/cli-lines"
 # Before each run: no file for a write (each program deletes the file it
 # wrote when it ends), the file whole in the cache for a read.
 prepare() {
@@ -114,3 +115,8 @@ Updates=$(sed -n 's/^Updates: //p' "$Scratch/window-lines" | tr -d ',')
 column() { awk -v c="$1" '{print $c}' <<<"$Updates" | median; }
 printf 'updates %s, median %s, p99 %s, max %s, all events %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" \
   "$(column 7)" "$(column 9)"
+# Each block's own time, median over the run, from the programs' latency
+# lines: it compares the per-block path itself, apart from what a run does
+# around the blocks. The medians of the runs' p50s, in nanoseconds.
+p50() { sed -n 's/^Latency: .*p50 \([0-9.]*\) \(ns\|µs\|ms\),.*/\1 \2/p' | awk '{ f = $2 == "ns" ? 1 : $2 == "ms" ? 1e6 : 1e3; printf "%.0f\n", $1 * f }' | median; }
+printf 'per-block p50 (ns): window %s, cli %s\n' "$(p50 <"$Scratch/window-lines")" "$(p50 <"$Scratch/cli-lines")"

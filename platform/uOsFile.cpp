@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +113,19 @@ TOsStatus PrivateFolder(const std::string& Dir, bool Narrow) {
   return {};
 }
 
+// In a process with more than one thread (the window's), the C library's
+// pread and pwrite make each call a cancellation point: two atomic operations
+// around the call, a few percent of a small cached block's time. No thread
+// here is ever cancelled, so the transfers go to the kernel directly and a
+// block costs the same in the window as on the command line.
+ssize_t DirectPread(int Handle, void* Buffer, std::size_t Count, std::int64_t Offset) {
+  return ssize_t(::syscall(SYS_pread64, Handle, Buffer, Count, Offset));
+}
+
+ssize_t DirectPwrite(int Handle, const void* Buffer, std::size_t Count, std::int64_t Offset) {
+  return ssize_t(::syscall(SYS_pwrite64, Handle, Buffer, Count, Offset));
+}
+
 }  // namespace
 
 TOsResult<int> OpenFile(const std::string& Name, TFileAccess Access, bool CreateNew, std::uint32_t Flags) {
@@ -173,14 +187,14 @@ TOsResult<int> LockPath(const std::string& Name) {
 TOsResult<std::int64_t> ReadFileAt(int Handle, void* Buffer, std::size_t Count, std::int64_t Offset) {
   auto* Bytes = static_cast<char*>(Buffer);
   return TransferAll(Count, "pread", [&](std::size_t Done, std::size_t Left) {
-    return ::pread(Handle, Bytes + Done, Left, off_t(Offset + std::int64_t(Done)));
+    return DirectPread(Handle, Bytes + Done, Left, Offset + std::int64_t(Done));
   });
 }
 
 TOsResult<std::int64_t> WriteFileAt(int Handle, const void* Buffer, std::size_t Count, std::int64_t Offset) {
   const auto* Bytes = static_cast<const char*>(Buffer);
   return TransferAll(Count, "pwrite", [&](std::size_t Done, std::size_t Left) {
-    return ::pwrite(Handle, Bytes + Done, Left, off_t(Offset + std::int64_t(Done)));
+    return DirectPwrite(Handle, Bytes + Done, Left, Offset + std::int64_t(Done));
   });
 }
 
