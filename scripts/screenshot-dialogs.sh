@@ -5,6 +5,9 @@
 #   scripts/screenshot-dialogs.sh [BUILD_DIR] [OUTPUT_DIR]
 # Builds the target torvane-dialog-shot first. The dark palette is the one of
 # scripts/screenshot.sh. Needs the Debian package xvfb.
+# TORVANE_LANGUAGE=de (a language code as in LANG) shows the dialogs in that
+# language, as scripts/screenshot.sh does, and shoots each once, light at
+# 100 %, as NAME-LANGUAGE.png (about-german.png).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +21,15 @@ source "$ROOT/scripts/virtual-display.sh"
 export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 mkdir -p "$XDG_CONFIG_HOME"
 
+if [[ -n ${TORVANE_LANGUAGE:-} ]]; then
+  case $TORVANE_LANGUAGE in de*) Language=german ;; *) Language=${TORVANE_LANGUAGE%%[_.@]*} ;; esac
+  for Dialog in about statistics storage sysinfo memstatus; do
+    mkdir -p "$OUT"
+    env -u LC_ALL "LC_MESSAGES=$TORVANE_LANGUAGE" "$PROGRAM" "$Dialog" "$OUT/$Dialog-$Language.png"
+    echo "$OUT/$Dialog-$Language.png"
+  done
+  exit 0
+fi
 for Dialog in about statistics storage sysinfo memstatus; do
   # The About box's other two tables at 100 % only.
   case $Dialog in statistics | storage) Scales=1 ;; *) Scales="1 2" ;; esac
