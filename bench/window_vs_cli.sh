@@ -4,7 +4,7 @@
 # same settings, alternately, round by round; the table shows medians and the
 # ratio window / cli (goal: at least 0.98).
 #
-#   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered] [--cached-read]
+#   bench/window_vs_cli.sh [--build DIR] [--dir FOLDER] [--rounds N] [--size GIB] [--buffer BYTES] [--buffered] [--cached-read] [--same]
 #
 #   --build    build folder with torvane-window-bench and torvane-cli (default build)
 #   --dir      folder for the test file (default /var/tmp/torvane-bench; keep it on a disk)
@@ -14,6 +14,8 @@
 #   --buffered through the system's file cache (default: unbuffered)
 #   --cached-read  read a file that lies in the cache, through the cache: no
 #              disk in the span, so the window's own cost shows undiluted
+#   --same     both sides run torvane-cli: the spread two runs of one program
+#              show on this machine, against which a gap of the window is judged
 #
 # The window runs as torvane-window-bench, the desktop program with the
 # TORVANE_AUTORUN hook (bench/uAutoRun.h), on Qt's offscreen platform unless
@@ -27,6 +29,7 @@ Rounds=7
 Size=1
 Buffer=1048576
 Buffered=
+Same=
 Test=Write
 while (($#)); do
   case $1 in
@@ -37,6 +40,7 @@ while (($#)); do
     --buffer) Buffer=$2; shift 2 ;;
     --buffered) Buffered=1; shift ;;
     --cached-read) Test=Read; Buffered=1; shift ;;
+    --same) Same=1; shift ;;
     -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -59,6 +63,7 @@ export LC_ALL=C
 speed() { sed -n 's/^Speed: >\{0,1\}\([0-9,.]*\) B\/s.*/\1/p' | tr -d ',.'; }
 
 run_window() {
+  if [[ -n $Same ]]; then run_cli "$Scratch/window-lines"; return; fi
   local Toggle=
   [[ -n $Buffered ]] && Toggle=";Buffer"
   TORVANE_AUTORUN="$Test;$File;$Size;GiB;$Buffer$Toggle" "$Build/bench/torvane-window-bench" 2>/dev/null |
@@ -66,9 +71,10 @@ run_window() {
 }
 
 run_cli() {
+  local Lines=${1:-$Scratch/cli-lines}
   local Args=("${Test,,}" --file "$File" --size "$Size" --unit GiB --buffer "$Buffer")
   [[ -n $Buffered ]] && Args+=(--buffered)
-  "$Build/torvane-cli" "${Args[@]}" --no-history --details | tee -a "$Scratch/cli-lines" | speed
+  "$Build/torvane-cli" "${Args[@]}" --no-history --details | tee -a "$Lines" | speed
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -110,11 +116,13 @@ awk -v Window="$Window" -v Cli="$Cli" -v PairRatio="$PairRatio" 'BEGIN {
 }'
 # What the window's message loop did between the blocks, per run: the events
 # of each progress update (mostly the repaints of the gauge, the live figures and the plot).
-echo "window's progress updates during a run (microseconds; medians over the runs):"
-Updates=$(sed -n 's/^Updates: //p' "$Scratch/window-lines" | tr -d ',')
-column() { awk -v c="$1" '{print $c}' <<<"$Updates" | median; }
-printf 'updates %s, median %s, p99 %s, max %s, all events %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" \
-  "$(column 7)" "$(column 9)"
+if [[ -z $Same ]]; then
+  echo "window's progress updates during a run (microseconds; medians over the runs):"
+  Updates=$(sed -n 's/^Updates: //p' "$Scratch/window-lines" | tr -d ',')
+  column() { awk -v c="$1" '{print $c}' <<<"$Updates" | median; }
+  printf 'updates %s, median %s, p99 %s, max %s, all events %s ms\n' "$(column 1)" "$(column 3)" "$(column 5)" \
+    "$(column 7)" "$(column 9)"
+fi
 # Each block's own time, median over the run, from the programs' latency
 # lines: it compares the per-block path itself, apart from what a run does
 # around the blocks. The medians of the runs' p50s, in nanoseconds.
