@@ -48,6 +48,8 @@ TLiveCurve::TLiveCurve(QWidget* Parent) : QWidget(Parent) {
 
 void TLiveCurve::SetLook(const TLiveCurveLook& Look) {
   FLook = Look;
+  LabelMetrics = QFontMetrics(Look.LabelFont);
+  TitleMetrics = QFontMetrics(Look.TitleFont);
   BackdropValid = CanvasValid = false;
   update();
 }
@@ -58,7 +60,7 @@ void TLiveCurve::SetRange(double Seconds, double MBps) {
   if (Seconds == FSeconds && MBps == FMBps) return;
   FSeconds = Seconds;
   FMBps = MBps;
-  BackdropValid = CanvasValid = false;
+  CanvasValid = false;
   update();
 }
 
@@ -93,8 +95,8 @@ void TLiveCurve::resizeEvent(QResizeEvent* Event) {
 // The plot inside room for the speed axis's title and labels on the left, the
 // time axis's below, and half a label's height or width where labels overhang.
 QRectF TLiveCurve::PlotArea() const {
-  const QFontMetrics Labels(FLook.LabelFont);
-  const QFontMetrics Titles(FLook.TitleFont);
+  const QFontMetrics& Labels = LabelMetrics;
+  const QFontMetrics& Titles = TitleMetrics;
   int LabelWidth = 0;
   for (const QString& Text : TickTexts(FMBps)) LabelWidth = std::max(LabelWidth, Labels.horizontalAdvance(Text));
   const double Left = Margin + Titles.height() + TitleGap + LabelWidth + LabelGap;
@@ -115,7 +117,7 @@ void TLiveCurve::DrawBackdrop() {
 }
 
 void TLiveCurve::DrawAxes(QPainter& Painter) {
-  const QFontMetrics Labels(FLook.LabelFont);
+  const QFontMetrics& Labels = LabelMetrics;
   const std::array<QString, Ticks> TimeTexts = TickTexts(FSeconds);
   const std::array<QString, Ticks> SpeedTexts = TickTexts(FMBps);
   const double LabelTop = Area.bottom() + LabelGap + Labels.ascent();
@@ -139,7 +141,7 @@ void TLiveCurve::DrawAxes(QPainter& Painter) {
 
   Painter.setFont(FLook.TitleFont);
   Painter.setPen(FLook.Titles.color());
-  const QFontMetrics Titles(FLook.TitleFont);
+  const QFontMetrics& Titles = TitleMetrics;
   Painter.drawText(QRectF(Area.left(), height() - Margin - Titles.height(), Area.width(), Titles.height()),
                    Qt::AlignCenter, FLook.TimeTitle);
   Painter.translate(Margin, Area.bottom());

@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QList>
 #include <QPen>
 #include <QPixmap>
@@ -61,6 +62,9 @@ class TLiveCurve : public QWidget {
   QPointF Place(const QPointF& Point) const;
 
   TLiveCurveLook FLook;
+  // Made once per look: a font's metrics take a lookup of its engine.
+  QFontMetrics LabelMetrics{QFont()};
+  QFontMetrics TitleMetrics{QFont()};
   QList<QPointF> FPoints;
   double FSeconds = 1;
   double FMBps = 1;
