@@ -28,13 +28,18 @@ std::array<QString, Ticks> TickTexts(double Max) {
   return Texts;
 }
 
-// A pixmap the widget's size in device pixels, kept while the size is the
-// same: a new one costs fresh memory.
-void Fit(QPixmap& Pixmap, const QWidget& Widget) {
+// Whether a pixmap has the widget's size in device pixels: the size and the
+// pixel ratio (another screen) can change.
+bool Fits(const QPixmap& Pixmap, const QWidget& Widget) {
   const qreal Ratio = Widget.devicePixelRatioF();
-  const QSize Size = Widget.size() * Ratio;
-  if (Pixmap.size() == Size && Pixmap.devicePixelRatio() == Ratio) return;
-  Pixmap = QPixmap(Size);
+  return Pixmap.size() == Widget.size() * Ratio && Pixmap.devicePixelRatio() == Ratio;
+}
+
+// A pixmap that fits the widget, kept while it does: a new one costs fresh memory.
+void Fit(QPixmap& Pixmap, const QWidget& Widget) {
+  if (Fits(Pixmap, Widget)) return;
+  const qreal Ratio = Widget.devicePixelRatioF();
+  Pixmap = QPixmap(Widget.size() * Ratio);
   Pixmap.setDevicePixelRatio(Ratio);
 }
 
@@ -68,7 +73,7 @@ void TLiveCurve::AddPoints(const QList<QPointF>& Points) {
   if (Points.isEmpty()) return;
   const qsizetype From = std::max<qsizetype>(FPoints.size() - 1, 0);
   FPoints += Points;
-  if (CanvasValid)
+  if (CanvasValid && Fits(Canvas, *this))
     update(DrawLine(From));
   else
     update();
@@ -85,11 +90,6 @@ void TLiveCurve::Clear() {
   CanvasValid = false;
   SetRange(1, 1);
   update();
-}
-
-void TLiveCurve::resizeEvent(QResizeEvent* Event) {
-  QWidget::resizeEvent(Event);
-  BackdropValid = CanvasValid = false;
 }
 
 // The plot inside room for the speed axis's title and labels on the left, the
@@ -182,6 +182,7 @@ QRect TLiveCurve::DrawLine(qsizetype From) {
 }
 
 void TLiveCurve::paintEvent(QPaintEvent*) {
+  if (!Fits(Canvas, *this)) BackdropValid = CanvasValid = false;
   if (!CanvasValid) DrawCanvas();
   // The painter is clipped to the part to show: only that part is copied.
   QPainter Painter(this);

@@ -49,7 +49,6 @@ class TLiveCurve : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   QRectF PlotArea() const;
