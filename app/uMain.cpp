@@ -292,7 +292,7 @@ void TfMain::CreateControls() {
   LabelBufferSize = NewLabel(Client, "LabelBufferSize", "&Buffer Size", ComboBoxBufferSize, {8, 88});
 
   ButtonBuffer = NewButton(Client, "ButtonBuffer", "&Buffer", {96, 136, 81, 25}, true);
-  ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "&Write Through", {96, 160, 81, 25}, true);
+  ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "&Write Through", {101, 160, 81, 25}, true);
   ButtonRead = NewButton(Client, "ButtonRead", "&I/O Read ", {8, 136, 81, 25});
   ButtonRead->setProperty("Tag", TagRead);
   ButtonWrite = NewButton(Client, "ButtonWrite", "&I/O &Write", {8, 160, 81, 25});

@@ -30,11 +30,12 @@ class MainLayout : public ::testing::Test {
 };
 
 // The buttons stand in two columns: within a column they share left edge and
-// width, and the two buttons of a row share top and height.
+// width, and the two buttons of a row share top and height. Write Through only
+// works with Buffer down: it stands indented under Buffer.
 TEST_F(MainLayout, ButtonsFormEvenColumnsAndRows) {
   const std::vector<std::vector<const char*>> Columns = {
       {"ButtonRead", "ButtonWrite", "ButtonDelete", "ButtonPause", "ButtonSuite"},
-      {"ButtonBuffer", "ButtonWriteThrough", "ButtonMemWrite", "ButtonAbort"}};
+      {"ButtonBuffer", "ButtonMemWrite", "ButtonAbort"}};
   for (const auto& Column : Columns) {
     const QRect First = Find(Column[0])->geometry();
     for (const char* Name : Column) {
@@ -42,10 +43,16 @@ TEST_F(MainLayout, ButtonsFormEvenColumnsAndRows) {
       EXPECT_EQ(std::pair(Button.left(), Button.width()), std::pair(First.left(), First.width())) << Name;
     }
   }
-  for (std::size_t Row = 0; Row < Columns[1].size(); ++Row) {
-    const QRect Left = Find(Columns[0][Row])->geometry(), Right = Find(Columns[1][Row])->geometry();
-    EXPECT_EQ(std::pair(Right.top(), Right.height()), std::pair(Left.top(), Left.height())) << Columns[1][Row];
-    EXPECT_GT(Right.left(), Left.right()) << Columns[1][Row];
+  const QRect Buffer = Find("ButtonBuffer")->geometry(), WriteThrough = Find("ButtonWriteThrough")->geometry();
+  EXPECT_EQ(std::pair(WriteThrough.left(), WriteThrough.width()), std::pair(Buffer.left() + 5, Buffer.width()));
+  const std::vector<std::pair<const char*, const char*>> Rows = {{"ButtonRead", "ButtonBuffer"},
+                                                                 {"ButtonWrite", "ButtonWriteThrough"},
+                                                                 {"ButtonDelete", "ButtonMemWrite"},
+                                                                 {"ButtonPause", "ButtonAbort"}};
+  for (const auto& [LeftName, RightName] : Rows) {
+    const QRect Left = Find(LeftName)->geometry(), Right = Find(RightName)->geometry();
+    EXPECT_EQ(std::pair(Right.top(), Right.height()), std::pair(Left.top(), Left.height())) << RightName;
+    EXPECT_GT(Right.left(), Left.right()) << RightName;
   }
 }
 
