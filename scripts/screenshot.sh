@@ -71,6 +71,16 @@ if [[ -z ${TORVANE_MENU:-} ]]; then
   exit 0
 fi
 
+# The visible window whose caption is $1. xdotool's --name pattern misses
+# captions with letters beyond ASCII (as "Klänge"), so each caption is compared whole.
+WindowNamed() {
+  local Window
+  for Window in $(xdotool search --onlyvisible --name .); do
+    [[ $(xdotool getwindowname "$Window") == "$1" ]] && echo "$Window" && return 0
+  done
+  return 1
+}
+
 # The menu bar's titles lie in the first row of the window; the menu opens below.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 SCALE=${QT_SCALE_FACTOR:-1}
@@ -81,7 +91,13 @@ if [[ -n ${TORVANE_ITEM:-} ]]; then
   for _ in $(seq "$TORVANE_ITEM"); do xdotool key Down; done
   xdotool key Return
   sleep 1
-  import -window "$(xdotool search --onlyvisible --name "^$TORVANE_TITLE\$" | head -1)" "$OUT"
+  DIALOG=
+  for _ in $(seq 50); do
+    DIALOG=$(WindowNamed "$TORVANE_TITLE") && break
+    sleep 0.2
+  done
+  [[ -n $DIALOG ]] || { echo "no window \"$TORVANE_TITLE\" opened" >&2; exit 1; }
+  import -window "$DIALOG" "$OUT"
   echo "$OUT"
   exit 0
 fi
