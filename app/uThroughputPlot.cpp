@@ -206,7 +206,9 @@ void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes, 
   LastBytes = Bytes;
   if (Nanoseconds - LastDrawn < DrawNanoseconds) return;
   LastDrawn = Nanoseconds;
-  const double Expected = PassBytes > Bytes ? double(Nanoseconds) / 1e9 * double(PassBytes) / double(Bytes) : 0;
+  // Nothing moved yet gives no expected end.
+  const double Expected =
+      Bytes > 0 && PassBytes > Bytes ? double(Nanoseconds) / 1e9 * double(PassBytes) / double(Bytes) : 0;
   FitLiveAxes(Pending, Expected);
   if (FLive->Points().size() + Pending.size() > MaxLivePoints)
     FLive->SetPoints(Halved(FLive->Points() + Pending));

@@ -140,6 +140,15 @@ TEST_F(Plot, LiveAxesAndPointsStayBounded) {
   EXPECT_DOUBLE_EQ(Chart.Live()->Points().back().x(), 1000);
 }
 
+// A pass that has moved nothing yet has no expected end: the time axis stays
+// finite and the next points still land on it.
+TEST_F(Plot, NothingMovedYetKeepsTheAxesFinite) {
+  Chart.AddProgress(100000000, 0, 1000000000);
+  EXPECT_DOUBLE_EQ(Chart.Live()->Seconds(), 1);
+  Chart.AddProgress(1000000000, 100000000, 1000000000);
+  EXPECT_DOUBLE_EQ(Chart.Live()->Seconds(), 10);
+}
+
 std::string Head(const std::string& Name, std::size_t Size) {
   std::ifstream File(Name, std::ios::binary);
   std::string Bytes(Size, '\0');
