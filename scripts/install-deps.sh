@@ -11,6 +11,7 @@ packages=(
   qt6-multimedia-dev libcanberra-dev
   libcurl4-openssl-dev desktop-file-utils
   liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
+  qt6-translations-l10n
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.
