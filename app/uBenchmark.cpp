@@ -23,6 +23,7 @@
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsClock.h"
 #include "platform/uOsFile.h"
+#include "platform/uOsFileStamp.h"
 #include "platform/uOsMemory.h"
 #include "platform/uOsMounts.h"
 #include "platform/uOsPageCache.h"
@@ -262,17 +263,39 @@ struct TRun {
   std::uint32_t PositionSeed = 0;  // RandSeed when the last pass drew its first position
 };
 
-// The file the handle holds becomes the run's test file, marked; a later pass
-// finds the file it marked, or leaves it alone.
-bool TakeFile(TRun& Run, const TFile& File, std::string& Reason) {
+// The handle must hold the file the check found, unchanged when the check took
+// it for a test file; a later pass must find the file the first one marked.
+bool TakeFile(const TRun& Run, const TFile& File, std::string& Reason) {
   TTestFileCheck Check = Run.Check;
-  if (Run.FileTaken) Check.Facts = Run.Taken.Facts;
+  if (Run.FileTaken) {
+    Check.Facts = Run.Taken.Facts;
+    Check.Foreign = !Run.Taken.Marked;
+  }
+  return TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Run.Plan.FileName, Reason);
+}
+
+// The emptied file becomes the run's test file, marked as it stands.
+void KeepFile(TRun& Run, const TFile& File) {
   TTestFile Taken{Run.Plan.FileName, {}};
-  if (!TakeTestFile(File.GetHandle(), File.GetCreated(), Check, Taken, Reason)) return false;
+  MarkTestFile(File.GetHandle(), Taken);
   if (!Run.FileTaken) Run.View.TestFileUsed(Taken);
   Run.Taken = Taken;
   Run.FileTaken = true;
-  return true;
+}
+
+// Closes the run's file and marks it again as the close left it (time stamped,
+// everything written), through a second handle; the marking is no part of the
+// figure. A file the run has not taken is closed as it is.
+bool CloseTestFile(TRun& Run, TFile& File, std::int64_t& Unmeasured) {
+  if (!Run.FileTaken) return File.Close(true, false);
+  const os::TOsResult<int> Kept = os::DuplicateHandle(File.GetHandle());
+  const bool Closed = File.Close(true, false);
+  if (!Kept) return Closed;
+  const std::int64_t Start = PerformanceCounter();
+  MarkTestFile(Kept.Value(), Run.Taken);
+  static_cast<void>(os::CloseFile(Kept.Value()));
+  Unmeasured += PerformanceCounter() - Start;
+  return Closed;
 }
 
 // The blocks of one file pass, on the open file; a random write first gives
@@ -341,14 +364,15 @@ TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasur
       return ReportedFailure(Reason);
     }
     if (File.GetFileSize() > 0 && !File.Truncate()) {
-      File.Close(true, false);
+      CloseTestFile(Run, File, Unmeasured);
       return Failure(ErrorCodeToStr(File.GetLastStatus()));
     }
+    KeepFile(Run, File);
   }
   TTransfer Done = MoveBlocks(Run, File, Sink);
   if (Run.LastPass || Done.Outcome != TRunOutcome::Done) Unmeasured = EndWatch(Run, File.GetHandle());
   // A write the device refuses only at the close is a failure like any other.
-  if (!File.Close(true, false) && Done.Outcome == TRunOutcome::Done)
+  if (!CloseTestFile(Run, File, Unmeasured) && Done.Outcome == TRunOutcome::Done)
     Done = Failure(Translate("the file could not be closed"));
   return Done;
 }

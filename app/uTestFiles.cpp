@@ -11,6 +11,8 @@
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsFile.h"
+#include "platform/uOsFileStamp.h"
+#include "platform/uOsLinks.h"
 #include "platform/uOsMounts.h"
 
 namespace {
@@ -40,6 +42,24 @@ TDriveType DriveTypeOf(const std::string& Type) {
 
 std::string InFolder(const std::string& Folder) {
   return (Folder.empty() || Folder.back() != '/' ? Folder + "/" : Folder) + std::string(TestFileName);
+}
+
+// The mark's value for a file as it stands. The attribute stays on the file
+// whatever is written into it, so the mark holds what tells the run's file from
+// a later state: the inode (a copy that keeps attributes and times is another
+// file), the size and the modification time to the nanosecond.
+std::string MarkOf(const os::TFileStamp& Stamp) {
+  return "inode=" + std::to_string(Stamp.Inode) + " size=" + std::to_string(Stamp.Size) +
+         " mtime=" + std::to_string(Stamp.ModifiedNs);
+}
+
+bool MarkMatches(const os::TOsResult<std::string>& Mark, const os::TOsResult<os::TFileStamp>& Stamp) {
+  return Mark && Stamp && Mark.Value() == MarkOf(Stamp.Value());
+}
+
+// The file at Path is one a run left and nobody changed since.
+bool CarriesItsMark(const std::string& Path) {
+  return MarkMatches(os::PathUserAttribute(Path, std::string(MarkAttribute)), os::PathStamp(Path));
 }
 
 }  // namespace
@@ -92,6 +112,7 @@ std::string TestFileProposalTip(const std::string& Path) {
 std::string ResolveTestFileName(const std::string& Name) {
   if (Name.empty()) return Name;
   const std::string Absolute = Name.front() == '/' ? Name : os::CurrentDir().Value() + "/" + Name;
+  if (!os::UntrustedLink(Absolute).empty()) return Absolute;
   if (os::TOsResult<std::string> Real = os::RealPath(Absolute)) return std::move(Real).Value();
   // A new name: its folder resolved, the last part kept as typed.
   std::size_t Slash = Absolute.find_last_not_of('/');
@@ -104,6 +125,14 @@ std::string ResolveTestFileName(const std::string& Name) {
 
 TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t FileSize) {
   TTestFileCheck Check;
+  // The kernel follows such a link only where the system asks it to; --force
+  // must never lead a write through it to a file in the user's home.
+  if (const std::string Link = os::UntrustedLink(Path); !Link.empty()) {
+    Check.Refusal = ReplaceParam(
+        Translate("%1 is a symbolic link that another user put in a shared folder; Torvane does not follow it."),
+        {Link});
+    return Check;
+  }
   const os::TOsResult<os::TFileFacts> Facts = os::PathFacts(Path);
   if (!Facts) {
     Check.Refusal = ErrorCodeToStr(Facts) + ": " + Path;
@@ -118,7 +147,7 @@ TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t F
   else if (Check.Facts.Pseudo)
     Check.Refusal = ReplaceParam(Translate("%1 lies on a kernel file system that holds no data of a disk."), {Path});
   if (!Check.Refusal.empty() || !Write) return Check;
-  Check.Foreign = !Missing && !os::HasUserAttribute(Path, std::string(MarkAttribute));
+  Check.Foreign = !Missing && !CarriesItsMark(Path);
   if (const os::TOsResult<os::TSpaceInfo> Space = os::FileSystemSpace(FolderOf(Path))) {
     Check.Free = Space.Value().Free;
     // An existing file is emptied first, which frees its space.
@@ -127,7 +156,7 @@ TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t F
   return Check;
 }
 
-bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason) {
+bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, const std::string& Path, std::string& Reason) {
   const os::TOsResult<os::TFileFacts> Now = os::HandleFacts(Handle);
   if (!Now) {
     Reason = ErrorCodeToStr(Now);
@@ -138,19 +167,29 @@ bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFi
   const bool Same = Check.Facts.Kind == os::fkMissing ? Created : Now.Value().SameFile(Check.Facts);
   if (!Same) {
     Reason = ReplaceParam(
-        Translate("%1 was replaced by another file before the run could use it; it was left untouched."), {Taken.Path});
+        Translate("%1 was replaced by another file before the run could use it; it was left untouched."), {Path});
     return false;
   }
+  // Data copied over the test file since the check would be emptied without a question.
+  const bool Unchanged =
+      Check.Foreign || Check.Facts.Kind == os::fkMissing ||
+      MarkMatches(os::HandleUserAttribute(Handle, std::string(MarkAttribute)), os::HandleStamp(Handle));
+  if (!Unchanged)
+    Reason = ReplaceParam(Translate("%1 was changed before the run could use it; it was left untouched."), {Path});
+  return Unchanged;
+}
+
+void MarkTestFile(int Handle, TTestFile& File) {
+  File.Facts = os::HandleFacts(Handle).Value();
+  const os::TOsResult<os::TFileStamp> Stamp = os::HandleStamp(Handle);
   // A file system without user attributes keeps no mark; the next run then asks again.
-  Taken.Marked = bool(os::SetHandleAttribute(Handle, std::string(MarkAttribute), "1"));
-  Taken.Facts = Now.Value();
-  return true;
+  File.Marked = Stamp && os::SetHandleAttribute(Handle, std::string(MarkAttribute), MarkOf(Stamp.Value()));
 }
 
 void DeleteTestFiles(const std::vector<TTestFile>& TestFiles) {
   for (const TTestFile& File : TestFiles) {
     const os::TOsResult<os::TFileFacts> Now = os::PathFacts(File.Path);
     if (!Now || !Now.Value().SameFile(File.Facts)) continue;
-    if (!File.Marked || os::HasUserAttribute(File.Path, std::string(MarkAttribute))) DeleteFileEx(File.Path);
+    if (!File.Marked || CarriesItsMark(File.Path)) DeleteFileEx(File.Path);
   }
 }

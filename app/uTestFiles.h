@@ -1,5 +1,6 @@
 // Test files: the proposals for where to put one, what a mounted file system
-// offers, and the mark that tells a file a Torvane write made from a user's file.
+// offers, and the mark that tells a file a Torvane write left, unchanged since,
+// from a user's file.
 #pragma once
 
 #include <cstdint>
@@ -50,29 +51,45 @@ struct TTestFile {
 
 // The one absolute name a run uses: Name made absolute against the current
 // folder when relative, "." and ".." taken out, and symbolic links followed to
-// the file they lead to (a new name's folder is resolved the same way).
+// the file they lead to (a new name's folder is resolved the same way). A link
+// that another user planted in a shared sticky folder is not followed: the
+// name then stays as typed, and the check refuses it.
 std::string ResolveTestFileName(const std::string& Name);
 
 // What may happen to a resolved name before a run.
 struct TTestFileCheck {
   // Not empty: the name cannot be a test file (a device, FIFO, socket, folder
   // or a file of a kernel file system), with or without the user's consent.
+  // A name that leads through a symbolic link that another user planted in a
+  // shared sticky folder is refused too.
   std::string Refusal;
-  os::TFileFacts Facts;     // what the name leads to now; Kind fkMissing for a new name
-  bool Foreign = false;     // an existing file without Torvane's mark: emptying it needs consent
+  os::TFileFacts Facts;  // what the name leads to now; Kind fkMissing for a new name
+  // An existing file without Torvane's mark, or changed since a run marked it
+  // (a user's data copied over it keeps the mark): emptying it needs consent.
+  bool Foreign = false;
   std::int64_t Needed = 0;  // bytes a write needs beyond the free space; 0 when it fits
   std::int64_t Free = -1;   // free bytes of the file system, -1 when unknown
 };
 TTestFileCheck CheckTestFile(const std::string& Path, bool Write, std::int64_t FileSize);
 
-// For a write, right after the open and before anything is written: the handle
-// must hold the file the check found (or one the open Created where it found none); then
-// the file gets Torvane's mark, so a run that is killed leaves a file the next
-// run recognises. False with Reason when the file was replaced meanwhile.
-bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, TTestFile& Taken, std::string& Reason);
+// For a write, right after the open of Path and before anything is emptied or
+// written: the handle must hold the file the check found (or one the open
+// Created where it found none), and a file that the check took for a test file
+// must still be as its mark says. False with Reason when the file was replaced
+// or changed meanwhile.
+bool TakeTestFile(int Handle, bool Created, const TTestFileCheck& Check, const std::string& Path, std::string& Reason);
 
-// Deletes, first to last, each file that its name still leads to, still marked
-// when it was marked; a name that now leads to another file (or none) is left
-// alone. A file system may give a new file the number of a deleted one: the
-// mark tells them apart.
+// Puts Torvane's mark on the file the handle holds, recording its inode, size
+// and modification time: the mark proves the file is still as the run left it
+// until anything changes it. Made once the run has emptied the file (so a run
+// killed before its first block leaves a file the next run recognises) and
+// again on a second handle after the close. File gets the file's facts and
+// whether it is marked (false where the file system keeps no marks).
+void MarkTestFile(int Handle, TTestFile& File);
+
+// Deletes, first to last, each file that its name still leads to and, when it
+// was marked, that is still as its mark says; a name that now leads to another
+// file (or none), or a file changed since the run (a user's data copied over
+// it), is left alone. A file system may give a new file the number of a deleted
+// one: the mark tells them apart.
 void DeleteTestFiles(const std::vector<TTestFile>& TestFiles);

@@ -155,18 +155,80 @@ TEST(ResolveTestFileName, GivesOneAbsoluteNameWithLinksFollowed) {
     EXPECT_EQ(ResolveTestFileName(Expand(Case.Typed, F)), Expand(Case.Resolved, F)) << Case.Typed;
 }
 
-TEST(CheckTestFile, AnExistingFileNeedsConsentUnlessItCarriesTheMark) {
+// Marks the file at Path as a run leaves it; the run's record of it.
+TTestFile MarkAsARunLeftIt(const std::string& Path) {
+  TTestFile File{Path, {}};
+  const int Handle = open(Path.c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_GE(Handle, 0) << Path;
+  MarkTestFile(Handle, File);
+  close(Handle);
+  EXPECT_TRUE(File.Marked) << Path;
+  return File;
+}
+
+// The shell command, as a user types it.
+void Shell(const std::string& Command) { ASSERT_EQ(std::system(Command.c_str()), 0) << Command; }
+
+// What became of the file "Test.tmp" after a run, or none, left it: Change
+// gets its name and a user's file beside it, and gives the name to check.
+struct TMarkCase {
+  const char* Name;
+  bool Marked;  // a run left the file
+  std::function<std::string(const std::string& Test, const std::string& User)> Change;
+  bool Foreign;
+};
+
+void PrintTo(const TMarkCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class MarkTest : public testing::TestWithParam<TMarkCase> {};
+
+TEST_P(MarkTest, OnlyAFileAsTheRunLeftItIsATestFile) {
+  const TMarkCase& Case = GetParam();
   TTempFolder Temp;
-  const std::string Empty = Temp / "empty.dat", Full = Temp / "full.dat", Marked = Temp / "marked.dat";
-  WriteFileBytes(Empty, "");
-  WriteFileBytes(Full, UserBytes('a'));
-  WriteFileBytes(Marked, UserBytes('b'));
-  ASSERT_EQ(setxattr(Marked.c_str(), Mark, "1", 1, 0), 0);
-  EXPECT_TRUE(CheckTestFile(Empty, true, 4096).Foreign) << "an empty file is the user's as much as a full one";
-  EXPECT_TRUE(CheckTestFile(Full, true, 4096).Foreign);
-  EXPECT_FALSE(CheckTestFile(Marked, true, 4096).Foreign);
-  EXPECT_FALSE(CheckTestFile(Full, false, 4096).Foreign) << "a read changes nothing";
-  EXPECT_FALSE(CheckTestFile(Temp / "new.tmp", true, 4096).Foreign);
+  const std::string Name = Temp / "Test.tmp", User = Temp / "thesis.txt";
+  WriteFileBytes(User, UserBytes('t'));
+  WriteFileBytes(Name, std::string(8192, 'r'));
+  if (Case.Marked) MarkAsARunLeftIt(Name);
+  const std::string Checked = Case.Change(Name, User);
+  EXPECT_EQ(CheckTestFile(Checked, true, 4096).Foreign, Case.Foreign);
+  EXPECT_FALSE(CheckTestFile(Checked, false, 4096).Foreign) << "a read changes nothing";
+}
+
+// A user's command on the test file; the test file is checked afterwards.
+std::function<std::string(const std::string&, const std::string&)> UserTyped(const char* Command) {
+  return [Command](const std::string& File, const std::string& User) {
+    std::string Line = Command;
+    for (auto [Key, Value] : {std::pair{"{T}", File}, {"{U}", User}})
+      for (std::size_t At; (At = Line.find(Key)) != std::string::npos;) Line.replace(At, 3, Value);
+    Shell(Line);
+    return File;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MarkTest,
+                         testing::Values(TMarkCase{"AsTheRunLeftIt", true, UserTyped("true"), false},
+                                         TMarkCase{"UsersFile", false, UserTyped("true"), true},
+                                         TMarkCase{"UsersEmptyFile", false, UserTyped(": > {T}"), true},
+                                         TMarkCase{"UsersDataCopiedOverIt", true, UserTyped("cp {U} {T}"), true},
+                                         TMarkCase{"AppendedTo", true, UserTyped("echo more >> {T}"), true},
+                                         TMarkCase{"SameSizeWrittenInPlace", true,
+                                                   UserTyped("printf user | dd of={T} conv=notrunc status=none"), true},
+                                         TMarkCase{"CopyThatKeptTheMarkAndTheTimes", true,
+                                                   [](const std::string& File, const std::string&) {
+                                                     Shell("cp -a " + File + " " + File + ".copy");
+                                                     return File + ".copy";
+                                                   },
+                                                   true},
+                                         TMarkCase{"MarkedByAnOlderVersion", false,
+                                                   [](const std::string& File, const std::string&) {
+                                                     EXPECT_EQ(setxattr(File.c_str(), Mark, "1", 1, 0), 0);
+                                                     return File;
+                                                   },
+                                                   true}),
+                         [](const testing::TestParamInfo<TMarkCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(CheckTestFile, ANewNameNeedsNoConsent) {
+  EXPECT_FALSE(CheckTestFile(TTempFolder() / "new.tmp", true, 4096).Foreign);
 }
 
 TEST(CheckTestFile, TheSpaceOfTheFileToBeEmptiedCountsAsFree) {
@@ -189,7 +251,7 @@ struct TDeleteCase {
   bool Deleted;
 };
 
-TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
+TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheFileAsTheRunLeftIt) {
   const std::vector<TDeleteCase> Cases = {
       {"Unchanged", [](const std::string&) {}, true},
       {"RemovedByTheUser", [](const std::string& Name) { fs::remove(Name); }, false},
@@ -213,17 +275,15 @@ TEST(DeleteTestFiles, DeletesAFileOnlyWhileItsNameLeadsToTheSameFile) {
          fs::create_directory(Name);
        },
        false},
+      // The mark stays on the file whatever the user copies into it.
+      {"UsersDataCopiedOverIt", [](const std::string& Name) { WriteFileBytes(Name, UserBytes('c')); }, false},
   };
   for (const TDeleteCase& Case : Cases) {
     TTempFolder Temp;
     TScriptedAnswers Answers;
     const std::string Name = Temp / "Test.tmp";
     WriteFileBytes(Name, "test");
-    ASSERT_EQ(setxattr(Name.c_str(), Mark, "1", 1, 0), 0);
-    TTestFile File{Name, {}, true};
-    const os::TOsResult<os::TFileFacts> Facts = os::PathFacts(Name);
-    ASSERT_TRUE(Facts);
-    File.Facts = Facts.Value();
+    const TTestFile File = MarkAsARunLeftIt(Name);
     Case.Change(Name);
     const std::string Before = Describe(Name);
     DeleteTestFiles({File});
@@ -314,6 +374,20 @@ class NameTest : public testing::TestWithParam<TNameCase> {
   void Link(const std::string& Target, const std::string& Pattern) {
     fs::create_symlink(Path(Target), Path(Pattern));
     Keep(Pattern);
+  }
+  // A link at Pattern in the shared sticky folder "{F}/shared" that a user who
+  // exists only in its owner field put there.
+  void Planted(const std::string& Target, const std::string& Pattern) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    fs::create_directory(Path("{F}/shared"));
+    fs::permissions(Path("{F}/shared"), fs::perms::all | fs::perms::sticky_bit);
+    Link(Target, Pattern);
+    ASSERT_EQ(lchown(Path(Pattern).c_str(), 64991, 64991), 0);
+  }
+  // A test file that a run left at Pattern.
+  void RunsFile(const std::string& Pattern) {
+    WriteFileBytes(Path(Pattern), std::string(4096, 'r'));
+    MarkAsARunLeftIt(Path(Pattern));
   }
   void Here(const std::string& Pattern) { Current = std::make_unique<TCurrentFolder>(Path(Pattern)); }
   // A tmpfs of 1 MiB at "{M}"; read-only after the files are made when ReadOnly.
@@ -555,6 +629,52 @@ INSTANTIATE_TEST_SUITE_P(
                     return "{M}/new.tmp";
                   },
                   true, [](NameTest& T) { T.UserFile("{M}/new.tmp", ""); }, Ran, Failed, "", "{M}/new.tmp", true},
+        // Consent (the window's answer, torvane-cli's --force) never leads a write through another user's link.
+        TNameCase{"LinkPlantedInASharedFolder", Write, "8",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/user.dat", UserBytes('u'));
+                    T.Planted("{F}/user.dat", "{F}/shared/Test.tmp");
+                    return "{F}/shared/Test.tmp";
+                  },
+                  true, nullptr, Refused, Done, "", "", true},
+        TNameCase{"NewNameBehindALinkPlantedInASharedFolder", Write, "8",
+                  [](NameTest& T) {
+                    T.Planted("{F}/sub", "{F}/shared/dir");
+                    T.Keep("{F}/sub/new.tmp");
+                    return "{F}/shared/dir/new.tmp";
+                  },
+                  true, nullptr, Refused, Done, "", "", true},
+        TNameCase{"UsersOwnLinkInASharedFolder", Write, "8",
+                  [](NameTest& T) {
+                    T.UserFile("{F}/user.dat", UserBytes('u'));
+                    fs::create_directory(T.Path("{F}/shared"));
+                    fs::permissions(T.Path("{F}/shared"), fs::perms::all | fs::perms::sticky_bit);
+                    T.Link("{F}/user.dat", "{F}/shared/Test.tmp");
+                    return "{F}/shared/Test.tmp";
+                  },
+                  false, nullptr, Refused, Done, "", "{F}/user.dat", false},
+        TNameCase{"TestFileWithAUsersDataCopiedOverIt", Write, "8",
+                  [](NameTest& T) {
+                    T.RunsFile("{F}/Test.tmp");
+                    T.UserFile("{F}/Test.tmp", UserBytes('c'));
+                    return "{F}/Test.tmp";
+                  },
+                  false, nullptr, Refused, Done, "", "{F}/Test.tmp", false},
+        TNameCase{"TestFileTheRunLeft", Write, "8",
+                  [](NameTest& T) {
+                    T.RunsFile("{F}/Test.tmp");
+                    return "{F}/Test.tmp";
+                  },
+                  false, nullptr, Ran, Done, "{F}/Test.tmp", "", false},
+        // Only the free space is asked about a test file; what the user copies into it meanwhile stays.
+        TNameCase{"TestFileChangedWhileAskedAboutSpace", Write, "2048",
+                  [](NameTest& T) {
+                    T.Mount(false);
+                    T.RunsFile("{M}/Test.tmp");
+                    return "{M}/Test.tmp";
+                  },
+                  true, [](NameTest& T) { T.UserFile("{M}/Test.tmp", UserBytes('c')); }, Ran, Failed, "",
+                  "{M}/Test.tmp", true},
         TNameCase{"UsersFileThatCannotBeOpened", Write, "8",
                   [](NameTest& T) {
                     T.Mount(true, {"{M}/user.dat"});
