@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -40,6 +41,18 @@ TOsResult<TFileTimes> GetFileTimes(const std::string& Name) {
   struct stat Status {};
   if (stat(Name.c_str(), &Status) != 0) return ErrnoError("stat");
   return TFileTimes{FileTimeOf(Status.st_ctim), FileTimeOf(Status.st_atim), FileTimeOf(Status.st_mtim)};
+}
+
+TOsStatus OwnFolder(const std::string& Dir, bool Private, bool Create) {
+  // With a final "/" lstat would follow a link to the folder it names.
+  std::string Name = Dir;
+  while (Name.size() > 1 && Name.back() == '/') Name.pop_back();
+  if (Create && mkdir(Name.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoError("mkdir");
+  struct stat Status {};
+  if (lstat(Name.c_str(), &Status) != 0) return ErrnoError("lstat");
+  const mode_t Others = Private ? 077 : 022;
+  const bool Own = S_ISDIR(Status.st_mode) && Status.st_uid == geteuid() && (Status.st_mode & Others) == 0;
+  return Own ? TOsStatus() : TOsStatus(TOsError{EACCES, "lstat"});
 }
 
 }  // namespace os

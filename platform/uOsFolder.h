@@ -1,4 +1,5 @@
-// Folder listings and the three times of a file.
+// Folder listings, the three times of a file, and folders only their user can
+// change.
 #pragma once
 
 #include <string>
@@ -27,5 +28,12 @@ struct TFileTimes {
   TFileTime LastWrite = 0;
 };
 TOsResult<TFileTimes> GetFileTimes(const std::string& Name);
+
+// Dir (a final "/" or not) is a real folder, no link, of the effective user
+// into which nobody else may write; with Private nobody else may use it at
+// all. With Create a missing Dir (not its parents) is made first, with mode
+// 0700. Nothing existing is changed. EACCES ("lstat") for a folder of another
+// kind, owner or mode.
+TOsStatus OwnFolder(const std::string& Dir, bool Private, bool Create);
 
 }  // namespace os

@@ -2,7 +2,6 @@
 
 #include <linux/magic.h>
 #include <mntent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -17,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/uOsSystem.h"
 
 namespace os {
 
@@ -168,16 +169,7 @@ TOsResult<TSpaceInfo> FileSystemSpace(const std::string& Path) {
 
 bool IsWritableDir(const std::string& Dir) { return access(Dir.c_str(), W_OK | X_OK) == 0; }
 
-std::string HomeDir() {
-  std::string Home;
-  if (const char* Value = std::getenv("HOME"); Value && *Value) {
-    Home = Value;
-  } else if (const passwd* Entry = getpwuid(getuid())) {
-    Home = Entry->pw_dir;
-  }
-  while (Home.size() > 1 && Home.back() == '/') Home.pop_back();
-  return Home;
-}
+std::string HomeDir() { return UserHome().Value(); }
 
 TOsStatus SetUserAttribute(const std::string& Path, const std::string& Name, const std::string& Value) {
   if (setxattr(Path.c_str(), ("user." + Name).c_str(), Value.data(), Value.size(), 0) != 0)

@@ -28,7 +28,7 @@ TOsResult<TSpaceInfo> FileSystemSpace(const std::string& Path);
 
 // The user may create files in Dir (also false on a read-only file system).
 bool IsWritableDir(const std::string& Dir);
-// $HOME, else the password database's entry; without a trailing "/".
+// UserHome (uOsSystem.h), empty when the user has none.
 std::string HomeDir();
 
 // Extended attributes in the "user." namespace; setting one fails (ENOTSUP)

@@ -61,9 +61,9 @@ inline TTempFolder& PrivateRoot() {
 }
 
 // Before the application object: the offscreen platform unless another is
-// asked for, and with PrivateFolders the home, temporary and settings folders
-// inside PrivateRoot, in English with the C locale's numbers, as a later run
-// (the first run opens the global options by itself).
+// asked for, and with PrivateFolders the home, temporary, runtime, cache and
+// settings folders inside PrivateRoot, in English with the C locale's numbers,
+// as a later run (the first run opens the global options by itself).
 inline void PrepareGuiTestRun(bool PrivateFolders) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!PrivateFolders) return;
@@ -72,6 +72,9 @@ inline void PrepareGuiTestRun(bool PrivateFolders) {
   setenv("TMPDIR", Root.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (Root + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+  // The root is the user's alone, as the runtime folder that the login makes.
+  setenv("XDG_RUNTIME_DIR", Root.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (Root + "/cache").c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   InitializeFiles();
   UserDataDirExisted = true;

@@ -1,6 +1,7 @@
 #include "framework/files/uFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "platform/uOsFolder.h"
 #include "platform/uOsMounts.h"
 #include "platform/uOsProcess.h"
+#include "platform/uOsSystem.h"
 #include "platform/uOsText.h"
 #include "platform/uOsTime.h"
 
@@ -48,20 +50,59 @@ std::string HomeFolder() {
   return Home;
 }
 
-// Per user and private: a shared temporary folder would let another user read
-// the copies of files being edited or plant links in their place. A folder of
-// the name that is not this user's alone (someone else's, open to others, a
-// link) is left alone for a fresh one beside it. Empty, after a report, when
-// neither can be had.
-std::string PrivateTempDir(const std::string& Name) {
-  const os::TOsStatus Own = os::OwnPrivateFolder(Name);
-  if (Own) return Name + "/";
-  const os::TOsResult<std::string> Fresh = os::CreateUniqueFolder(Name + "-");
-  if (!Fresh) ReportIOError(Name, Own);
-  return Fresh.Value();
+// The folder under which the private temporary folder lies, where no other
+// user can make, take or plant anything: the runtime folder the login made when
+// it is this user's alone (any other is ignored), else the user's cache folder,
+// made when missing, when nobody else may write into it. Empty, after a
+// report, when neither will do.
+std::string PrivateParent(const std::string& Home) {
+  const std::string Runtime = FolderFromEnvironment("XDG_RUNTIME_DIR", "");
+  if (!Runtime.empty() && os::OwnFolder(Runtime, true, false)) return Runtime;
+  const std::string Cache = FolderFromEnvironment("XDG_CACHE_HOME", Home + ".cache/");
+  const os::TOsStatus Own = os::OwnFolder(Cache, false, true);
+  if (Own) return Cache;
+  ReportIOError(Cache, Own);
+  return {};
 }
 
-void ComputeFolders() {
+// The program's folder there, this user's alone; empty, after a report, when
+// it cannot be had. A fixed name: each start finds the one before it.
+std::string PrivateTempDir(const std::string& Home, const std::string& Name) {
+  const std::string Parent = PrivateParent(Home);
+  if (Parent.empty()) return {};
+  const os::TOsStatus Own = os::OwnFolder(Parent + Name, true, true);
+  if (Own) return Parent + Name + "/";
+  ReportIOError(Parent + Name, Own);
+  return {};
+}
+
+// Without a home folder the settings would land in whatever folder the program
+// started from: the programs stop instead.
+bool ReportNoHome(const os::TOsStatus& Failure) {
+  if (Failure.Error() == ENOENT)
+    ErrorMessage(
+        "The home folder is unknown: HOME is not set and the user database has no entry for user %1. Set HOME to "
+        "a folder of your own and start again.",
+        {std::to_string(os::UserId())});
+  else
+    ErrorMessage("The home folder is unknown: HOME is not set and the user database cannot be read (%1).",
+                 {ErrorCodeToStr(Failure)});
+  return false;
+}
+
+void ComputeEnvironment() {
+  for (const std::string& Entry : os::EnvironmentStrings()) {
+    const std::size_t Equals = Entry.find('=');
+    if (Equals == std::string::npos)
+      Environment.emplace_back(Entry, std::string());
+    else
+      Environment.emplace_back(Entry.substr(0, Equals), Entry.substr(Equals + 1));
+  }
+}
+
+// False, after a report, when the user has no home folder: the folders that
+// lie in it stay empty and nothing is created.
+bool ComputeFolders() {
   StartDir = os::CurrentDir().Value();
   CorrectDir(StartDir);
   ExeFileName = os::ExecutablePath().Value();
@@ -70,35 +111,36 @@ void ComputeFolders() {
   GraphDir = WorkDir + "Graphics/";
   WinDir = "/";
   TempDir = FolderFromEnvironment("TMPDIR", WinDir + "tmp/");
+  ComputeEnvironment();
+  const os::TOsResult<std::string> Home = os::UserHome();
+  if (!Home) return ReportNoHome(Home);
+  std::string UserHomeDir = Home.Value();
+  CorrectDir(UserHomeDir);
   const std::string InternalName = GetProjectInfo(piInternalName);
-  AppTempDir = PrivateTempDir(TempDir + "_" + InternalName + "-" + std::to_string(os::UserId()));
-  AppDataDir = FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + ".config/");
+  AppTempDir = PrivateTempDir(UserHomeDir, InternalName);
+  AppDataDir = FolderFromEnvironment("XDG_CONFIG_HOME", UserHomeDir + ".config/");
   UserDataDir = AppDataDir + GetProjectInfo(piCompanyName) + "/" + InternalName + "/";
   UserDataDirExisted = os::DirectoryExists(UserDataDir);
   if (!UserDataDirExisted) CreateDirEx(UserDataDir);
   // Copies of files being edited then lie beside the settings file, no more exposed than it is.
   if (AppTempDir.empty()) AppTempDir = UserDataDir;
-  for (const std::string& Entry : os::EnvironmentStrings()) {
-    const std::size_t Equals = Entry.find('=');
-    if (Equals == std::string::npos)
-      Environment.emplace_back(Entry, std::string());
-    else
-      Environment.emplace_back(Entry.substr(0, Equals), Entry.substr(Equals + 1));
-  }
   const std::string LocalIni = WorkDir + InternalName + ".ini";
   IniFile = os::FileExists(LocalIni) ? LocalIni : UserDataDir + InternalName + ".ini";
   LogFile = FolderOf(IniFile) + "Log/" + InternalName + ".log";
+  return true;
 }
 
 }  // namespace
 
-void InitializeFiles() {
+bool InitializeFiles() {
   static std::once_flag Once;
+  static bool HomeKnown = false;
   std::call_once(Once, [] {
     // Before the first file opens, so that none takes the number of standard output or error.
     static_cast<void>(os::ReserveStandardHandles());
-    ComputeFolders();
+    HomeKnown = ComputeFolders();
   });
+  return HomeKnown;
 }
 
 std::string ExpandVars(const std::string& Text) {

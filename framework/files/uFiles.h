@@ -10,11 +10,14 @@
 using TStringPair = std::pair<std::string, std::string>;
 
 // Computes the values below and creates AppTempDir and UserDataDir; later
-// calls do nothing. Programs call it first thing; the functions of this unit and
-// TFile that need a folder call it as well, so tests and tools may skip it.
-// Thread-safe: a second thread waits for the values. What it reports goes to
-// the message presenter and the logger seam, neither of which comes back here.
-void InitializeFiles();
+// calls do nothing but give the first call's answer. Programs call it first
+// thing and stop when it gives false: the user has no home folder (HOME unset,
+// no entry in the user database), which it reports, and the folders that lie
+// there stay empty. The functions of this unit and TFile that need a folder
+// call it as well, so tests and tools may skip it. Thread-safe: a second
+// thread waits for the values. What it reports goes to the message presenter
+// and the logger seam, neither of which comes back here.
+bool InitializeFiles();
 
 // Fixed by InitializeFiles; folder names end with "/".
 extern std::string StartDir;

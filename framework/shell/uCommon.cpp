@@ -368,7 +368,8 @@ void InitializeFramework(bool Light) {
   InstallSoundOutput();
   SetMessageDialogSound(PlaySystemSound);
   InstallLongOperationHooks();
-  InitializeFiles();
+  // Without a home folder there is nowhere to keep settings: the message says so.
+  if (!InitializeFiles()) std::exit(1);
   if (!Light) {
     // Another copy runs and has taken this command line.
     if (!InitInstance()) std::exit(1);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "FileContent.h"
@@ -40,7 +42,7 @@ class TScopedEnv {
 };
 
 TEST(Files, FoldersOfThePrivateEnvironment) {
-  InitializeFiles();
+  EXPECT_TRUE(InitializeFiles());
   const std::string Root = PrivateFolders.Root.Path + "/";
   const std::string Internal = GetProjectInfo(piInternalName);
   ASSERT_FALSE(Internal.empty());
@@ -50,7 +52,7 @@ TEST(Files, FoldersOfThePrivateEnvironment) {
   EXPECT_EQ(WinDir, "/");
   EXPECT_EQ(StartDir, std::filesystem::current_path().string() + "/");
   EXPECT_EQ(TempDir, Root);
-  EXPECT_EQ(AppTempDir, Root + "_" + Internal + "-" + std::to_string(geteuid()) + "/");
+  EXPECT_EQ(AppTempDir, Root + "run/" + Internal + "/");
   EXPECT_TRUE(std::filesystem::is_directory(AppTempDir));
   EXPECT_EQ(std::filesystem::status(AppTempDir).permissions(), std::filesystem::perms::owner_all)
       << "copies of files being edited are for this user's eyes only";
@@ -64,59 +66,138 @@ TEST(Files, FoldersOfThePrivateEnvironment) {
             Environment.end());
 }
 
-// A temporary folder of the program's name that another user could reach is
-// never used: protected rewrites go to a fresh private folder beside it.
-TEST(Files, TempFolderNotOursAloneIsNeverUsed) {
-  const std::string Wanted = "_" + GetProjectInfo(piInternalName) + "-" + std::to_string(geteuid());
+// The names below a folder, with the kind of each (folder, link, other).
+std::vector<std::string> Tree(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder)) {
+    const char Kind = Entry.is_symlink() ? '@' : Entry.is_directory() ? '/' : ' ';
+    Names.push_back(Entry.path().string().substr(Folder.size()) + Kind);
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+// The single instance and the copies of files being edited live in a folder no
+// other user can make, take or plant links in: the runtime folder when it is
+// the user's alone, else one in the user's cache folder, else the settings
+// folder. The shared temporary folder is never used, so a folder of the old
+// name planted there changes nothing; and a start leaves nothing new behind.
+TEST(Files, PrivateTempFolderIsOneNoOtherUserCanTake) {
+  const std::string Internal = GetProjectInfo(piInternalName);
   if (InTestChild()) {
     const std::string Root = std::string(std::getenv("TORVANE_TEST_ROOT")) + "/";
-    setenv("TMPDIR", Root.c_str(), 1);
+    for (const auto& [Name, Folder] : {std::pair{"TMPDIR", "tmp"}, std::pair{"XDG_RUNTIME_DIR", "run"},
+                                       std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_CONFIG_HOME", "config"}})
+      setenv(Name, (Root + Folder).c_str(), 1);
     TScriptedAnswers Answers;
-    InitializeFiles();
-    EXPECT_EQ(AppTempDir.compare(0, Wanted.size() + Root.size() + 1, Root + Wanted + "-"), 0) << AppTempDir;
+    EXPECT_TRUE(InitializeFiles());
+    EXPECT_EQ(AppTempDir, Root + std::getenv("TORVANE_TEST_EXPECTED")) << AppTempDir;
     struct stat Status {};
     ASSERT_EQ(lstat(AppTempDir.c_str(), &Status), 0);
     EXPECT_TRUE(S_ISDIR(Status.st_mode));
     EXPECT_EQ(Status.st_uid, geteuid());
-    EXPECT_EQ(Status.st_mode & 0777, 0700u);
+    if (AppTempDir != UserDataDir) {
+      EXPECT_EQ(Status.st_mode & 0777, 0700u);
+    }
     EXPECT_TRUE(WriteStringToFile(Root + "target.txt", "new", false, 1));
-    EXPECT_TRUE(Answers.Requests.empty());
+    EXPECT_EQ(Answers.Requests.size(), std::size_t(std::getenv("TORVANE_TEST_REPORT") ? 1 : 0));
     return;
   }
+  const bool Root = geteuid() == 0;
+  // A folder that another user made: one of another owner where that can be
+  // arranged, else one open to everybody.
+  const auto Foreign = [Root](const std::string& Folder) {
+    ASSERT_EQ(mkdir(Folder.c_str(), 0777), 0);
+    ASSERT_EQ(Root ? chown(Folder.c_str(), 65534, 65534) : chmod(Folder.c_str(), 0777), 0);
+  };
+  const auto Private = [](const std::string& Folder) { ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0); };
+  const std::string Program = Internal + "/";
+  const std::string Settings = "config/" + GetProjectInfo(piCompanyName) + "/" + Program;
   const struct {
     const char* Name;
-    bool NeedsRoot;
-    std::function<void(const std::string& Folder, const std::string& Elsewhere)> Make;
+    std::function<void(const TTempFolder&)> Make;
+    std::string Expected;
+    bool Report;
   } Cases[] = {
-      {"AnotherOwner", true,
-       [](const std::string& Folder, const std::string&) {
-         ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
-         ASSERT_EQ(chown(Folder.c_str(), 65534, 65534), 0);
-       }},
-      {"OpenToOthers", false,
-       [](const std::string& Folder, const std::string&) {
-         ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
-         ASSERT_EQ(chmod(Folder.c_str(), 0777), 0);
-       }},
-      {"Link", false,
-       [](const std::string& Folder, const std::string& Elsewhere) {
-         ASSERT_EQ(symlink(Elsewhere.c_str(), Folder.c_str()), 0);
-       }},
+      {"RuntimeFolder", [&](const TTempFolder& F) { Private(F / "run"); }, "run/" + Program, false},
+      {"RuntimeFolderOpenToOthers",
+       [&](const TTempFolder& F) {
+         Private(F / "run");
+         ASSERT_EQ(chmod((F / "run").c_str(), 0755), 0);
+       },
+       "cache/" + Program, false},
+      {"RuntimeFolderOfAnotherUser", [&](const TTempFolder& F) { Foreign(F / "run"); }, "cache/" + Program, false},
+      {"RuntimeFolderALink",
+       [&](const TTempFolder& F) {
+         Private(F / "elsewhere");
+         ASSERT_EQ(symlink("elsewhere", (F / "run").c_str()), 0);
+       },
+       "cache/" + Program, false},
+      {"NoRuntimeFolder", [](const TTempFolder&) {}, "cache/" + Program, false},
+      {"CacheFolderOfAnotherUser", [&](const TTempFolder& F) { Foreign(F / "cache"); }, Settings, true},
+      {"ProgramFolderOpenToOthers",
+       [&](const TTempFolder& F) {
+         Private(F / "run");
+         Foreign(F / ("run/" + Internal));
+       },
+       Settings, true},
   };
   for (const auto& Case : Cases) {
-    if (Case.NeedsRoot && geteuid() != 0) continue;
-    TTempFolder Root;
-    const std::string Elsewhere = Root / "elsewhere";
-    ASSERT_EQ(mkdir(Elsewhere.c_str(), 0700), 0);
-    Case.Make(Root / Wanted, Elsewhere);
-    // A copy planted where the program would put its own.
-    const std::string Planted =
-        (std::filesystem::is_symlink(Root / Wanted) ? Elsewhere : Root / Wanted) + "/~target.txt";
-    WriteFileBytes(Planted, "planted");
-    EXPECT_EQ(RunTestInChild([&] { setenv("TORVANE_TEST_ROOT", Root.Path.c_str(), 1); }), 0) << Case.Name;
-    EXPECT_EQ(ReadFileBytes(Planted), "planted") << Case.Name;
-    EXPECT_EQ(ReadFileBytes(Root / "target.txt"), "\xEF\xBB\xBFnew") << Case.Name;
+    SCOPED_TRACE(Case.Name);
+    TTempFolder Folder;
+    Private(Folder / "tmp");
+    // The name that the shared temporary folder once had, taken by someone else.
+    Foreign(Folder / ("tmp/_" + Internal + "-" + std::to_string(geteuid())));
+    Case.Make(Folder);
+    const auto Prepare = [&] {
+      setenv("TORVANE_TEST_ROOT", Folder.Path.c_str(), 1);
+      setenv("TORVANE_TEST_EXPECTED", Case.Expected.c_str(), 1);
+      if (Case.Report) setenv("TORVANE_TEST_REPORT", "1", 1);
+    };
+    const std::vector<std::string> TempBefore = Tree(Folder / "tmp");
+    ASSERT_EQ(RunTestInChild(Prepare), 0);
+    const std::vector<std::string> AfterFirst = Tree(Folder.Path);
+    ASSERT_EQ(RunTestInChild(Prepare), 0);
+    EXPECT_EQ(Tree(Folder.Path), AfterFirst) << "a second start finds the first one's folders";
+    EXPECT_EQ(Tree(Folder / "tmp"), TempBefore) << "nothing is made in the shared temporary folder";
+    EXPECT_EQ(ReadFileBytes(Folder / "target.txt"), "\xEF\xBB\xBFnew");
   }
+}
+
+// Without a home folder there is nowhere to keep settings: nothing is made in
+// the folder the program started from, and the message says why.
+TEST(Files, NoHomeFolderStopsWithAMessage) {
+  if (InTestChild()) {
+    TScriptedAnswers Answers;
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_FALSE(InitializeFiles());
+    EXPECT_FALSE(InitializeFiles()) << "the answer stays";
+    EXPECT_TRUE(UserDataDir.empty());
+    EXPECT_TRUE(AppTempDir.empty());
+    EXPECT_TRUE(IniFile.empty());
+    ASSERT_EQ(Answers.Texts().size(), 1u);
+    EXPECT_NE(Answers.Texts()[0].find("The home folder is unknown"), std::string::npos) << Answers.Texts()[0];
+    EXPECT_NE(Answers.Texts()[0].find("54321"), std::string::npos) << Answers.Texts()[0];
+    return;
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "taking a user id without an entry needs root";
+  // Beside this program's private folder, which the other user cannot enter.
+  std::string Start = "/tmp/torvane-no-home-XXXXXX";
+  ASSERT_NE(mkdtemp(Start.data()), nullptr);
+  ASSERT_EQ(chmod(Start.c_str(), 0777), 0);
+  const int Code = RunTestInChild([&] {
+    unsetenv("HOME");
+    // The new program's own private folders for its tests go there too.
+    setenv("TMPDIR", Start.c_str(), 1);
+    if (chdir(Start.c_str()) != 0 || setresgid(54321, 54321, 54321) != 0 || setresuid(54321, 54321, 54321) != 0)
+      _exit(3);
+  });
+  EXPECT_EQ(Code, 0);
+  std::vector<std::string> Made;
+  for (const auto& Entry : std::filesystem::directory_iterator(Start))
+    if (Entry.path().filename().string().rfind("torvane-test-", 0) != 0) Made.push_back(Entry.path());
+  EXPECT_TRUE(Made.empty()) << "made in the folder it started from: " << Made.front();
+  std::filesystem::remove_all(Start);
 }
 
 TEST(Files, ExpandVars) {

@@ -2,6 +2,7 @@
 // a second start hands its command line over and ends with exit code 1, also
 // when both start at once, and a copy killed outright blocks no later start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -9,11 +10,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QtTestSupport.h"
 #include "TestSupport.h"
@@ -32,6 +35,9 @@ class SingleInstance : public ::testing::Test {
     if (!fs::exists(Torvane.toStdString())) GTEST_SKIP() << "the desktop program is not built";
     // A later run of a user who switched the splash and the update check off.
     fs::create_directories(Home / "config/Merrowit/Torvane");
+    // The runtime folder as the login makes it: this user's alone.
+    fs::create_directory(Home / "run");
+    fs::permissions(Home / "run", fs::perms::owner_all);
     std::ofstream(Home / "config/Merrowit/Torvane/Torvane.ini")
         << "[Global Options]\nShowSplashScreenWhenApplicationStarts=0\nAutomaticallyCheckForUpdate=0\n";
   }
@@ -41,7 +47,8 @@ class SingleInstance : public ::testing::Test {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [Name, Value] :
          {std::pair{"HOME", Home.Path}, std::pair{"TMPDIR", Home.Path}, std::pair{"XDG_CONFIG_HOME", Home / "config"},
-          std::pair{"XDG_DATA_HOME", Home / "data"}})
+          std::pair{"XDG_DATA_HOME", Home / "data"}, std::pair{"XDG_RUNTIME_DIR", Home / "run"},
+          std::pair{"XDG_CACHE_HOME", Home / "cache"}})
       Environment.insert(Name, QString::fromStdString(Value));
     Environment.insert("QT_QPA_PLATFORM", "offscreen");
     Environment.insert("LC_ALL", "C.UTF-8");
@@ -132,6 +139,58 @@ TEST_F(SingleInstance, ACopyKilledOutrightBlocksNoLaterStart) {
   EXPECT_EQ(ExitCode(*Closer), 1);
   EXPECT_EQ(ExitCode(*Next), 0) << "the next start runs and takes later command lines";
 }
+
+// What another user may have done to the folders the guard could use.
+struct TSquat {
+  const char* Name;
+  void (*Make)(const TTempFolder& Home);
+};
+
+class SquattedFolders : public SingleInstance, public ::testing::WithParamInterface<TSquat> {};
+
+// Another user took the name the shared temporary folder once held, or the
+// runtime folder is not the user's alone: the guard still keeps one copy, and
+// no start leaves a folder behind.
+TEST_P(SquattedFolders, StillOneCopyAndNothingLeftBehind) {
+  GetParam().Make(Home);
+  const auto Entries = [this] {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Home.Path)) Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  };
+  auto First = Start({});
+  AwaitListening([&] { return Listening(); });
+  ASSERT_TRUE(Listening());
+  const std::vector<std::string> Before = Entries();
+  for (int Later = 0; Later < 2; ++Later) {
+    auto Again = Start({});
+    EXPECT_EQ(ExitCode(*Again), 1) << "a second copy ran";
+  }
+  auto Closer = Start({"-Exit"});
+  EXPECT_EQ(ExitCode(*Closer), 1);
+  EXPECT_EQ(ExitCode(*First), 0);
+  EXPECT_EQ(Entries(), Before) << "a start left a folder in the shared temporary folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SquattedFolders,
+                         ::testing::Values(TSquat{"OldNameTakenInTheSharedTemporaryFolder",
+                                                  [](const TTempFolder& Home) {
+                                                    const std::string Taken =
+                                                        Home / ("_Torvane-" + std::to_string(geteuid()));
+                                                    fs::create_directory(Taken);
+                                                    fs::permissions(Taken, fs::perms::all);
+                                                    if (geteuid() == 0)
+                                                      static_cast<void>(chown(Taken.c_str(), 65534, 65534));
+                                                  }},
+                                           TSquat{"RuntimeFolderOpenToOthers",
+                                                  [](const TTempFolder& Home) {
+                                                    fs::permissions(Home / "run",
+                                                                    fs::perms::owner_all | fs::perms::group_read |
+                                                                        fs::perms::group_exec | fs::perms::others_read |
+                                                                        fs::perms::others_exec);
+                                                  }}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 
