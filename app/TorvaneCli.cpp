@@ -16,6 +16,7 @@
 #include "app/uResultJson.h"
 #include "app/uSuite.h"
 #include "app/uTestFiles.h"
+#include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
@@ -115,8 +116,12 @@ std::string LevelList() {
 
 std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
 
+// One message on one line of stderr: a name in it may hold any byte (EscapeBytes).
+void Say(const std::string& Message) { std::cerr << "torvane-cli: " << EscapeBytes(Message) << '\n'; }
+
 int UsageError(const std::string& Message) {
-  std::cerr << "torvane-cli: " << Message << "\nTry 'torvane-cli --help'.\n";
+  Say(Message);
+  std::cerr << "Try 'torvane-cli --help'.\n";
   return ExitUsage;
 }
 
@@ -310,13 +315,17 @@ int ParseArguments(int Argc, char** Argv, TCliOptions& Options) {
   return -1;
 }
 
-// Messages go to stderr; questions get the negative answer.
+// Messages go to stderr, one line each; questions get the negative answer.
 class TCliPresenter {
  public:
   TDlgButton operator()(const TMessageRequest& Request) {
-    std::string Text = ReplaceParam(Request.Text, Request.Args);
+    // The message's own line breaks part its sentences; those in names are shown as escapes.
+    std::string Text = Request.Text;
     std::replace(Text.begin(), Text.end(), '\n', ' ');
-    std::cerr << "torvane-cli: " << MessageLevelStr(Request.Level) << ": " << Text << '\n';
+    std::vector<std::string> Args;
+    for (const std::string& Arg : Request.Args) Args.push_back(EscapeBytes(Arg));
+    std::cerr << "torvane-cli: " << MessageLevelStr(Request.Level) << ": " << ReplaceParam(EscapeBytes(Text), Args)
+              << '\n';
     Reported = true;
     return Request.RetryQuestion ? dbIgnore : dbCancel;
   }
@@ -335,18 +344,22 @@ class TCliView : public TBenchmarkView {
     LinesSeen = 0;
     Tail.clear();
   }
+  // The header goes out when the run starts; the rest waits for PrintTail.
   void AddLine(const std::string& Line) override {
     ClearProgress();
     if (Quiet) return;
-    if (++LinesSeen > ResultLineCount)
-      Tail.push_back(Line);
-    else
+    if (++LinesSeen == 1)
       std::cout << Line << std::endl;
+    else
+      Tail.push_back(Line);
   }
-  // The lines kept after the four, with Details first.
-  void PrintTail(const std::vector<std::string>& Details) {
+  // The lines kept: the three result lines, the first one saying the outcome
+  // as Result has it now (Ctrl+C may have cut short the wait for the history
+  // after the run), then Details, then the rest.
+  void PrintTail(const TBenchmarkResult& Result, const std::vector<std::string>& Details) {
     if (Quiet) return;
-    for (const std::string& Line : Details) std::cout << Line << '\n';
+    if (!Tail.empty()) Tail.front() = ResultLines(Result).front();
+    Tail.insert(Tail.begin() + std::ptrdiff_t(std::min(Tail.size(), ResultLineCount)), Details.begin(), Details.end());
     for (const std::string& Line : Tail) std::cout << Line << '\n';
     Tail.clear();
   }
@@ -384,7 +397,7 @@ class TCliView : public TBenchmarkView {
  private:
   void DrawProgress(std::int64_t Position);
 
-  static constexpr int ResultLineCount = 4;
+  static constexpr std::size_t ResultLineCount = 3;
   const TCliOptions& Options;
   bool ShowProgress;
   bool Quiet;
@@ -418,10 +431,8 @@ void TCliView::DrawProgress(std::int64_t Position) {
   DrawnWidth = int(Bar.size()) + 1;
 }
 
-// Invalid UTF-8 in a file name becomes U+FFFD, so the object is always valid.
-void PrintJson(const json& Object) {
-  std::cout << Object.dump(2, ' ', false, json::error_handler_t::replace) << std::endl;
-}
+// Valid UTF-8 whatever the file name: every string as JsonOutput escapes it.
+void PrintJson(const json& Object) { std::cout << JsonOutput(Object) << std::endl; }
 
 // What a run would do, from the settings read exactly as the run reads them.
 int DryRun(const TCliOptions& Options) {
@@ -432,7 +443,7 @@ int DryRun(const TCliOptions& Options) {
     else
       std::cout << HeaderLine(Plan) << '\n';
   } catch (const EConvertError& Error) {
-    std::cerr << "torvane-cli: " << Error.what() << '\n';
+    Say(Error.what());
     return ExitUsage;
   }
   return Printed(ExitOk);
@@ -522,26 +533,34 @@ int RunCase(TProcess& Process, const TBenchmarkSettings& Settings, TCliView& Vie
   try {
     Start = RunBenchmark(Process, Settings, View, Result);
   } catch (const EConvertError& Error) {
-    std::cerr << "torvane-cli: " << Error.what() << '\n';
+    Say(Error.what());
     return ExitUsage;
   }
   View.ClearProgress();
   if (Start == TRunStart::Refused) {
-    std::cerr << "torvane-cli: " << (Result.ErrorText.empty() ? View.Refusal : Result.ErrorText) << '\n';
+    Say(Result.ErrorText.empty() ? View.Refusal : Result.ErrorText);
     return ExitUsage;
   }
   // A failure the framework did not report itself (a file replaced during the open) is said here.
   if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty() && !TCliPresenter::Reported)
-    std::cerr << "torvane-cli: " << Result.ErrorText << '\n';
+    Say(Result.ErrorText);
   return -1;
+}
+
+// Stores the run unless --no-history. Ctrl+C while another program holds the
+// history locked ends the wait at once, and the run counts as aborted.
+void Store(const TCliOptions& Options, TBenchmarkResult& Result) {
+  if (Options.NoHistory) return;
+  const THistoryWait Wait{THistoryWait().Milliseconds, [] { return os::StopSignal() != 0; }};
+  if (StoreRun(Result, Wait) == TStoreOutcome::Interrupted) Result.Outcome = TRunOutcome::Aborted;
 }
 
 int RunTest(TProcess& Process, const TCliOptions& Options, TCliView& View) {
   TBenchmarkResult Result;
   if (const int Code = RunCase(Process, Options.Settings, View, Result); Code >= 0) return Code;
-  View.PrintTail(Options.Details ? DetailLines(Result) : std::vector<std::string>());
+  Store(Options, Result);
+  View.PrintTail(Result, Options.Details ? DetailLines(Result) : std::vector<std::string>());
   if (Options.Json) PrintJson(ResultJson(Result));
-  if (!Options.NoHistory) StoreRun(Result);
   return Printed(ExitCodeOf(Result));
 }
 
@@ -558,7 +577,7 @@ int RunSuite(TProcess& Process, const TCliOptions& Options, TCliView& View) {
       Code = Refused;
       break;
     }
-    if (!Options.NoHistory) StoreRun(Result);
+    Store(Options, Result);
     Results.push_back(std::move(Result));
     const TBenchmarkResult& Last = Results.back();
     Code = Last.Outcome == TRunOutcome::Done || os::StopSignal() != 0 ? ExitCodeOf(Last) : ExitFailure;
@@ -604,8 +623,7 @@ bool StartLanguage(const std::string& Name) {
   if (Dictionary->LanguageIndex >= 0) return true;
   std::string Known;
   for (const std::string& Language : Dictionary->Languages) Known += ", " + Language;
-  std::cerr << "torvane-cli: --language: no dictionary " << Name << ".csv in " << WorkDir << "Languages (English"
-            << Known << ")\nTry 'torvane-cli --help'.\n";
+  UsageError("--language: no dictionary " + Name + ".csv in " + WorkDir + "Languages (English" + Known + ")");
   FreeDictionary();
   return false;
 }
@@ -618,6 +636,9 @@ int main(int Argc, char** Argv) {
   LoadNumberLocale();
   TCliOptions Options;
   if (const int Code = ParseArguments(Argc, Argv, Options); Code >= 0) return Code;
+  SetMessagePresenter(TCliPresenter());
+  // Without a home folder there is nowhere to keep the log and the history: the message says so.
+  if (!InitializeFiles()) return ExitFailure;
   InitializeLog();
   if (MainLog) MainLog->LoggingLevel = Options.LogLevel;
   if (!StartLanguage(Options.Language)) {

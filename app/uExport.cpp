@@ -40,10 +40,12 @@ json RunJson(const THistoryRun& Run) {
   return Object;
 }
 
-// The CSV columns: a heading and how a run fills it.
+// The CSV columns: a heading, how a run fills it, and whether it holds text
+// (rather than plain numbers), which a spreadsheet must never run as a formula.
 struct TCsvColumn {
   const char* Title;
   std::string (*Value)(const THistoryRun&);
+  bool Text = false;
 };
 
 std::string Plain(std::int64_t Value) { return std::to_string(Value); }
@@ -54,13 +56,13 @@ std::string Percentile(const THistoryRun& Run, double Fraction) {
 
 const std::vector<TCsvColumn> CsvColumns = {
     {"id", [](const THistoryRun& Run) { return Plain(Run.Id); }},
-    {"time", [](const THistoryRun& Run) { return RunTimestamp(Run.Time); }},
-    {"test", [](const THistoryRun& Run) { return std::string(TestName(Run.Result.Plan.Test)); }},
-    {"file", [](const THistoryRun& Run) { return Run.Result.Plan.FileName; }},
-    {"device", [](const THistoryRun& Run) { return Run.Device.Device; }},
-    {"mount_point", [](const THistoryRun& Run) { return Run.Device.MountPoint; }},
-    {"file_system", [](const THistoryRun& Run) { return Run.Device.FileSystemType; }},
-    {"model", [](const THistoryRun& Run) { return Run.Device.Model; }},
+    {"time", [](const THistoryRun& Run) { return RunTimestamp(Run.Time); }, true},
+    {"test", [](const THistoryRun& Run) { return std::string(TestName(Run.Result.Plan.Test)); }, true},
+    {"file", [](const THistoryRun& Run) { return Run.Result.Plan.FileName; }, true},
+    {"device", [](const THistoryRun& Run) { return Run.Device.Device; }, true},
+    {"mount_point", [](const THistoryRun& Run) { return Run.Device.MountPoint; }, true},
+    {"file_system", [](const THistoryRun& Run) { return Run.Device.FileSystemType; }, true},
+    {"model", [](const THistoryRun& Run) { return Run.Device.Model; }, true},
     {"file_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.FileSize); }},
     {"buffer_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.BufferSize); }},
     {"random", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.Random); }},
@@ -70,9 +72,10 @@ const std::vector<TCsvColumn> CsvColumns = {
     {"jobs", [](const THistoryRun& Run) { return Plain(Run.Result.Jobs); }},
     {"passes", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.Measure.Passes); }},
     {"data",
-     [](const THistoryRun& Run) { return std::string(DataKindNames[std::size_t(Run.Result.Plan.Measure.Data)]); }},
-    {"outcome", [](const THistoryRun& Run) { return OutcomeName(Run.Result.Outcome); }},
-    {"error", [](const THistoryRun& Run) { return Run.Result.ErrorText; }},
+     [](const THistoryRun& Run) { return std::string(DataKindNames[std::size_t(Run.Result.Plan.Measure.Data)]); },
+     true},
+    {"outcome", [](const THistoryRun& Run) { return OutcomeName(Run.Result.Outcome); }, true},
+    {"error", [](const THistoryRun& Run) { return Run.Result.ErrorText; }, true},
     {"bytes", [](const THistoryRun& Run) { return Plain(Run.Result.Bytes); }},
     {"nanoseconds", [](const THistoryRun& Run) { return Plain(Run.Result.ElapsedNanoseconds); }},
     {"speed", [](const THistoryRun& Run) { return Plain(Run.Result.Speed); }},
@@ -85,7 +88,7 @@ const std::vector<TCsvColumn> CsvColumns = {
     {"verified", [](const THistoryRun& Run) { return Flag(Run.Result.Verified); }},
     {"verified_bytes", [](const THistoryRun& Run) { return Plain(Run.Result.VerifiedBytes); }},
     {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
-    {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }}};
+    {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }, true}};
 
 std::vector<std::string> PanelLines(const TBenchmarkResult& Result) {
   std::vector<std::string> Lines = {HeaderLine(Result.Plan)};
@@ -174,6 +177,13 @@ std::string ExportMarkdown(const std::vector<THistoryRun>& Runs) {
   return Text;
 }
 
+std::string CsvTextField(std::string_view Field) {
+  // A single quote in front is the spreadsheets' own mark for "text, not a formula".
+  if (!Field.empty() && std::string_view("=+-@\t\r").find(Field.front()) != std::string_view::npos)
+    return CsvField("'" + std::string(Field));
+  return CsvField(Field);
+}
+
 std::string CsvField(std::string_view Field) {
   if (Field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(Field);
   std::string Quoted = "\"";
@@ -187,7 +197,8 @@ std::string ExportCsv(const std::vector<THistoryRun>& Runs) {
   std::string Text = Joined(Fields, ",") + "\r\n";
   for (const THistoryRun& Run : Runs) {
     Fields.clear();
-    for (const TCsvColumn& Column : CsvColumns) Fields.push_back(CsvField(Column.Value(Run)));
+    for (const TCsvColumn& Column : CsvColumns)
+      Fields.push_back(Column.Text ? CsvTextField(Column.Value(Run)) : CsvField(Column.Value(Run)));
     Text += Joined(Fields, ",") + "\r\n";
   }
   return Text;
@@ -196,7 +207,7 @@ std::string ExportCsv(const std::vector<THistoryRun>& Runs) {
 std::string ExportJson(const std::vector<THistoryRun>& Runs) {
   json Array = json::array();
   for (const THistoryRun& Run : Runs) Array.push_back(RunJson(Run));
-  return Array.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return JsonOutput(Array) + "\n";
 }
 
 std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format) {

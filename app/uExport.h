@@ -36,13 +36,18 @@ std::string ExportText(const std::vector<THistoryRun>& Runs);
 // A table of the run-list columns; "|" in a cell escaped, line breaks turned to spaces.
 std::string ExportMarkdown(const std::vector<THistoryRun>& Runs);
 // A header, then one row per run with every stored figure in plain numbers
-// (bytes, nanoseconds); fields quoted where RFC 4180 needs it, lines ended by CR LF.
+// (bytes, nanoseconds) and the texts as CsvTextField gives them; fields quoted
+// where RFC 4180 needs it, lines ended by CR LF.
 std::string ExportCsv(const std::vector<THistoryRun>& Runs);
 // A JSON array: per run its key ("id") and the UTC time it was stored ("time"),
 // then the object torvane-cli --json prints of a run, with the device facts
 // stored; its version, timestamp, host and kernel are those of the export.
+// Written as JsonOutput writes it.
 std::string ExportJson(const std::vector<THistoryRun>& Runs);
 std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format);
 
 // One CSV field: quoted, with quotes doubled, when it holds a comma, a quote or a line break.
 std::string CsvField(std::string_view Field);
+// A CSV field of text: a text that begins with "=", "+", "-", "@", a tab or a
+// CR, which a spreadsheet would run as a formula, gets a single quote in front.
+std::string CsvTextField(std::string_view Field);

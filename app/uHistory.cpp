@@ -16,9 +16,11 @@
 
 #include "app/uExport.h"
 #include "app/uResultJson.h"
+#include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "platform/uOsClock.h"
 
 namespace {
 
@@ -71,7 +73,9 @@ constexpr const char* RunColumns =
     "verify_mismatch, notes";
 constexpr int StoredColumnCount = 33;
 
-constexpr int BusyTimeoutMs = 10000;
+// SQLite's own wait for a lock cannot be cut short, so it answers "busy" at
+// once and the history waits itself, asking between steps whether to go on.
+constexpr int WaitStepMs = 10;
 
 // Texts are stored as their bytes: a file name need not be valid UTF-8.
 QVariant Bytes(const std::string& Text) { return QByteArray(Text.data(), qsizetype(Text.size())); }
@@ -190,6 +194,15 @@ THistoryRun ReadRun(const QSqlQuery& Query) {
 
 std::string QueryError(const QSqlQuery& Query) { return Query.lastError().text().toStdString(); }
 
+// SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
+bool IsBusy(const QSqlError& Error) {
+  bool Number = false;
+  const int Code = Error.nativeErrorCode().toInt(&Number) & 0xFF;
+  return Number && (Code == 5 || Code == 6);
+}
+
+std::string Seconds(int Milliseconds) { return std::to_string((Milliseconds + 999) / 1000); }
+
 std::atomic<int> ConnectionCount{0};
 
 // Characters, not bytes: UTF-8 continuation bytes take no column.
@@ -223,44 +236,80 @@ class THistory::TImpl {
     QSqlDatabase::removeDatabase(Connection);
   }
 
+  // Attempt, and again while another program holds the lock, until the wait
+  // is over or interrupted; false with Error when it fails.
+  bool Patiently(const QSqlQuery& Query, const std::function<bool()>& Attempt, std::string& Error);
   // Runs Sql; false with Error when it fails.
   bool Exec(const QString& Sql, std::string& Error) {
     QSqlQuery Query(Db);
-    if (Query.exec(Sql)) return true;
-    Error = QueryError(Query);
-    return false;
+    return Patiently(
+        Query, [&] { return Query.exec(Sql); }, Error);
   }
   // BEGIN IMMEDIATE takes the write lock at once, waiting for another writer,
   // so two programs never both hold a read lock and wait for each other.
   bool Begin(std::string& Error) { return Exec("BEGIN IMMEDIATE", Error); }
   bool Commit(std::string& Error) {
     if (Exec("COMMIT", Error)) return true;
-    std::string Ignored;
-    Exec("ROLLBACK", Ignored);
+    Rollback();
     return false;
   }
+  // Keeps what ended the failed operation's wait.
   bool Rollback() {
+    const TWaitEnd Kept = Ended;
     std::string Ignored;
-    return Exec("ROLLBACK", Ignored);
+    const bool Done = Exec("ROLLBACK", Ignored);
+    Ended = Kept;
+    return Done;
   }
 
-  // -1 when the file is no database.
+  // -1 when the file is no database or could not be read.
   int Version(std::string& Error) {
     QSqlQuery Query(Db);
-    if (Query.exec("PRAGMA user_version") && Query.next()) return Query.value(0).toInt();
-    Error = QueryError(Query);
+    if (Patiently(
+            Query, [&] { return Query.exec("PRAGMA user_version"); }, Error) &&
+        Query.next())
+      return Query.value(0).toInt();
+    if (Error.empty()) Error = QueryError(Query);
     return -1;
   }
   bool Upgrade(std::string& Error);
+  // An interrupted wait is the caller's to tell.
   void Refuse(const std::string& Text, const std::vector<std::string>& Args) {
-    Warning(Text, Args);
+    if (Ended != TWaitEnd::Interrupted) Warning(Text, Args);
     Close();
   }
+
+  enum class TWaitEnd : std::uint8_t { None, Busy, Interrupted };
 
   QString Connection;
   QSqlDatabase Db;
   std::string FileName;
+  THistoryWait Wait;
+  TWaitEnd Ended = TWaitEnd::None;
 };
+
+bool THistory::TImpl::Patiently(const QSqlQuery& Query, const std::function<bool()>& Attempt, std::string& Error) {
+  Ended = TWaitEnd::None;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wait.Milliseconds);
+  while (!Attempt()) {
+    if (!IsBusy(Query.lastError())) {
+      Error = QueryError(Query);
+      return false;
+    }
+    if (Wait.Interrupted && Wait.Interrupted()) {
+      Ended = TWaitEnd::Interrupted;
+      Error = "the wait for another program's lock was interrupted";
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= Deadline) {
+      Ended = TWaitEnd::Busy;
+      Error = "the history is busy: another program has held it locked for " + Seconds(Wait.Milliseconds) + " s";
+      return false;
+    }
+    os::SleepMs(WaitStepMs);
+  }
+  return true;
+}
 
 bool THistory::TImpl::Open(const std::string& Name) {
   Close();
@@ -279,7 +328,7 @@ bool THistory::TImpl::Open(const std::string& Name) {
   if (!Folder.empty() && !CreateDirEx(Folder)) return false;
   Db = QSqlDatabase::addDatabase("QSQLITE", Connection);
   Db.setDatabaseName(QString::fromStdString(Name));
-  Db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+  Db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
   if (!Db.open()) {
     Refuse("The run history %1 cannot be opened: %2. Runs are not stored.",
            {Name, Db.lastError().text().toStdString()});
@@ -289,6 +338,11 @@ bool THistory::TImpl::Open(const std::string& Name) {
   // program can read: SQLite touches a file only when it writes.
   std::string Error;
   const int Found = Version(Error);
+  if (Found < 0 && Ended == TWaitEnd::Busy) {
+    Refuse("The run history %1 is busy: another program has held it locked for %2 s. Runs are not stored.",
+           {Name, Seconds(Wait.Milliseconds)});
+    return false;
+  }
   if (Found < 0) {
     Refuse("The file %1 is no run history (%2). It is left as it is; runs are not stored.", {Name, Error});
     return false;
@@ -329,6 +383,8 @@ THistory::~THistory() = default;
 bool THistory::Open(const std::string& FileName) { return Impl->Open(FileName); }
 bool THistory::IsOpen() const { return Impl->Db.isOpen(); }
 const std::string& THistory::FileName() const { return Impl->FileName; }
+void THistory::SetWait(THistoryWait Wait) { Impl->Wait = std::move(Wait); }
+bool THistory::Interrupted() const { return Impl->Ended == TImpl::TWaitEnd::Interrupted; }
 
 bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Device, std::string& Error) {
   if (!IsOpen()) {
@@ -341,8 +397,8 @@ bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Devic
   for (int i = 1; i < StoredColumnCount; ++i) Marks += ", ?";
   Query.prepare(QString("INSERT INTO runs (%1) VALUES (%2)").arg(RunColumns, Marks));
   BindRun(Query, Result, Device);
-  if (!Query.exec()) {
-    Error = QueryError(Query);
+  if (!Impl->Patiently(
+          Query, [&] { return Query.exec(); }, Error)) {
     Impl->Rollback();
     return false;
   }
@@ -359,8 +415,9 @@ std::vector<THistoryRun> THistory::Runs(const THistoryFilter& Filter) {
                     .arg(RunColumns));
   for (int i = 0; i < 2; ++i) Query.addBindValue(Bytes(Filter.Test));
   for (int i = 0; i < 4; ++i) Query.addBindValue(Bytes(Filter.Device));
-  if (!Query.exec()) {
-    Warning("The run history %1 cannot be read: %2", {Impl->FileName, QueryError(Query)});
+  if (std::string Error; !Impl->Patiently(
+          Query, [&] { return Query.exec(); }, Error)) {
+    Warning("The run history %1 cannot be read: %2", {Impl->FileName, Error});
     return Found;
   }
   while (Query.next()) Found.push_back(ReadRun(Query));
@@ -377,8 +434,8 @@ bool THistory::Delete(const std::vector<std::int64_t>& Ids, std::string& Error) 
   Query.prepare("DELETE FROM runs WHERE id = ?");
   for (std::int64_t Id : Ids) {
     Query.bindValue(0, qint64(Id));
-    if (!Query.exec()) {
-      Error = QueryError(Query);
+    if (!Impl->Patiently(
+            Query, [&] { return Query.exec(); }, Error)) {
       Impl->Rollback();
       return false;
     }
@@ -390,8 +447,9 @@ std::vector<std::string> THistory::Devices() {
   std::vector<std::string> Labels;
   if (!IsOpen()) return Labels;
   QSqlQuery Query(Impl->Db);
-  if (!Query.exec("SELECT DISTINCT device, mount_point, model FROM runs")) {
-    Warning("The run history %1 cannot be read: %2", {Impl->FileName, QueryError(Query)});
+  if (std::string Error; !Impl->Patiently(
+          Query, [&] { return Query.exec("SELECT DISTINCT device, mount_point, model FROM runs"); }, Error)) {
+    Warning("The run history %1 cannot be read: %2", {Impl->FileName, Error});
     return Labels;
   }
   while (Query.next()) {
@@ -403,15 +461,28 @@ std::vector<std::string> THistory::Devices() {
   return Labels;
 }
 
-bool StoreRun(const TBenchmarkResult& Result) {
+namespace {
+
+TStoreOutcome NotStored(const THistory& History) {
+  if (!History.Interrupted()) return TStoreOutcome::Failed;
+  Warning("The run was not stored in the run history %1: the wait for another program's lock was interrupted.",
+          {History.FileName()});
+  return TStoreOutcome::Interrupted;
+}
+
+}  // namespace
+
+TStoreOutcome StoreRun(const TBenchmarkResult& Result, const THistoryWait& Wait) {
   THistory History;
-  if (!History.Open()) return false;
+  History.SetWait(Wait);
+  if (!History.Open()) return NotStored(History);
   const os::TDeviceFacts Device =
       Result.Plan.Test == TBenchmarkTest::Memory ? os::TDeviceFacts{} : os::DeviceFacts(Result.Plan.FileName);
   std::string Error;
-  if (History.Add(Result, Device, Error)) return true;
+  if (History.Add(Result, Device, Error)) return TStoreOutcome::Stored;
+  if (History.Interrupted()) return NotStored(History);
   Warning("The run could not be stored in the run history %1: %2", {History.FileName(), Error});
-  return false;
+  return TStoreOutcome::Failed;
 }
 
 namespace {
@@ -425,7 +496,8 @@ void PrintTable(std::ostream& Out, const std::vector<THistoryRun>& Runs) {
   for (TRunColumn Column : Columns) Rows[0].push_back(RunColumnTitle(Column));
   for (const THistoryRun& Run : Runs) {
     Rows.emplace_back();
-    for (TRunColumn Column : Columns) Rows.back().push_back(RunCell(Run, Column));
+    // A device or mount point may hold any byte; the table keeps one line per run.
+    for (TRunColumn Column : Columns) Rows.back().push_back(EscapeBytes(RunCell(Run, Column)));
   }
   std::vector<std::size_t> Widths(Columns.size(), 0);
   for (const auto& Row : Rows)

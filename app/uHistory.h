@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,6 +34,15 @@ std::string DeviceLabel(const os::TDeviceFacts& Device);
 // history.sqlite in the user's data folder.
 std::string HistoryFileName();
 
+// How an operation waits while another program holds the history locked.
+struct THistoryWait {
+  // Then the history counts as busy and the operation fails.
+  int Milliseconds = 10000;
+  // Asked at each step of the wait (every few milliseconds); true ends the
+  // wait at once and the operation fails as interrupted. None: never.
+  std::function<bool()> Interrupted;
+};
+
 class THistory {
  public:
   // The layout this program writes (PRAGMA user_version); an older file is
@@ -48,13 +58,19 @@ class THistory {
   // older layout. A file that is no history or one of a newer version is
   // reported through the message routines and left untouched: false, and the
   // history stays closed (the program goes on without it).
+  // A history that another program holds locked for longer than the wait is
+  // reported as busy; an interrupted wait is not reported (see Interrupted).
   bool Open(const std::string& FileName = HistoryFileName());
   bool IsOpen() const;
   const std::string& FileName() const;
+  // For the operations from now on.
+  void SetWait(THistoryWait Wait);
+  // True when the last operation failed because its wait was interrupted.
+  bool Interrupted() const;
 
   // Stores the run and the device facts in one transaction: all of it or
   // nothing. False with Error when the history is closed or the write failed.
-  // Waits a few seconds for another program that is writing at the same time.
+  // Waits for another program that is writing at the same time (SetWait).
   bool Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Device, std::string& Error);
   // The runs that pass the filter, oldest first. A failure is reported through
   // the message routines; the runs are those read until then.
@@ -69,11 +85,14 @@ class THistory {
   std::unique_ptr<TImpl> Impl;
 };
 
+enum class TStoreOutcome : std::uint8_t { Stored, Failed, Interrupted };
+
 // Stores a run that ran (done, aborted or failed, as its outcome says) in the
 // user's history with the facts of the device of its test file (none for the
-// memory test). A failure is reported as a warning
-// through the message routines: the run itself is not affected. True when stored.
-bool StoreRun(const TBenchmarkResult& Result);
+// memory test), waiting for other programs as Wait says. A run that is not
+// stored, also after an interrupted wait, is reported as a warning through
+// the message routines: the run itself is not affected.
+TStoreOutcome StoreRun(const TBenchmarkResult& Result, const THistoryWait& Wait = {});
 
 // torvane-cli history: the stored runs that pass the filter as a table (date,
 // test, device, size, block, MB/s, IOPS, p99) or, with Json, one JSON array.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "platform/uOsFile.h"
@@ -103,7 +104,20 @@ json ResultJsonWith(const TBenchmarkResult& Result, const json& Device) {
   return Object;
 }
 
+void EscapeStrings(json& Value) {
+  if (Value.is_string())
+    Value = EscapeBytes(Value.get_ref<const std::string&>());
+  else if (Value.is_structured())
+    for (json& Item : Value) EscapeStrings(Item);
+}
+
 }  // namespace
+
+std::string JsonOutput(const json& Value, int Indent) {
+  json Escaped = Value;
+  EscapeStrings(Escaped);
+  return Escaped.dump(Indent);
+}
 
 json PlanJson(const TBenchmarkPlan& Plan) {
   const bool Memory = Plan.Test == TBenchmarkTest::Memory;

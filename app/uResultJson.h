@@ -5,6 +5,7 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,12 @@ nlohmann::ordered_json PlanJson(const TBenchmarkPlan& Plan);
 nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result);
 // The same with device facts known from elsewhere (a stored run).
 nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result, const os::TDeviceFacts& Device);
+
+// Value as the text torvane-cli and the exports write: every string in it
+// passes EscapeBytes (uEscapes.h) first, so any name, whatever its bytes, gives
+// a valid UTF-8 string of its own that UnescapeString turns back into the name.
+// Indent as nlohmann's dump takes it (-1: one line).
+std::string JsonOutput(const nlohmann::ordered_json& Value, int Indent = 2);
 
 // The names of the outcomes, in the order of TRunOutcome.
 inline constexpr std::array<std::string_view, 3> OutcomeNames = {"done", "aborted", "failed"};

@@ -1,6 +1,7 @@
-// Stores runs whose texts hold commas, quotes and line breaks in a fresh
-// history in the folder given, then writes them out as runs.csv and runs.json
-// for tests/app/history_formats.py to read back.
+// Stores runs whose texts hold commas, quotes, line breaks, bytes that are no
+// UTF-8 and what a spreadsheet would run as a formula in a fresh history in the
+// folder given, then writes them out as runs.csv and runs.json for
+// tests/app/history_formats.py to read back.
 #include <fstream>
 #include <iostream>
 
@@ -14,8 +15,16 @@ int main(int argc, char** argv) {
   }
   const std::string Folder = std::string(argv[1]) + "/";
   // Kept in step with the names history_formats.py expects.
-  const std::vector<std::string> Names = {"/tmp/plain.tmp", "/tmp/a,b.tmp", "/tmp/say \"hi\".tmp",
-                                          "/tmp/two\nlines.tmp", "/tmp/all, \"of\"\r\nit \xe2\x82\xac.tmp"};
+  const std::vector<std::string> Names = {"/tmp/plain.tmp",
+                                          "/tmp/a,b.tmp",
+                                          "/tmp/say \"hi\".tmp",
+                                          "/tmp/two\nlines.tmp",
+                                          "/tmp/all, \"of\"\r\nit \xe2\x82\xac.tmp",
+                                          "/tmp/bad\xff.tmp",
+                                          "/tmp/bad\xfe.tmp",
+                                          "/tmp/back\\slash\\xff.tmp"};
+  const std::vector<std::string> Errors = {
+      "=HYPERLINK(\"http://example.com\")", "+1", "-2", "@SUM(A1)", "\tx", "plain"};
   THistory History;
   if (!History.Open(Folder + "history.sqlite")) return 1;
   for (std::size_t i = 0; i < Names.size(); ++i) {
@@ -30,6 +39,7 @@ int main(int argc, char** argv) {
     Result.Iops = 250 * std::int64_t(i + 1);
     for (int Block = 0; Block < 256; ++Block) Result.Latency.Add(10000 + Block * 10);
     Result.Notes = {"Note " + std::to_string(i) + ", with \"quotes\"."};
+    Result.ErrorText = Errors[i % Errors.size()];
     const os::TDeviceFacts Device = {"/", "ext4", "/dev/sda" + std::to_string(i), "Disk, \"Pro\"\nX", 512, 4096, 1};
     std::string Error;
     if (!History.Add(Result, Device, Error)) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "framework/files/uEscapes.h"
 #include "framework/files/uProjectInfo.h"
 
 namespace {
@@ -198,11 +199,20 @@ json WithPlainMeasure(json Settings) {
   return Settings;
 }
 
-// The program's settings and log go to the test's folder, not the user's.
+// The program's settings, log and private folder go to the test's folder, not the user's.
 class CliTest : public testing::Test {
  protected:
-  CliTest() { setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1); }
-  ~CliTest() override { unsetenv("XDG_CONFIG_HOME"); }
+  CliTest() {
+    fs::create_directory(Folder / "run");
+    fs::permissions(Folder / "run", fs::perms::owner_all);
+    for (const auto& [Name, Value] :
+         {std::pair{"XDG_CONFIG_HOME", Folder / "config"}, std::pair{"XDG_RUNTIME_DIR", Folder / "run"},
+          std::pair{"XDG_CACHE_HOME", Folder / "cache"}})
+      setenv(Name, Value.c_str(), 1);
+  }
+  ~CliTest() override {
+    for (const char* Name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) unsetenv(Name);
+  }
 
   // True once the header line is out and the write has put data in the test file.
   bool WriteUnderWay(const TCli& Program, bool Json) const {
@@ -469,16 +479,55 @@ TEST_F(CliTest, JsonOfMemoryAndOfAFailedRun) {
   EXPECT_EQ(Failed.at("bytes"), 0);
 }
 
+// Whatever its bytes, a name gives a valid UTF-8 string of its own, whose
+// escapes (a doubled backslash, \xHH) give the name back; names that a
+// replacement character would merge stay apart.
 TEST_F(CliTest, JsonIsValidUtf8WhateverTheFileName) {
-  const std::string Name = Folder / "bad\xff\xfe.tmp";
-  for (const std::string Mode : {"--dry-run", "--keep"}) {
-    TCliRun Run = RunCli("write --json --size 64 --unit KiB " + Mode + " --file " + Quoted(Name));
-    EXPECT_EQ(Run.ExitCode, 0) << Mode;
-    const json Object = ParseJson(Run.Out);
-    ASSERT_TRUE(Object.is_object()) << Mode << ": " << Run.Out;
-    EXPECT_EQ(Object.at("settings").at("file"), Folder / "bad\uFFFD\uFFFD.tmp") << Mode;
+  const std::string Names[] = {Folder / "bad\xff\xfe.tmp", Folder / "bad\xfe\xff.tmp", Folder / "bad\\xFF\\xFE.tmp",
+                               Folder / "two\nlines.tmp"};
+  std::vector<std::string> Strings;
+  for (const std::string& Name : Names) {
+    for (const std::string Mode : {"--dry-run", "--keep"}) {
+      TCliRun Run = RunCli("write --json --size 64 --unit KiB " + Mode + " --file " + Quoted(Name));
+      EXPECT_EQ(Run.ExitCode, 0) << Mode << " " << Name;
+      const json Object = ParseJson(Run.Out);
+      ASSERT_TRUE(Object.is_object()) << Mode << ": " << Run.Out;
+      const std::string Given = Object.at("settings").at("file");
+      EXPECT_EQ(UnescapeString(Given), Name) << Mode << ": " << Given;
+      if (Mode == "--keep") Strings.push_back(Given);
+    }
+    EXPECT_EQ(SizeOf(Name), 65536u) << "the file has the name as given";
   }
-  EXPECT_EQ(SizeOf(Name), 65536u) << "the file has the name as given";
+  EXPECT_EQ(Strings[0], Folder / "bad\\xFF\\xFE.tmp");
+  std::sort(Strings.begin(), Strings.end());
+  EXPECT_EQ(std::unique(Strings.begin(), Strings.end()), Strings.end()) << "two names gave one string";
+}
+
+// A message naming a file with a line break or a terminal's control sequence
+// in its name is still one line, the name escaped.
+TEST_F(CliTest, MessagesKeepOneLineWhateverTheName) {
+  const std::string Name = Folder / "two\nlines\x1b[2J.tmp";
+  std::ofstream(Name) << "keep me";
+  const struct {
+    const char* Name;
+    std::string Arguments;
+    std::string Shown;
+  } Cases[] = {{"Refused", "write --size 64 --unit KiB --file " + Quoted(Name), EscapeBytes(Name)},
+               {"Failed", "read --file " + Quoted(Name + ".missing"), EscapeBytes(Name + ".missing")},
+               // The parser's message says where the text went wrong, not the text.
+               {"BadSize", "read --size " + Quoted("1\n+") + " --file " + Quoted(Name), "torvane-cli: "}};
+  for (const auto& Case : Cases) {
+    RunCli(Case.Arguments, Errors);
+    const std::string Text = ReadAll(Errors);
+    EXPECT_NE(Text.find(Case.Shown), std::string::npos) << Case.Name << ": " << Text;
+    const std::vector<std::string> Said = Lines(Text);
+    ASSERT_FALSE(Said.empty()) << Case.Name;
+    for (const std::string& Line : Said) {
+      EXPECT_EQ(Line.rfind("torvane-cli: ", 0), 0u) << Case.Name << ": " << Text;
+      EXPECT_EQ(Line.find('\x1b'), std::string::npos) << Case.Name;
+    }
+  }
+  EXPECT_EQ(ReadAll(Name), "keep me");
 }
 
 // The measure options as the run's settings show them; each row names the settings that differ from a plain run.
@@ -782,6 +831,73 @@ TEST_F(CliTest, SecondStopSignalEndsAtOnceAndStillDeletesTheFile) {
     EXPECT_EQ(Program.Out.find("Aborted:"), std::string::npos) << "no lines after the second signal";
     EXPECT_FALSE(fs::exists(File));
   }
+}
+
+// What a shell command prints, or an empty text when it fails.
+std::string ShellOutput(const std::string& Command) {
+  std::string Output;
+  if (FILE* Pipe = popen(Command.c_str(), "r")) {
+    char Chunk[256];
+    while (std::fgets(Chunk, sizeof Chunk, Pipe)) Output += Chunk;
+    if (pclose(Pipe) != 0) Output.clear();
+  }
+  return Output;
+}
+
+// Ctrl+C while another program holds the run history locked: the wait for it
+// ends at once, the run is not stored and its lines say "Aborted:".
+TEST_F(CliTest, CtrlCWhileTheHistoryIsLockedEndsTheWait) {
+  if (ShellOutput("command -v sqlite3").empty()) GTEST_SKIP() << "sqlite3 is not installed";
+  ASSERT_EQ(RunCli("memory --size 1").ExitCode, 0);
+  const std::string History = Folder / "config/Merrowit/Torvane/history.sqlite";
+  ASSERT_TRUE(fs::exists(History));
+  // Another program in the middle of a write, until its input ends.
+  const std::string Held = Folder / "held";
+  FILE* Holder = popen(("sqlite3 " + Quoted(History) + " >/dev/null").c_str(), "w");
+  ASSERT_NE(Holder, nullptr);
+  std::fputs(("BEGIN EXCLUSIVE;\n.shell touch " + Quoted(Held) + "\n").c_str(), Holder);
+  std::fflush(Holder);
+  const auto Deadline = Clock::now() + Timeout;
+  while (!fs::exists(Held) && Clock::now() < Deadline) usleep(10000);
+  ASSERT_TRUE(fs::exists(Held)) << "the lock was never taken";
+
+  TCli Program("memory --size 1", Errors);
+  ASSERT_TRUE(Program.ReadUntil([&] { return Program.Out.find('\n') != std::string::npos; }));
+  Program.Signal(SIGINT);
+  EXPECT_EQ(Program.Finish(), 130);
+  pclose(Holder);
+  const std::vector<std::string> Printed = WithoutNotes(Lines(Program.Out));
+  ASSERT_EQ(Printed.size(), 4u) << Program.Out;
+  EXPECT_EQ(Printed[1].rfind("Aborted: ", 0), 0u) << Printed[1];
+  EXPECT_NE(ReadAll(Errors).find("not stored in the run history"), std::string::npos) << ReadAll(Errors);
+  EXPECT_NE(ReadAll(Errors).find("interrupted"), std::string::npos) << ReadAll(Errors);
+  const json Runs = ParseJson(RunCli("history --json").Out);
+  ASSERT_TRUE(Runs.is_array());
+  EXPECT_EQ(Runs.size(), 1u) << "only the first run is stored";
+}
+
+// A user id without an entry in the user database and no HOME: the program
+// says so and stops, making nothing in the folder it started from.
+TEST_F(CliTest, NoHomeFolderStopsWithAMessage) {
+  if (geteuid() != 0) GTEST_SKIP() << "taking another user id needs root";
+  if (ShellOutput("command -v setpriv").empty()) GTEST_SKIP() << "setpriv is not installed";
+  if (!ShellOutput("getent passwd 54321").empty()) GTEST_SKIP() << "user 54321 exists here";
+  fs::permissions(Folder.Path, fs::perms::all);
+  const std::string Start = Folder / "start";
+  fs::create_directory(Start);
+  fs::permissions(Start, fs::perms::all);
+  const std::string Command = "cd " + Quoted(Start) +
+                              " && env -u HOME -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME setpriv "
+                              "--reuid=54321 --regid=54321 --clear-groups " +
+                              Quoted(Cli()) + " memory --size 1 2>" + Quoted(Errors);
+  const int Status = std::system(Command.c_str());
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 1);
+  const std::vector<std::string> Said = Lines(ReadAll(Errors));
+  ASSERT_EQ(Said.size(), 1u) << ReadAll(Errors);
+  EXPECT_NE(Said[0].find("The home folder is unknown"), std::string::npos) << Said[0];
+  EXPECT_NE(Said[0].find("54321"), std::string::npos) << Said[0];
+  EXPECT_TRUE(fs::is_empty(Start));
 }
 
 }  // namespace

@@ -480,6 +480,83 @@ TEST_F(HistoryTest, PrintHistoryShowsTheTableOrAJsonArray) {
   EXPECT_EQ(Parsed[0]["bytes_per_second"], 81920000);
 }
 
+// Another program holding the history locked: a writer (BEGIN IMMEDIATE) keeps
+// out other writers, one that commits (BEGIN EXCLUSIVE) readers as well.
+class THolder {
+ public:
+  THolder(const std::string& File, const QString& Begin) {
+    Db = QSqlDatabase::addDatabase("QSQLITE", "test-holder");
+    Db.setDatabaseName(QString::fromStdString(File));
+    Held = Db.open() && QSqlQuery(Db).exec(Begin);
+  }
+  ~THolder() {
+    if (Held) QSqlQuery(Db).exec("ROLLBACK");
+    Db.close();
+    Db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("test-holder");
+  }
+  bool Held = false;
+
+ private:
+  QSqlDatabase Db;
+};
+
+// A history that another program holds locked: after the wait it is busy, with
+// a message when it is opened and an error when a run is added; a wait that is
+// interrupted ends at the first step, without a message. The history stays
+// whole and takes runs again once the lock is gone.
+TEST_F(HistoryTest, LockHeldByAnotherProgramIsBusyOrInterrupted) {
+  const struct {
+    const char* Name;
+    const char* Begin;
+    bool Interrupt;
+    bool OpenFirst;  // the lock comes while the history is open, for Add
+  } Cases[] = {{"OpenWhileHeld", "BEGIN EXCLUSIVE", false, false},
+               {"AddWhileAnotherWrites", "BEGIN IMMEDIATE", false, true},
+               {"OpenInterrupted", "BEGIN EXCLUSIVE", true, false},
+               {"AddInterrupted", "BEGIN IMMEDIATE", true, true}};
+  {
+    THistory Create;
+    ASSERT_TRUE(Create.Open(File));
+  }
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Answers.Requests.clear();
+    int Asked = 0;
+    THistory History;
+    History.SetWait({50, Case.Interrupt ? std::function<bool()>([&Asked] { return ++Asked > 0; }) : nullptr});
+    if (Case.OpenFirst) {
+      ASSERT_TRUE(History.Open(File));
+    }
+    {
+      THolder Holder(File, Case.Begin);
+      ASSERT_TRUE(Holder.Held);
+      std::string Error;
+      const bool Done =
+          Case.OpenFirst ? History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error) : History.Open(File);
+      EXPECT_FALSE(Done);
+      EXPECT_EQ(History.Interrupted(), Case.Interrupt);
+      EXPECT_EQ(Asked, Case.Interrupt ? 1 : 0) << "asked once, then the wait ended";
+      const std::vector<std::string> Texts = Answers.Texts();
+      if (Case.Interrupt || Case.OpenFirst) {
+        EXPECT_TRUE(Texts.empty()) << Texts.front();
+      } else {
+        ASSERT_EQ(Texts.size(), 1u);
+        EXPECT_NE(Texts[0].find("is busy"), std::string::npos) << Texts[0];
+      }
+      if (Case.OpenFirst && !Case.Interrupt) {
+        EXPECT_NE(Error.find("busy"), std::string::npos) << Error;
+      }
+    }
+    THistory After;
+    ASSERT_TRUE(After.Open(File));
+    std::string Error;
+    EXPECT_TRUE(After.Add(SampleResult(TBenchmarkTest::Read, "/b", 2), {}, Error)) << Error;
+  }
+  EXPECT_EQ(SqlValue(File, "PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(SqlValue(File, "SELECT count(*) FROM runs").toInt(), 4);
+}
+
 // Ends the process by signal the moment it is sent; the child writes one byte
 // to the pipe after each run it has stored.
 void AddRunsForever(const std::string& File, int Pipe, int Count) {
