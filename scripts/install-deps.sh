@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev desktop-file-utils
   liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
   qt6-translations-l10n
+  # A test holds the run history locked with it, as another program would.
+  sqlite3
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.
