@@ -3,7 +3,15 @@
 # executable as the ELF section .torvane_version and read back by GetProjectInfo.
 
 set(TORVANE_WEB "https://www.merrowit.example/torvane/" CACHE STRING
-  "The maker's web address in the version record (Help menu, update check)")
+  "The maker's web address in the version record (Help menu, About box)")
+# Empty in a source build: such a program never asks the network on its own,
+# and its Help menu shows "Check For Update..." unavailable. A packager who
+# publishes version.txt and the download there sets it.
+set(TORVANE_UPDATE_URL "" CACHE STRING
+  "Web folder the update check reads version.txt from (empty: no update check)")
+
+# The release's date and time, also the date of the release in the AppStream metainfo.
+set(TORVANE_RELEASE "2011-01-17 21:58:14")
 
 # The values of the string table. FileVersion keeps the record's own style
 # "1, 2, 47, 23"; GetProjectInfo turns ", " into ".".
@@ -16,7 +24,7 @@ set(TORVANE_VERSION_VALUES
   OriginalFilename "Torvane"
   ProductName "Torvane"
   ProductVersion "${PROJECT_VERSION}"
-  Release "2011-01-17 21:58:14")
+  Release "${TORVANE_RELEASE}")
 
 # One record line per value; the value escaped as the format asks (backslash, LF, CR).
 function(_torvane_version_line key value out)
@@ -35,8 +43,11 @@ foreach(_torvane_key_at RANGE 0 ${_torvane_last} 2)
   list(GET TORVANE_VERSION_VALUES ${_torvane_value_at} _torvane_value)
   _torvane_version_line(${_torvane_key} "${_torvane_value}" _torvane_record)
 endforeach()
-# The web address is a cache variable and may hold a ";", so it stays out of the list above.
+# The web addresses are cache variables and may hold a ";", so they stay out of the list above.
 _torvane_version_line(Web "${TORVANE_WEB}" _torvane_record)
+if(NOT TORVANE_UPDATE_URL STREQUAL "")
+  _torvane_version_line(UpdateAddress "${TORVANE_UPDATE_URL}" _torvane_record)
+endif()
 # Language 0x0409 (U.S. English) and code page 0x04E4 (1252) as little-endian words.
 string(APPEND _torvane_record "\\VarFileInfo\\Translation=\\x09\\x04\\xE4\\x04\n")
 

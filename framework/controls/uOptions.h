@@ -31,6 +31,9 @@ enum TVisualStyle : std::uint8_t {
 // DefaultValue: vsCheck 0 or 1, vsFloat the default as a whole number.
 // DefaultText: the text styles' default; vsCombo's items separated by tabs,
 // the first item's value being Minimum.
+// Hint: what the option does, shown above the default in the dialog's hint.
+// Unavailable: why the option cannot be changed now; when set, the dialog
+// shows the option disabled with this as its hint.
 struct TOption {
   std::string Name;
   TVisualStyle Style = vsCheck;
@@ -38,6 +41,8 @@ struct TOption {
   std::int32_t Minimum = 0;
   std::int32_t Maximum = 0;
   std::string DefaultText;
+  std::string Hint = {};
+  std::string Unavailable = {};
 };
 
 // An option's value: Text for the text styles, RealValue for vsFloat, Value

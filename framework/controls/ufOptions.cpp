@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -42,41 +45,55 @@ constexpr int SmallButton = 20;
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
 
+// The framework's name of a colour, and the name shown: a system colour is
+// the desktop theme's, so it says so.
 struct TColorName {
   const char* Name;
+  const char* Shown;
   TColor Color;
 };
 
 constexpr std::array<TColorName, 28> ColorNames = {{
-    {"clBlack", clBlack},
-    {"clGray", clGray},
-    {"clSilver", clSilver},
-    {"clWhite", clWhite},
-    {"clRed", clRed},
-    {"clLime", clLime},
-    {"clBlue", clBlue},
-    {"clYellow", clYellow},
-    {"clFuchsia", clFuchsia},
-    {"clNone", clNone},
-    {"clMenu", clMenu},
-    {"clWindow", clWindow},
-    {"clMenuText", clMenuText},
-    {"clWindowText", clWindowText},
-    {"clActiveBorder", clActiveBorder},
-    {"clInactiveBorder", clInactiveBorder},
-    {"clAppWorkSpace", clAppWorkSpace},
-    {"clHighlight", clHighlight},
-    {"clHighlightText", clHighlightText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnShadow", clBtnShadow},
-    {"clGrayText", clGrayText},
-    {"clBtnText", clBtnText},
-    {"clBtnHighlight", clBtnHighlight},
-    {"cl3DDkShadow", cl3DDkShadow},
-    {"cl3DLight", cl3DLight},
-    {"clInfoText", clInfoText},
-    {"clInfoBk", clInfoBk},
+    {"clBlack", "Black", clBlack},
+    {"clGray", "Gray", clGray},
+    {"clSilver", "Silver", clSilver},
+    {"clWhite", "White", clWhite},
+    {"clRed", "Red", clRed},
+    {"clLime", "Lime", clLime},
+    {"clBlue", "Blue", clBlue},
+    {"clYellow", "Yellow", clYellow},
+    {"clFuchsia", "Fuchsia", clFuchsia},
+    {"clNone", "None", clNone},
+    {"clMenu", "Menu (theme)", clMenu},
+    {"clWindow", "Window (theme)", clWindow},
+    {"clMenuText", "Menu Text (theme)", clMenuText},
+    {"clWindowText", "Window Text (theme)", clWindowText},
+    {"clActiveBorder", "Active Border (theme)", clActiveBorder},
+    {"clInactiveBorder", "Inactive Border (theme)", clInactiveBorder},
+    {"clAppWorkSpace", "Work Space (theme)", clAppWorkSpace},
+    {"clHighlight", "Highlight (theme)", clHighlight},
+    {"clHighlightText", "Highlight Text (theme)", clHighlightText},
+    {"clBtnFace", "Button Face (theme)", clBtnFace},
+    {"clBtnShadow", "Button Shadow (theme)", clBtnShadow},
+    {"clGrayText", "Gray Text (theme)", clGrayText},
+    {"clBtnText", "Button Text (theme)", clBtnText},
+    {"clBtnHighlight", "Button Highlight (theme)", clBtnHighlight},
+    {"cl3DDkShadow", "Dark Shadow (theme)", cl3DDkShadow},
+    {"cl3DLight", "Light Edge (theme)", cl3DLight},
+    {"clInfoText", "Tooltip Text (theme)", clInfoText},
+    {"clInfoBk", "Tooltip Background (theme)", clInfoBk},
 }};
+
+// A square of the colour in a grey frame, so that white and black show on any field.
+QIcon ColorSwatch(std::int32_t Color) {
+  constexpr int Side = 16;
+  QPixmap Swatch(Side, Side);
+  Swatch.fill(QColor::fromRgb(ColorToRGB(TColor(Color))));
+  QPainter Painter(&Swatch);
+  Painter.setPen(QColor(Qt::gray));
+  Painter.drawRect(0, 0, Side - 1, Side - 1);
+  return QIcon(Swatch);
+}
 
 bool HasDots(TVisualStyle Style) { return Style != vsCheck && Style != vsCombo && Style != vsButton; }
 
@@ -106,7 +123,7 @@ QPushButton* NewButton(QWidget* Parent, const QString& Name, const QString& Capt
 std::string ColorText(std::int32_t Color) {
   const auto Value = TColor(Color);
   for (const TColorName& Entry : ColorNames)
-    if (Entry.Color == Value) return Entry.Name;
+    if (Entry.Color == Value) return Entry.Shown;
   if (Value <= 0xFFFFFF) return QColor::fromRgb(QRgb(Value)).name().toStdString();
   char Text[16];
   std::snprintf(Text, sizeof Text, "$%08X", unsigned(Value));
@@ -115,8 +132,12 @@ std::string ColorText(std::int32_t Color) {
 
 bool ReadColor(const std::string& Text, std::int32_t& Color, std::string& Error) {
   const QString Name = QStr(Text).trimmed();
+  const auto Names = [&Name](const TColorName& Entry) {
+    return Name.compare(Entry.Name, Qt::CaseInsensitive) == 0 || Name.compare(Entry.Shown, Qt::CaseInsensitive) == 0 ||
+           Name.compare(QStr(Translate(Entry.Shown)), Qt::CaseInsensitive) == 0;
+  };
   for (const TColorName& Entry : ColorNames)
-    if (Name.compare(Entry.Name, Qt::CaseInsensitive) == 0) {
+    if (Names(Entry)) {
       Color = std::int32_t(Entry.Color);
       return true;
     }
@@ -254,8 +275,21 @@ void TfOptions::CreateRow(int Index, int X, int Y) {
     Row.Default->move(X + 282, Y + 6);
     QObject::connect(Row.Default, &QPushButton::clicked, this, [this, Index] { DefaultClick(Index); });
   }
+  if (Option.Style == vsColor) AddSwatch(Index);
+  if (!Option.Unavailable.empty())
+    for (QWidget* Part : {Row.Control, static_cast<QWidget*>(Row.Dots), static_cast<QWidget*>(Row.Default)})
+      if (Part) Part->setEnabled(false);
   SetHint(Index, DefaultHint(Index));
   ConnectControl(Index);
+}
+
+// The colour itself before its name; a click on it opens the colour dialog as "..." does.
+void TfOptions::AddSwatch(int Index) {
+  TRow& Row = FRows[size_t(Index)];
+  Row.Swatch =
+      static_cast<QLineEdit*>(Row.Control)->addAction(ColorSwatch(Row.Value.Value), QLineEdit::LeadingPosition);
+  Row.Swatch->setObjectName("Swatch" + QString::number(Index));
+  QObject::connect(Row.Swatch, &QAction::triggered, this, [this, Index] { DotsClick(Index); });
 }
 
 QWidget* TfOptions::CreateControl(int Index) {
@@ -333,8 +367,11 @@ void TfOptions::SetControlText(int Index, const std::string& Text) {
   QWidget* Control = FRows[size_t(Index)].Control;
   if (auto* Memo = qobject_cast<QPlainTextEdit*>(Control))
     Memo->setPlainText(QStr(Text));
-  else if (auto* Edit = qobject_cast<QLineEdit*>(Control))
+  else if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
     Edit->setText(QStr(Text));
+    // A text longer than its field shows its beginning, where a name starts.
+    Edit->setCursorPosition(0);
+  }
 }
 
 void TfOptions::ShowValue(int Index, const TParam& Value) {
@@ -361,7 +398,7 @@ void TfOptions::ShowValue(int Index, const TParam& Value) {
       SetControlText(Index, FormatDuration(Value.Value, dfDays, -3, false, nsLocale));
       break;
     case vsColor:
-      SetControlText(Index, ColorText(Value.Value));
+      SetControlText(Index, Translate(ColorText(Value.Value)));
       break;
     default:
       SetControlText(Index, Value.Text);
@@ -434,12 +471,23 @@ bool TfOptions::ReadColorControl(int Index, TParam& Value) {
   std::string Error;
   const bool Valid = ReadColor(ControlText(Index), Read, Error);
   if (!Valid) Read = Option.DefaultValue;
-  SetEditError(FRows[size_t(Index)].Control, !Valid);
+  const TRow& Row = FRows[size_t(Index)];
+  SetEditError(Row.Control, !Valid);
   SetHint(Index, Valid ? DefaultHint(Index) : QStr(Error));
+  if (Row.Swatch) Row.Swatch->setIcon(ColorSwatch(Read));
   return std::exchange(Value.Value, Read) != Read;
 }
 
 QString TfOptions::DefaultHint(int Index) const {
+  const TOption& Option = FOptions[size_t(Index)];
+  if (!Option.Unavailable.empty()) return QStr(Translate(Option.Unavailable));
+  const QString Default = DefaultValueHint(Index);
+  if (Option.Hint.empty()) return Default;
+  const QString Hint = QStr(Translate(Option.Hint));
+  return Default.isEmpty() ? Hint : Hint + "\n" + Default;
+}
+
+QString TfOptions::DefaultValueHint(int Index) const {
   const TOption& Option = FOptions[size_t(Index)];
   const auto Range = [&Option](const auto& Format) {
     return Format(Option.DefaultValue) + " [" + Format(Option.Minimum) + ".." + Format(Option.Maximum) + "]";
@@ -461,7 +509,7 @@ QString TfOptions::DefaultHint(int Index) const {
     case vsTime:
       return FHintPrefix + QStr(Range([](std::int32_t V) { return FormatDuration(V, dfDays, -3, false, nsLocale); }));
     case vsColor:
-      return FHintPrefix + QStr(ColorText(Option.DefaultValue));
+      return FHintPrefix + QStr(Translate(ColorText(Option.DefaultValue)));
     default:
       return FHintPrefix + QStr(Option.DefaultText);
   }
@@ -500,9 +548,11 @@ void TfOptions::ShowTemplate(int Index) {
   for (size_t i = 0; i < FOptions.size(); ++i) {
     if (FOptions[i].Style == vsButton) continue;
     TParam Value = FParams[i];
-    if (Index == 1) SetOptionDefault(FOptions[i], Value);
+    // An option that cannot be changed now keeps its stored value in every template.
+    const bool Changeable = FOptions[i].Unavailable.empty();
+    if (Index == 1 && Changeable) SetOptionDefault(FOptions[i], Value);
     const size_t Template = size_t(Index) - 2;
-    if (Index >= 2 && Template < FTemplates.size() && i < FTemplates[Template].Params.size())
+    if (Index >= 2 && Changeable && Template < FTemplates.size() && i < FTemplates[Template].Params.size())
       Value = FTemplates[Template].Params[i];
     ShowValue(int(i), Value);
   }

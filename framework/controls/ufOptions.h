@@ -13,6 +13,7 @@
 #include "framework/controls/uDForm.h"
 #include "framework/controls/uOptions.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -68,6 +69,8 @@ class TfOptions : public TDForm<QDialog> {
     QWidget* Control = nullptr;
     QPushButton* Dots = nullptr;
     QPushButton* Default = nullptr;
+    // A colour option's picture of its colour, inside its edit.
+    QAction* Swatch = nullptr;
     TParam Value;
   };
 
@@ -75,6 +78,7 @@ class TfOptions : public TDForm<QDialog> {
   void CreateRows();
   void CreateRow(int Index, int X, int Y);
   QWidget* CreateControl(int Index);
+  void AddSwatch(int Index);
   void ConnectControl(int Index);
   void LayOut();
   void RegisterPlacement();
@@ -87,7 +91,9 @@ class TfOptions : public TDForm<QDialog> {
   void ControlChanged(int Index);
   void Refresh();
   void SetHint(int Index, const QString& Hint);
+  // The option's hint above its default, or why it cannot be changed now.
   QString DefaultHint(int Index) const;
+  QString DefaultValueHint(int Index) const;
   void DotsClick(int Index);
   void DefaultClick(int Index);
   std::string LabelText(int Index) const;
@@ -116,9 +122,10 @@ bool ShowOptionsDialog(const std::string& Caption, std::span<const TOption> Opti
 // first placed ends 8 pixels before the right edge.
 void ArrangeButtons(std::span<QWidget* const> Buttons, int ClientWidth, int ClientHeight);
 
-// A colour option's text: the framework's colour name ("clBtnFace", "clRed"),
-// else "#rrggbb", else the number in hexadecimal ("$FF000030").
+// A colour option's text: a readable name ("Red", the theme's "Button Face
+// (theme)"), else "#rrggbb", else the number in hexadecimal ("$FF000030").
 std::string ColorText(std::int32_t Color);
-// Reads a framework colour name, a colour name Qt knows ("navy", "#0080ff")
-// or a number; false with the reason in Error when the text is none of them.
+// Reads a name ColorText gives (also translated), a framework colour name
+// ("clBtnFace"), a colour name Qt knows ("navy", "#0080ff") or a number; false
+// with the reason in Error when the text is none of them.
 bool ReadColor(const std::string& Text, std::int32_t& Color, std::string& Error);

@@ -30,6 +30,7 @@
 #include "framework/messages/uLog.h"
 #include "framework/messages/uMsgDlg.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionary.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "framework/shell/uLongOperation.h"
 #include "framework/shell/uMenus.h"
@@ -64,6 +65,12 @@ std::unique_ptr<QWidget> MainForm;
 
 // Set while the framework shuts down: a question of another thread then gets no answer.
 std::atomic<bool> Closing{false};
+// The automatic update check is due and waits until the main window shows.
+bool AutomaticCheckDue = false;
+
+const char* const NoUpdateAddress =
+    "This build of Torvane has no update address, so it never asks the network for a new version. New versions "
+    "come from where you got Torvane.";
 
 const TRWOptions CommonOptions{&CommonMenu, [](bool Save) {
                                  if (MainIni) ReadWriteCommon(*MainIni, Save);
@@ -201,6 +208,16 @@ void FollowShortcutOption(TGlobalOption Option, TShortcutPlace Place) {
   static_cast<void>(ManageShortcut(Place, GlobalOptionOn(Option) ? saCreate : saDelete));
 }
 
+// The first run proposes the entry in the applications menu and writes the
+// entries only when the user confirms them with OK; Cancel writes nothing.
+void ShowFirstRunOptions() {
+  DescribeEntryOptions();
+  if (GlobalOptions[goStartMenuIcon].Unavailable.empty()) SetGlobalOption(goStartMenuIcon, -1);
+  if (ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged))
+    for (const TGlobalOption Option : EntryOptions) GlobalOptionChanged(Option);
+  ReadShortcutStates();
+}
+
 }  // namespace
 
 std::string ProcessCommandLine() {
@@ -228,7 +245,10 @@ void ShellOpen(const std::string& Target) {
                             [Target = QString::fromStdString(Target)] { StartShellOpen(Target); });
 }
 
-void ShowGlobalOptions() { ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged); }
+void ShowGlobalOptions() {
+  DescribeEntryOptions();
+  ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged);
+}
 
 void GlobalOptionChanged(int Option) {
   switch (Option) {
@@ -326,18 +346,29 @@ void TCommonMenu::AddHelpItems(QMenu& Menu) {
   AddItem(Menu, "View Parameters...", "Parameters1", ShowParameters);
   Menu.addSeparator();
   CheckForUpdateItem = AddItem(Menu, "Check For Update...", "CheckForUpdate1", [this] { CheckForUpdateClick(); });
+  if (UpdateAddress().empty()) {
+    const QString Reason = QString::fromStdString(Translate(NoUpdateAddress));
+    CheckForUpdateItem->setEnabled(false);
+    CheckForUpdateItem->setToolTip(Reason);
+    CheckForUpdateItem->setStatusTip(Reason);
+    Menu.setToolTipsVisible(true);
+  }
   AddItem(Menu, "About...", "About", [] { ShowAbout(MainForm.get(), false); });
 }
 
-void TCommonMenu::CheckForUpdateClick() {
+void TCommonMenu::CheckForUpdateClick() { StartCheck(true); }
+
+void TCommonMenu::CheckForUpdateAutomatically() { StartCheck(false); }
+
+void TCommonMenu::StartCheck(bool Manual) {
   LastUpdate = os::LocalDateTimeNow();
   if (CheckRunning()) return;
   if (CheckThread.joinable()) CheckThread.join();
   QPointer<QAction> Item = CheckForUpdateItem;
   if (Item) Item->setEnabled(false);
   CheckDone = false;
-  CheckThread = std::thread([this, Item] {
-    ::CheckForUpdate(true);
+  CheckThread = std::thread([this, Item, Manual] {
+    ::CheckForUpdate(Manual);
     QMetaObject::invokeMethod(QCoreApplication::instance(), [Item] {
       if (Item) Item->setEnabled(true);
     });
@@ -357,6 +388,7 @@ void TCommonMenu::FinishCheck() {
 
 void InitializeFramework(bool Light) {
   Closing = false;
+  AutomaticCheckDue = false;
   std::setlocale(LC_ALL, "");
   LoadNumberLocale();
   SetMessagePresenter(PresentOnWindowThread);
@@ -385,11 +417,9 @@ void InitializeFramework(bool Light) {
   RegisterSoundsOptions();
   if (Light) return;
   if (SplashScreenWanted(ProcessCommandLine())) ShowSplash(true);
-  const double Now = os::LocalDateTimeNow();
-  if (UpdateCheckDue(Now)) {
-    ::CheckForUpdate(false);
-    LastUpdate = Now;
-  }
+  // Not on the first run: the user has not yet seen the option, which the first
+  // run's global options show.
+  AutomaticCheckDue = UserDataDirExisted && !UpdateAddress().empty() && UpdateCheckDue(os::LocalDateTimeNow());
 }
 
 void AttachMainForm(std::unique_ptr<QWidget> Form) {
@@ -405,11 +435,13 @@ void AttachMainForm(std::unique_ptr<QWidget> Form) {
   CommonMenu.CreateCommonMenu(MainForm.get());
   DecorateFormMenu(MainForm.get());
   const bool FirstRun = MainIni && !UserDataDirExisted;
-  if (FirstRun) static_cast<void>(ManageShortcut(spStartMenu, saCreate));
   if (MainIni) ReadShortcutStates();
   TranslateForm(MainForm.get());
   // Once the message loop runs, over the window that has shown by then.
-  if (FirstRun) QTimer::singleShot(0, MainForm.get(), ShowGlobalOptions);
+  if (FirstRun) QTimer::singleShot(0, MainForm.get(), ShowFirstRunOptions);
+  // In the background once the window shows; it never holds the start.
+  if (std::exchange(AutomaticCheckDue, false))
+    QTimer::singleShot(0, MainForm.get(), [] { CommonMenu.CheckForUpdateAutomatically(); });
   HideSplash(false);
   // Above the main window, which shows after it, also where no window manager keeps it on top.
   if (TfSplash* Shown = Splash()) QTimer::singleShot(0, Shown, &QWidget::raise);
@@ -419,6 +451,7 @@ QWidget* ApplicationMainForm() { return MainForm.get(); }
 
 void FinalizeFramework() {
   Closing = true;
+  AutomaticCheckDue = false;
   CommonMenu.FinishCheck();
   if (MainIni) MainIni->UnregisterRW(CommonOptions);
   FreeSounds();

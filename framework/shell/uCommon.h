@@ -16,11 +16,13 @@ class QMenu;
 class QWidget;
 
 // Before the main window exists. Light skips the single-instance check, the log,
-// the splash screen and the update check.
+// the splash screen and the update check; so does the first run for the
+// update check, and a build without an update address never checks.
 void InitializeFramework(bool Light);
 // Once the main window exists; the framework owns it from here on. Reads the
 // command line, adds the common menus and translates the window; on the first
-// run it also adds the applications-menu entry and opens the global options.
+// run it also opens the global options, whose OK writes the entries they
+// propose. A due update check starts in the background once the window shows.
 void AttachMainForm(std::unique_ptr<QWidget> MainForm);
 // The window given to AttachMainForm; null before and after.
 QWidget* ApplicationMainForm();
@@ -46,8 +48,13 @@ class TCommonMenu {
   // Fills the top-level items "File1", "Options1" and "Help1" of the form's
   // menu bar (or of its first pop-up menu); a missing one is skipped.
   void CreateCommonMenu(QWidget* Form);
-  // "Check For Update...": the check on a thread of its own while the item is disabled.
+  // "Check For Update...": the check on a thread of its own while the item is
+  // disabled. A build without an update address shows the item disabled, its
+  // tooltip saying why.
   void CheckForUpdateClick();
+  // The check at start-up, the same way, once the main window shows; what it
+  // does not ask (a failure, an older version on the web) it only logs.
+  void CheckForUpdateAutomatically();
   // Waits for a running check; what it still asks gets no answer.
   void FinishCheck();
   bool CheckRunning() const { return CheckThread.joinable() && !CheckDone; }
@@ -60,6 +67,7 @@ class TCommonMenu {
   void AddOptionsItems(QMenu& Menu);
   void AddHelpItems(QMenu& Menu);
   void AddLoggingLevels(QMenu& Menu);
+  void StartCheck(bool Manual);
 
   std::thread CheckThread;
   std::atomic<bool> CheckDone{true};

@@ -4,6 +4,8 @@
 
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uStart.h"
+#include "framework/shell/uStartup.h"
+#include "platform/uOsMounts.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ void MigrateOldKey(TDIniFile& Ini, const char* Key, TGlobalOption Option, bool S
   }
 }
 
+// A file name as the user knows it: the home folder written "~".
+std::string HomeRelative(const std::string& Name) {
+  const std::string Home = os::HomeDir() + "/";
+  return Name.compare(0, Home.size(), Home) == 0 ? "~/" + Name.substr(Home.size()) : Name;
+}
+
 }  // namespace
 
 std::array<TOption, GlobalOptionCount> GlobalOptions = MakeGlobalOptions();
@@ -66,6 +74,18 @@ void ReadWriteCommon(TDIniFile& Ini, bool Save) {
   RWStatistics(&Ini, Save);
   ReadWriteOptions(GlobalOptions, GlobalParams, Save, GlobalSection, Ini);
   Ini.RWDateTime(OptionsSection, "LastUpdate", Save, LastUpdate);
+}
+
+void DescribeEntryOptions() {
+  GlobalOptions[goStartMenuIcon].Hint =
+      "An entry in the applications menu: " + HomeRelative(ShortcutFileName(spStartMenu));
+  GlobalOptions[goDesktopIcon].Hint = "A launcher on the desktop: " + HomeRelative(ShortcutFileName(spDesktop));
+  GlobalOptions[goQuickLaunchIcon].Hint =
+      "A link for starting from a terminal: " + HomeRelative(ShortcutFileName(spQuickLaunch));
+  GlobalOptions[goRunAfterStartUp].Hint =
+      "Starts minimized when you log in, by an autostart entry: " + HomeRelative(StartupFileName());
+  const std::string Reason = EntriesUnavailableReason();
+  for (const TGlobalOption Option : EntryOptions) GlobalOptions[Option].Unavailable = Reason;
 }
 
 bool GlobalOptionOn(TGlobalOption Option) { return GlobalParams[Option].Value != 0; }

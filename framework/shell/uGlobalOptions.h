@@ -38,6 +38,15 @@ extern double LastUpdate;
 // versions, the run statistics, section "Global Options" and "LastUpdate".
 void ReadWriteCommon(TDIniFile& Ini, bool Save);
 
+// The hints of the options that make entries (applications menu, desktop,
+// ~/.local/bin, log-in start) name where each entry goes for this user now;
+// when this program may have no entries, those options are unavailable and
+// their hints say why.
+void DescribeEntryOptions();
+// The four options that make or remove an entry.
+inline constexpr std::array<TGlobalOption, 4> EntryOptions{goStartMenuIcon, goDesktopIcon, goQuickLaunchIcon,
+                                                           goRunAfterStartUp};
+
 bool GlobalOptionOn(TGlobalOption Option);
 // Tests and the start-up's checks of the system set values through this.
 void SetGlobalOption(TGlobalOption Option, std::int32_t Value);

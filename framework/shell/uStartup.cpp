@@ -122,6 +122,13 @@ bool DeleteIf(const std::string& Name, bool Allowed) {
   return bool(os::DeleteFile(Name));
 }
 
+// Entries are refused for a program that may have none, with a log line saying why.
+bool EntriesAllowed(const std::string& Name) {
+  const std::string Reason = EntriesUnavailableReason();
+  if (!Reason.empty()) LogAdd("No entry \"" + Name + "\": " + Reason, mlInformation);
+  return Reason.empty();
+}
+
 bool CreateQuickLaunchLink(const std::string& LinkName) {
   if (!CreateDirEx(FolderOf(LinkName))) return false;
   InitializeFiles();
@@ -130,6 +137,17 @@ bool CreateQuickLaunchLink(const std::string& LinkName) {
 }
 
 }  // namespace
+
+std::string EntriesUnavailableReason() {
+  InitializeFiles();
+  std::string Dir = FolderOf(ExeFileName);
+  do {
+    if (os::FileExists(Dir + "CMakeCache.txt"))
+      return "This program runs from its build folder, which a rebuild may change or delete. Entries are made for an "
+             "installed program (cmake --install).";
+  } while (ParentDir(Dir));
+  return {};
+}
 
 std::string DesktopEntryCommand(const std::string& Target, const std::string& Arguments) {
   std::string Command = ExecArgument(Target, true);
@@ -175,7 +193,7 @@ bool IsStartupRegistered() { return os::FileExists(StartupFileName()); }
 
 bool RegisterStartup(const std::string& Argument) {
   const std::string Name = StartupFileName();
-  if (!CreateFoldersQuietly(FolderOf(Name))) return false;
+  if (!EntriesAllowed(Name) || !CreateFoldersQuietly(FolderOf(Name))) return false;
   const TShellLink Link = ProgramLink(Argument);
   LogAdd("Register start-up \"" + Name + "\"", mlDebug);
   return bool(os::WriteFileAtomically(Name, DesktopEntryText(Link), kEntryMode));
@@ -197,6 +215,7 @@ bool ManageShortcut(TShortcutPlace Place, TShortcutAction Action) {
     default:
       break;
   }
+  if (!EntriesAllowed(Name)) return false;
   if (QuickLaunch) return CreateQuickLaunchLink(Name);
   TShellLink Link = ProgramLink("");
   if (Place == spStartMenu) Link.Categories = "System;";

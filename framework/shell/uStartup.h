@@ -25,16 +25,24 @@ struct TShellLink {
   bool Launcher = false;
 };
 
+// Why no entry may start this program, or "" when entries may. A program inside
+// a build folder (it or a folder above it holds CMakeCache.txt) goes with that
+// folder when it is rebuilt or deleted, so entries are made only for an
+// installed program.
+std::string EntriesUnavailableReason();
+
 // Whether the autostart entry exists.
 bool IsStartupRegistered();
 // Writes the autostart entry that starts this program with Argument; false,
-// without a message, when it cannot be written.
+// without a message, when it cannot be written or EntriesUnavailableReason
+// gives a reason.
 bool RegisterStartup(const std::string& Argument = "-Minimized");
 // Whether an autostart entry was there and is gone; without a message.
 bool UnregisterStartup();
 
 // saTest: whether the shortcut exists; saCreate: whether it was made (a folder
-// that cannot be created is reported, a failed write is not); saDelete:
+// that cannot be created is reported, a failed write or a program that may
+// have no entries is not); saDelete:
 // whether one was there and is gone. A Quick Launch name that is not a link is
 // the user's own file and never deleted.
 bool ManageShortcut(TShortcutPlace Place, TShortcutAction Action);

@@ -5,19 +5,39 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLogger.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uInputFormat.h"
+#include "platform/uOsElf.h"
+#include "platform/uOsProcess.h"
 
 namespace {
 
 std::mutex HooksLock;
 TShellOpenHook ShellOpenHook;
 os::THttpLimits DownloadLimits;
+std::optional<std::string> CheckAddress;
+
+// A web address names a folder; its files are appended.
+std::string AsFolderAddress(std::string Address) {
+  if (!Address.empty() && Address.back() != '/') Address += '/';
+  return Address;
+}
+
+std::string RecordedUpdateAddress() {
+  const os::TOsResult<std::string> Program = os::ExecutablePath();
+  if (!Program) return {};
+  const os::TOsResult<std::string> Record = os::ReadElfSection(Program.Value(), VersionSectionName);
+  std::string Address;
+  if (Record) VersionQueryValue(Record.Value(), "\\StringFileInfo\\040904E4\\UpdateAddress", Address);
+  return AsFolderAddress(Address);
+}
 
 // A version text is one short line of printable characters; anything else
 // (an error page served with status 200, a binary file) is no answer.
@@ -68,6 +88,34 @@ void OpenInBrowser(const std::string& Url) {
   if (Hook) Hook(Url);
 }
 
+// The version text, or "?" with the reason in ErrorText.
+std::string FetchWebVersion(const std::string& WebAddress, std::string& ErrorText) {
+  InitializeFiles();
+  const std::string URL = WebAddress + "version.txt";
+  const std::string TempFile = AppTempDir + "version.txt";
+  std::string Text;
+  if (WebAddress.empty()) {
+    ErrorText = "No web address";
+  } else if (DownloadFile(URL, TempFile, ErrorText)) {
+    if (!ReadStringFromFile(TempFile, Text))
+      ErrorText = "The version file cannot be read";
+    else if (Text = WithoutLineEnd(Text); !IsVersionText(Text))
+      ErrorText = "The answer is no version text";
+  }
+  if (FileExistsEx(TempFile)) DeleteFileEx(TempFile);
+  return ErrorText.empty() ? Text : "?";
+}
+
+const char* const NoVersionText = "%1, can not receive project version from %2!";
+
+// A warning the user asked for by starting the check; otherwise only a log line.
+void ReportCheck(const std::string& Text, const std::vector<std::string>& Args, bool Manual) {
+  if (Manual)
+    Warning(Text, Args);
+  else
+    LogAdd(ReplaceParam(Text, Args), mlWarning);
+}
+
 }  // namespace
 
 TShellOpenHook SetShellOpenHook(TShellOpenHook Hook) {
@@ -97,32 +145,32 @@ bool DownloadFile(const std::string& URL, const std::string& FileName, std::stri
   return ErrorText.empty();
 }
 
+std::string UpdateAddress() {
+  const std::lock_guard<std::mutex> Guard(HooksLock);
+  if (!CheckAddress) CheckAddress = RecordedUpdateAddress();
+  return *CheckAddress;
+}
+
+void SetUpdateAddress(const std::string& Address) {
+  const std::lock_guard<std::mutex> Guard(HooksLock);
+  CheckAddress = AsFolderAddress(Address);
+}
+
 std::string GetWebVersion(const std::string& WebAddress) {
-  InitializeFiles();
-  const std::string URL = WebAddress + "version.txt";
-  const std::string TempFile = AppTempDir + "version.txt";
   std::string ErrorText;
-  std::string Text;
-  if (WebAddress.empty()) {
-    ErrorText = "No web address";
-  } else if (DownloadFile(URL, TempFile, ErrorText)) {
-    if (!ReadStringFromFile(TempFile, Text))
-      ErrorText = "The version file cannot be read";
-    else if (Text = WithoutLineEnd(Text); !IsVersionText(Text))
-      ErrorText = "The answer is no version text";
-  }
-  if (FileExistsEx(TempFile)) DeleteFileEx(TempFile);
-  if (ErrorText.empty()) return Text;
-  Warning("%1, can not receive project version from %2!", {ErrorText, URL});
-  return "?";
+  const std::string Version = FetchWebVersion(WebAddress, ErrorText);
+  if (!ErrorText.empty()) Warning(NoVersionText, {ErrorText, WebAddress + "version.txt"});
+  return Version;
 }
 
 void CheckForUpdateAt(const std::string& WebAddress, const std::string& OurVersion, bool Manual) {
-  const std::string WebVersion = GetWebVersion(WebAddress);
-  if (WebVersion == "?") return;
+  std::string ErrorText;
+  const std::string WebVersion = FetchWebVersion(WebAddress, ErrorText);
+  if (!ErrorText.empty()) return ReportCheck(NoVersionText, {ErrorText, WebAddress + "version.txt"}, Manual);
   switch (CompareVersion(WebVersion, OurVersion)) {
     case -1:
-      Warning("You are using newer version " + OurVersion + " that version " + WebVersion + " on the web!");
+      ReportCheck("You are using newer version " + OurVersion + " that version " + WebVersion + " on the web!", {},
+                  Manual);
       break;
     case 1:
       if (Confirmation("New version " + WebVersion + " is available. Your version is " + OurVersion +
@@ -135,4 +183,4 @@ void CheckForUpdateAt(const std::string& WebAddress, const std::string& OurVersi
   }
 }
 
-void CheckForUpdate(bool Manual) { CheckForUpdateAt(GetProjectInfo(piWeb), GetProjectInfo(piProductVersion), Manual); }
+void CheckForUpdate(bool Manual) { CheckForUpdateAt(UpdateAddress(), GetProjectInfo(piProductVersion), Manual); }

@@ -17,11 +17,20 @@ TShellOpenHook SetShellOpenHook(TShellOpenHook Hook);
 // Time and size bounds of every download; returns the previous ones.
 os::THttpLimits SetDownloadLimits(const os::THttpLimits& Limits);
 
-// The whole check against the project information's web address and product
-// version: a warning when the web has an older version, a Yes/No question
-// whether to open the download when it has a newer one, and, only when Manual,
-// the information that this is the latest version. A failure is reported once.
-// May run on any thread; its messages go through the message presenter.
+// Where the update check asks, ending with "/": the build's update address
+// (the version record's "UpdateAddress", set by the build option
+// TORVANE_UPDATE_URL). Empty when the build names none; the program then never
+// asks the network on its own.
+std::string UpdateAddress();
+// Replaces the build's address for the rest of the run (tests).
+void SetUpdateAddress(const std::string& Address);
+
+// The whole check against UpdateAddress and the product version: a Yes/No
+// question whether to open the download when the web has a newer version, and,
+// when Manual, a warning when it has an older one, the information that this
+// is the latest version, or the failure. A check the user did not start
+// (Manual false) only logs those. May run on any thread; its messages go
+// through the message presenter.
 void CheckForUpdate(bool Manual);
 // The same against a given web address (ending with "/") and version.
 void CheckForUpdateAt(const std::string& WebAddress, const std::string& OurVersion, bool Manual);

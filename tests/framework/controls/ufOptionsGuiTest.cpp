@@ -148,7 +148,7 @@ TEST(OptionsDialog, BadTextShowsTheErrorLookAndExplainsInTheHint) {
   EXPECT_EQ(Spin->toolTip(), "Default: 30 [0..365]");
 
   QLineEdit* Color = Case.Edit(7);
-  EXPECT_EQ(Color->text(), "clBtnFace");
+  EXPECT_EQ(Color->text(), "Button Face (theme)");
   Color->setText("no such colour");
   EXPECT_EQ(Color->palette().color(QPalette::Text).rgb(), ColorToRGB(clGrayText));
   EXPECT_EQ(Case.Form->ControlValue(7).Value, std::int32_t(clBtnFace));
@@ -247,8 +247,10 @@ TEST(ColorText, NamesNumbersAndErrors) {
     std::int32_t Color;
     const char* Shown;
   } Cases[] = {
-      {"clBtnFace", std::int32_t(clBtnFace), "clBtnFace"},
-      {" CLRED ", std::int32_t(clRed), "clRed"},
+      {"clBtnFace", std::int32_t(clBtnFace), "Button Face (theme)"},
+      {"button face (theme)", std::int32_t(clBtnFace), "Button Face (theme)"},
+      {" CLRED ", std::int32_t(clRed), "Red"},
+      {"Red", std::int32_t(clRed), "Red"},
       {"navy", 0x000080, "#000080"},
       {"#0080ff", 0x0080FF, "#0080ff"},
       {"$FF000030", std::int32_t(0xFF000030u), "$FF000030"},
@@ -267,6 +269,46 @@ TEST(ColorText, NamesNumbersAndErrors) {
   EXPECT_FALSE(ReadColor("bluish", Color, Error));
   EXPECT_FALSE(Error.empty());
   EXPECT_EQ(Color, 5);
+}
+
+// A colour row shows the colour itself beside its name, the system's colours
+// resolved as they are drawn; unreadable text shows the default.
+TEST(OptionsDialog, ColourRowShowsTheColour) {
+  TDialogCase Case;
+  QLineEdit* Color = Case.Edit(7);
+  ASSERT_EQ(Color->actions().size(), 1);
+  const auto Swatch = [Color] { return Color->actions()[0]->icon().pixmap(16, 16).toImage().pixel(8, 8); };
+  const struct {
+    const char* Text;
+    QRgb Shown;
+  } Cases[] = {{"navy", 0xFF000080},
+               {"Button Face (theme)", 0xFF000000 | ColorToRGB(clBtnFace)},
+               {"no such colour", 0xFF000000 | ColorToRGB(clBtnFace)},
+               {"#ff8000", 0xFFFF8000}};
+  for (const auto& Row : Cases) {
+    Color->setText(Row.Text);
+    EXPECT_EQ(Swatch(), Row.Shown) << Row.Text;
+  }
+}
+
+// An option's hint says what it does above its default; an option that cannot
+// be changed now is disabled, says why, and keeps its value in every template.
+TEST(OptionsDialog, HintsAndUnavailableOptions) {
+  std::vector<TOption> Options = {{"Menu", vsCheck, 1, 0, 1, "", "An entry in the menu"},
+                                  {"Desk", vsCheck, 1, 0, 1, "", "On the desk", "Not from here."}};
+  std::vector<TParam> Params(Options.size());
+  TfOptions Form("Options", Options, Params, nullptr, {});
+  EXPECT_EQ(Form.Control(0)->toolTip(), "An entry in the menu\nDefault: true");
+  EXPECT_TRUE(Form.Control(0)->isEnabled());
+  EXPECT_EQ(Form.Control(1)->toolTip(), "Not from here.");
+  EXPECT_EQ(Form.Label(1)->toolTip(), "Not from here.");
+  EXPECT_FALSE(Form.Control(1)->isEnabled());
+  EXPECT_FALSE(Form.DefaultButton(1)->isEnabled());
+  Form.ShowTemplate(1);
+  EXPECT_TRUE(static_cast<QCheckBox*>(Form.Control(0))->isChecked());
+  EXPECT_FALSE(static_cast<QCheckBox*>(Form.Control(1))->isChecked());
+  Form.Apply();
+  EXPECT_EQ(Params[1].Value, 0);
 }
 
 TEST(EditError, GreyTextOnWhiteOrOnBlackWhenGreyIsBright) {

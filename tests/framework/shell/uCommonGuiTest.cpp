@@ -4,16 +4,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QtTestSupport.h"
@@ -24,9 +30,11 @@
 #include "framework/files/uFiles.h"
 #include "framework/messages/uLog.h"
 #include "framework/messages/uLogger.h"
+#include "framework/shell/LocalHttpServer.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "framework/shell/uStartup.h"
+#include "framework/shell/uWebUpdate.h"
 
 namespace {
 
@@ -67,6 +75,19 @@ TEST(Common, TheMainWindowGoesFirstAndTheLogLast) {
       << "the log goes last and says so in its last line:\n"
       << Log;
 }
+
+// Entries are made only for a program outside any build folder, and the test
+// program lies in one: this one is installed elsewhere.
+class TInstalledProgram {
+ public:
+  TInstalledProgram() : Built(std::exchange(ExeFileName, PrivateRoot().Path + "/opt/bin/torvane")) {}
+  TInstalledProgram(const TInstalledProgram&) = delete;
+  TInstalledProgram& operator=(const TInstalledProgram&) = delete;
+  ~TInstalledProgram() { ExeFileName = Built; }
+
+ private:
+  std::string Built;
+};
 
 // A main window with the three top-level items that the common menus fill;
 // File holds one item of the program's own.
@@ -128,28 +149,61 @@ TEST_F(CommonMenus, LoggingLevelItemsFollowAndSetTheLog) {
   EXPECT_FALSE(Information->isChecked());
 }
 
-// The first run (no user data folder before it) adds the entry in the
-// applications menu and opens the global options by itself once the message
-// loop runs; the entry options show what the system has.
-TEST_F(CommonMenus, TheFirstRunAddsTheMenuEntryAndOpensTheGlobalOptions) {
+// The entry in the applications menu, the first run's proposal.
+bool MenuEntryExists() { return std::filesystem::exists(ShortcutFileName(spStartMenu)); }
+
+struct TFirstRunCase {
+  const char* Name;
+  bool Installed;
+  bool OK;
+  bool Entry;
+};
+
+class FirstRun : public CommonMenus, public ::testing::WithParamInterface<TFirstRunCase> {};
+
+// The first run (no user data folder before it) opens the global options by
+// itself once the message loop runs, proposing the entry in the applications
+// menu: OK writes it, Cancel writes nothing, and nothing is written before the
+// answer. A program in its build folder is offered no entry. Afterwards the
+// entry options show what the system has.
+TEST_P(FirstRun, WritesTheProposedEntryOnlyOnOK) {
+  const TFirstRunCase& Case = GetParam();
   std::filesystem::remove(ShortcutFileName(spStartMenu));
+  std::optional<TInstalledProgram> Installed;
+  if (Case.Installed) Installed.emplace();
   SetGlobalOption(goDesktopIcon, 1);
   UserDataDirExisted = false;
-  QString Caption;
-  auto Closer = OnNextModal<TfOptions>([&](TfOptions& Dialog) {
-    Caption = Dialog.windowTitle();
-    Dialog.reject();
+  bool Shown = false;
+  auto Answer = OnNextModal<TfOptions>([&](TfOptions& Dialog) {
+    Shown = true;
+    EXPECT_EQ(Dialog.windowTitle(), "Global Options");
+    EXPECT_FALSE(MenuEntryExists()) << "written before the answer";
+    const auto* Entry = static_cast<QCheckBox*>(Dialog.Control(goStartMenuIcon));
+    EXPECT_EQ(Entry->isChecked(), Case.Installed) << "the entry is proposed";
+    EXPECT_EQ(Entry->isEnabled(), Case.Installed);
+    EXPECT_NE(Entry->toolTip().toStdString().find(Case.Installed ? "applications menu" : "build folder"),
+              std::string::npos)
+        << Entry->toolTip().toStdString();
+    (Case.OK ? Dialog.ButtonOK : Dialog.ButtonCancel)->click();
   });
   StartMenuWindow();
   UserDataDirExisted = true;
-  for (int Round = 0; Round < 100 && Caption.isEmpty(); ++Round) QCoreApplication::processEvents();
-  EXPECT_EQ(Caption, "Global Options");
-  EXPECT_TRUE(std::filesystem::exists(ShortcutFileName(spStartMenu)));
-  EXPECT_TRUE(GlobalOptionOn(goStartMenuIcon));
+  EXPECT_FALSE(MenuEntryExists()) << "written before the dialog";
+  for (int Round = 0; Round < 100 && !Shown; ++Round) QCoreApplication::processEvents();
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(MenuEntryExists(), Case.Entry);
+  EXPECT_EQ(GlobalOptionOn(goStartMenuIcon), Case.Entry);
   EXPECT_FALSE(GlobalOptionOn(goDesktopIcon)) << "no entry on the desktop, whatever was stored";
 }
 
+INSTANTIATE_TEST_SUITE_P(Answers, FirstRun,
+                         ::testing::Values(TFirstRunCase{"Cancel", true, false, false},
+                                           TFirstRunCase{"OK", true, true, true},
+                                           TFirstRunCase{"OKInTheBuildFolder", false, true, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(CommonMenus, SwitchingAnEntryOptionDeletesOrMakesTheEntry) {
+  const TInstalledProgram Installed;
   StartMenuWindow();
   for (const bool On : {false, true, false}) {
     SetGlobalOption(goStartMenuIcon, On ? -1 : 0);
@@ -159,6 +213,53 @@ TEST_F(CommonMenus, SwitchingAnEntryOptionDeletesOrMakesTheEntry) {
     GlobalOptionChanged(goRunAfterStartUp);
     EXPECT_EQ(IsStartupRegistered(), On);
   }
+}
+
+// A build without an update address never checks by itself, and its menu item
+// is unavailable, its tooltip saying why when the user points at it.
+TEST_F(CommonMenus, WithoutAnUpdateAddressNothingChecksAndTheItemSaysWhy) {
+  ASSERT_EQ(UpdateAddress(), "") << "a test program carries no update address";
+  LastUpdate = 0;
+  QMainWindow& Form = StartMenuWindow();
+  Form.show();
+  for (int Round = 0; Round < 20; ++Round) QCoreApplication::processEvents();
+  EXPECT_FALSE(CommonMenu.CheckRunning());
+  EXPECT_EQ(LastUpdate, 0);
+  QAction* Item = CommonMenu.CheckForUpdateItem;
+  EXPECT_FALSE(Item->isEnabled());
+  QMenu* Help = Menu("Help1");
+  Help->popup(Form.mapToGlobal(QPoint(0, 0)));
+  const QPoint Over = Help->actionGeometry(Item).center();
+  QHelpEvent Hover(QEvent::ToolTip, Over, Help->mapToGlobal(Over));
+  QApplication::sendEvent(Help, &Hover);
+  EXPECT_NE(QToolTip::text().toStdString().find("no update address"), std::string::npos)
+      << QToolTip::text().toStdString();
+  Help->hide();
+}
+
+// With an address, a due check starts only once the main window is there, in
+// the background; its failure goes to the log, never to a dialog.
+TEST_F(CommonMenus, AFailedCheckAtStartUpShowsNoDialog) {
+  FinalizeFramework();
+  SetUpdateAddress("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  LastUpdate = 0;
+  InitializeFramework(false);
+  EXPECT_EQ(LastUpdate, 0) << "checked before the main window";
+  const TMessagePresenter Previous = SetMessagePresenter([](const TMessageRequest& Request) {
+    ADD_FAILURE() << "a dialog: " << Request.Text;
+    return dbOK;
+  });
+  StartMenuWindow().show();
+  QElapsedTimer Clock;
+  Clock.start();
+  while ((LastUpdate == 0 || CommonMenu.CheckRunning()) && Clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_NE(LastUpdate, 0);
+  EXPECT_NE(ReadText(LogFile).find("can not receive project version from '" + UpdateAddress() + "version.txt'!"),
+            std::string::npos)
+      << ReadText(LogFile);
+  SetMessagePresenter(Previous);
+  SetUpdateAddress("");
 }
 
 TEST_F(CommonMenus, ExitClosesTheMainWindow) {

@@ -2,11 +2,14 @@
 // start-up decisions taken from them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "TestSupport.h"
 #include "framework/files/uDIniFile.h"
+#include "framework/files/uFiles.h"
 #include "framework/shell/uGlobalOptions.h"
 
 namespace {
@@ -100,6 +103,32 @@ TEST_F(GlobalOptions, UpdateCheckDueAfterMoreDaysThanThePeriod) {
   }
   SetGlobalOption(goAutomaticallyCheckForUpdate, 0);
   EXPECT_FALSE(UpdateCheckDue(LastUpdate + 100));
+}
+
+// Each entry option's hint says where its entry goes for this user; from a
+// build folder (where this test program lies) the options are unavailable.
+TEST_F(GlobalOptions, EntryOptionsSayWhereTheirEntriesGo) {
+  const std::string Home = Folder.Path;
+  const std::string SavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", Home.c_str(), 1);
+  const std::pair<TGlobalOption, const char*> Places[] = {
+      {goStartMenuIcon, "applications menu: ~/"},
+      {goDesktopIcon, "desktop: ~/Desktop/Torvane.desktop"},
+      {goQuickLaunchIcon, "terminal: ~/.local/bin/torvane"},
+      {goRunAfterStartUp, "autostart entry: "},
+  };
+  InitializeFiles();
+  const std::string Program = std::exchange(ExeFileName, Home + "/bin/torvane");
+  DescribeEntryOptions();
+  for (const auto& [Option, Place] : Places) {
+    EXPECT_NE(::GlobalOptions[Option].Hint.find(Place), std::string::npos) << ::GlobalOptions[Option].Hint;
+    EXPECT_EQ(::GlobalOptions[Option].Unavailable, "");
+  }
+  ExeFileName = Program;
+  DescribeEntryOptions();
+  for (const auto& [Option, Place] : Places) EXPECT_NE(::GlobalOptions[Option].Unavailable, "") << Place;
+  EXPECT_EQ(::GlobalOptions[goShowSplashScreenWhenApplicationStarts].Unavailable, "");
+  setenv("HOME", SavedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileContent.h"
@@ -103,12 +104,14 @@ TEST(StartupEntry, CommandLinesReadBackAsWritten) {
   EXPECT_EQ(EntryKey(DesktopEntryText({"T", "/a\\b/t", "", "", "", "", ""}), "Exec"), "\"/a\\\\\\\\b/t\"");
 }
 
-// A private home with no XDG variables, so every place falls back to its default.
+// A private home with no XDG variables, so every place falls back to its default,
+// and a program installed outside any build folder (the test program itself lies in one).
 class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
     // The application's own folders first, from the private settings folder, never in the private home.
     InitializeFiles();
+    BuiltProgram = std::exchange(ExeFileName, HomeFolder.Path + "/opt/bin/torvane");
     Saved = {
         {"HOME", Env("HOME")}, {"XDG_CONFIG_HOME", Env("XDG_CONFIG_HOME")}, {"XDG_DATA_HOME", Env("XDG_DATA_HOME")}};
     setenv("HOME", HomeFolder.Path.c_str(), 1);
@@ -116,6 +119,7 @@ class Startup : public ::testing::Test {
     unsetenv("XDG_DATA_HOME");
   }
   void TearDown() override {
+    ExeFileName = BuiltProgram;
     for (const auto& [Name, Value] : Saved)
       if (Value.empty())
         unsetenv(Name.c_str());
@@ -134,7 +138,37 @@ class Startup : public ::testing::Test {
 
   TTempFolder HomeFolder;
   std::vector<std::pair<std::string, std::string>> Saved;
+  std::string BuiltProgram;
 };
+
+// A program in a build folder, or below one, gets no entry: nothing is written.
+TEST_F(Startup, AProgramInABuildFolderGetsNoEntries) {
+  const struct {
+    const char* Name;
+    std::string Program;
+    bool Refused;
+  } Cases[] = {
+      {"BesideTheCache", "build/torvane", true},
+      {"BelowTheBuildFolder", "build/bench/torvane", true},
+      {"Installed", "opt/bin/torvane", false},
+  };
+  fs::create_directories(Home("build/bench"));
+  WriteFileBytes(Home("build/CMakeCache.txt"), "CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n");
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ExeFileName = Home(Case.Program);
+    EXPECT_EQ(EntriesUnavailableReason().empty(), !Case.Refused) << EntriesUnavailableReason();
+    EXPECT_EQ(ManageShortcut(spStartMenu, saCreate), !Case.Refused);
+    EXPECT_EQ(ManageShortcut(spQuickLaunch, saCreate), !Case.Refused);
+    EXPECT_EQ(RegisterStartup(), !Case.Refused);
+    EXPECT_EQ(fs::exists(ShortcutFileName(spStartMenu)), !Case.Refused);
+    EXPECT_EQ(fs::is_symlink(ShortcutFileName(spQuickLaunch)), !Case.Refused);
+    EXPECT_EQ(IsStartupRegistered(), !Case.Refused);
+    ManageShortcut(spStartMenu, saDelete);
+    ManageShortcut(spQuickLaunch, saDelete);
+    UnregisterStartup();
+  }
+}
 
 TEST_F(Startup, RegistrationWritesAnAutostartEntryAndRemovesIt) {
   const std::string Entry = Home(".config/autostart/Torvane.desktop");

@@ -100,7 +100,7 @@ TEST_F(WebUpdateCheck, AnswersOfTheServer) {
       {"NewerWithLineEnd", {S::hbRespond, S::Ok("1.2.3.5\r\n")}, false, dbCancel, Ask, false},
       {"Older",
        {S::hbRespond, S::Ok("1.2.3.3")},
-       false,
+       true,
        dbOK,
        "You are using newer version 1.2.3.4 that version 1.2.3.3 on the web!",
        false},
@@ -117,6 +117,9 @@ TEST_F(WebUpdateCheck, AnswersOfTheServer) {
        "You are using the latest version 1.2.3.4.",
        false},
       {"EqualAtStartUpSilent", {S::hbRespond, S::Ok("1.2.3.4")}, false, dbOK, "", false},
+      // A check the user did not start asks only about a newer version.
+      {"OlderAtStartUpSilent", {S::hbRespond, S::Ok("1.2.3.3")}, false, dbOK, "", false},
+      {"FailureAtStartUpSilent", {S::hbRespond, S::Status("404 Not Found")}, false, dbOK, "", false},
       {"NotFound", {S::hbRespond, S::Status("404 Not Found")}, true, dbOK, "'*404*", false},
       {"ServerError", {S::hbRespond, S::Status("500 Internal Server Error")}, true, dbOK, "'*500*", false},
       {"Redirected",
@@ -177,6 +180,48 @@ TEST_F(WebUpdateCheck, AnswersOfTheServer) {
     const std::vector<std::string> Download{Server.Base() + GetProjectInfo(piInternalName) + ".zip"};
     EXPECT_EQ(Opened, Case.OpensDownload ? Download : std::vector<std::string>{});
   }
+}
+
+// What the check at start-up does not ask goes to the log, naming the address.
+TEST_F(WebUpdateCheck, TheCheckAtStartUpLogsWhatItDoesNotAsk) {
+  using S = TLocalHttpServer;
+  const struct {
+    const char* Name;
+    TLocalHttpServer::TRoute Version;
+    std::string Logged;
+  } Cases[] = {
+      {"Older",
+       {S::hbRespond, S::Ok("1.2.3.3")},
+       "W\tYou are using newer version 1.2.3.4 that version 1.2.3.3 on the web!"},
+      {"NotFound", {S::hbRespond, S::Status("404 Not Found")}, "W\t'*404*', can not receive project version from *"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TLocalHttpServer Server;
+    Server.Route("/version.txt", Case.Version);
+    Server.Start();
+    TScriptedAnswers Script;
+    TCapturedLog Log;
+    CheckForUpdateAt(Server.Base(), kOurs, false);
+    EXPECT_TRUE(Script.Requests.empty());
+    ASSERT_EQ(Log.Entries().size(), 1u);
+    EXPECT_TRUE(Matches(Log.Entries()[0], Case.Logged)) << Log.Entries()[0];
+  }
+}
+
+// The check asks the build's update address, which names a folder.
+TEST_F(WebUpdateCheck, CheckForUpdateAsksTheUpdateAddress) {
+  TLocalHttpServer Server;
+  Server.Route("/updates/version.txt", {TLocalHttpServer::hbRespond, TLocalHttpServer::Ok("0.0.0.1")});
+  Server.Start();
+  SetUpdateAddress(Server.Base() + "updates");
+  EXPECT_EQ(UpdateAddress(), Server.Base() + "updates/");
+  TScriptedAnswers Script;
+  CheckForUpdate(true);
+  SetUpdateAddress("");
+  ASSERT_EQ(Script.Texts().size(), 1u);
+  EXPECT_TRUE(Matches(Script.Texts()[0], "You are using newer version * that version 0.0.0.1 on the web!"))
+      << Script.Texts()[0];
 }
 
 TEST_F(WebUpdateCheck, UnreachableServerWarnsOnceNamingTheAddress) {
