@@ -1,7 +1,7 @@
 # cmake --install: the programs in <prefix>/bin, their data folders in
 # <prefix>/share/torvane (where an installed program looks for them, see
-# ProgramDataDir in framework/files/uFiles.h), the desktop entry, the icon in
-# the hicolor theme and torvane-cli's manual page.
+# ProgramDataDir in framework/files/uFiles.h), the desktop entry, the AppStream
+# metainfo, the icon in the hicolor theme and the manual pages.
 include(GNUInstallDirs)
 set(TORVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/torvane)
 
@@ -21,17 +21,23 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor DESTINATION ${CM
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Graphics/Torvane.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME torvane.svg)
 
-# The entry starts the installed program by its full name, quoted as desktop
-# entries quote ("\", """, "`" and "$" escaped, "%" doubled, then "\" doubled again
-# as in every value).
-set(_torvane_program ${CMAKE_INSTALL_FULL_BINDIR}/torvane)
-string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" _torvane_exec "${_torvane_program}")
-string(REPLACE "%" "%%" _torvane_exec "${_torvane_exec}")
-string(REPLACE "\\" "\\\\" TORVANE_DESKTOP_EXEC "\"${_torvane_exec}\"")
-string(REPLACE "\\" "\\\\" TORVANE_DESKTOP_TRY_EXEC "${_torvane_program}")
-configure_file(${PROJECT_SOURCE_DIR}/resources/Torvane.desktop.in ${PROJECT_BINARY_DIR}/Torvane.desktop @ONLY)
+# The entry starts the installed program by its full name under the prefix of
+# this installation (cmake --install --prefix may differ from the configured
+# one), so it is written when installing (cmake/TorvaneDesktopEntry.cmake).
 if(TARGET torvane)
-  install(FILES ${PROJECT_BINARY_DIR}/Torvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(CODE "set(TORVANE_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/resources/Torvane.desktop.in\")
+set(TORVANE_DESKTOP_STAGE \"${PROJECT_BINARY_DIR}/install\")
+set(TORVANE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+set(TORVANE_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")")
+  install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/TorvaneDesktopEntry.cmake)
+
+  # What software centres show: AppStream's metainfo, named after its component.
+  string(SUBSTRING "${TORVANE_RELEASE}" 0 10 TORVANE_RELEASE_DATE)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/Torvane.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/example.merrowit.Torvane.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/example.merrowit.Torvane.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/man/torvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/man/torvane-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
   qt6-multimedia-dev libcanberra-dev
-  libcurl4-openssl-dev desktop-file-utils
+  libcurl4-openssl-dev desktop-file-utils appstream
   liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
   qt6-translations-l10n
   # A test holds the run history locked with it, as another program would.

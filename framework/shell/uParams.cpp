@@ -141,6 +141,12 @@ std::string JoinCommandLine(const std::vector<std::string>& Arguments) {
   return Text;
 }
 
+std::vector<std::pair<std::string, std::string>> ParamDescriptions() {
+  std::vector<std::pair<std::string, std::string>> List;
+  for (const TParam& Param : Params()) List.emplace_back(Param.Name, Param.Description);
+  return List;
+}
+
 std::string ParametersText() {
   std::string Text = "Parameter\tDescription\n" + std::string(78, '-') + "\n";
   for (const TParam& Param : Params()) Text += Param.Name + "\t\t" + Param.Description + "\n";

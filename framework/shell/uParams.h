@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Called with the parameter's value: the rest of the token after the name.
@@ -28,6 +29,8 @@ void ParseParam(const std::string& Token);
 // that is empty or holds a blank is enclosed in double quotes.
 std::string JoinCommandLine(const std::vector<std::string>& Arguments);
 
+// Every parameter's name and description, in registration order.
+std::vector<std::pair<std::string, std::string>> ParamDescriptions();
 // "Parameter", "Description", a rule, then every name and description, ending with ".".
 std::string ParametersText();
 // The table as an information message.
