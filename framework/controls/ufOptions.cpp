@@ -277,7 +277,8 @@ void TfOptions::CreateRow(int Index, int X, int Y) {
   }
   if (Option.Style == vsColor) AddSwatch(Index);
   if (!Option.Unavailable.empty())
-    for (QWidget* Part : {Row.Control, static_cast<QWidget*>(Row.Dots), static_cast<QWidget*>(Row.Default)})
+    for (QWidget* Part : {static_cast<QWidget*>(Row.Label), Row.Control, static_cast<QWidget*>(Row.Dots),
+                          static_cast<QWidget*>(Row.Default)})
       if (Part) Part->setEnabled(false);
   SetHint(Index, DefaultHint(Index));
   ConnectControl(Index);

@@ -303,6 +303,7 @@ TEST(OptionsDialog, HintsAndUnavailableOptions) {
   EXPECT_EQ(Form.Control(1)->toolTip(), "Not from here.");
   EXPECT_EQ(Form.Label(1)->toolTip(), "Not from here.");
   EXPECT_FALSE(Form.Control(1)->isEnabled());
+  EXPECT_FALSE(Form.Label(1)->isEnabled());
   EXPECT_FALSE(Form.DefaultButton(1)->isEnabled());
   Form.ShowTemplate(1);
   EXPECT_TRUE(static_cast<QCheckBox*>(Form.Control(0))->isChecked());
