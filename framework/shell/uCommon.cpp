@@ -194,13 +194,24 @@ void RepaintAll() {
   }
 }
 
+// Whether the entry of one of the EntryOptions is there now.
+bool EntryPresent(TGlobalOption Option) {
+  switch (Option) {
+    case goStartMenuIcon:
+      return ManageShortcut(spStartMenu, saTest);
+    case goDesktopIcon:
+      return ManageShortcut(spDesktop, saTest);
+    case goQuickLaunchIcon:
+      return ManageShortcut(spQuickLaunch, saTest);
+    default:
+      return IsStartupRegistered();
+  }
+}
+
 // The options of the entries and the start-up registration show what the
 // system has, whatever was stored.
 void ReadShortcutStates() {
-  SetGlobalOption(goStartMenuIcon, ManageShortcut(spStartMenu, saTest));
-  SetGlobalOption(goDesktopIcon, ManageShortcut(spDesktop, saTest));
-  SetGlobalOption(goQuickLaunchIcon, ManageShortcut(spQuickLaunch, saTest));
-  SetGlobalOption(goRunAfterStartUp, IsStartupRegistered());
+  for (const TGlobalOption Option : EntryOptions) SetGlobalOption(Option, EntryPresent(Option));
 }
 
 // The option's entry made or deleted as the option now says.
@@ -213,8 +224,10 @@ void FollowShortcutOption(TGlobalOption Option, TShortcutPlace Place) {
 void ShowFirstRunOptions() {
   DescribeEntryOptions();
   if (GlobalOptions[goStartMenuIcon].Unavailable.empty()) SetGlobalOption(goStartMenuIcon, -1);
+  // Only what differs from the system is written: an entry that is there stays untouched.
   if (ShowOptionsDialog("Global Options", GlobalOptions, GlobalParams, GlobalOptionChanged))
-    for (const TGlobalOption Option : EntryOptions) GlobalOptionChanged(Option);
+    for (const TGlobalOption Option : EntryOptions)
+      if (GlobalOptionOn(Option) != EntryPresent(Option)) GlobalOptionChanged(Option);
   ReadShortcutStates();
 }
 

@@ -130,6 +130,11 @@ bool EntriesAllowed(const std::string& Name) {
 }
 
 bool CreateQuickLaunchLink(const std::string& LinkName) {
+  // A file of that name that is no link is the user's own, or the installed program itself.
+  if (os::PathExists(LinkName) && !os::IsSymbolicLink(LinkName)) {
+    LogAdd("No link \"" + LinkName + "\": a file that is no link has that name", mlInformation);
+    return false;
+  }
   if (!CreateDirEx(FolderOf(LinkName))) return false;
   InitializeFiles();
   LogAdd("Link \"" + LinkName + "\" to \"" + ExeFileName + "\"", mlDebug);

@@ -44,7 +44,8 @@ bool UnregisterStartup();
 // that cannot be created is reported, a failed write or a program that may
 // have no entries is not); saDelete:
 // whether one was there and is gone. A Quick Launch name that is not a link is
-// the user's own file and never deleted.
+// the user's own file (or the program itself, installed there) and is never
+// deleted or replaced.
 bool ManageShortcut(TShortcutPlace Place, TShortcutAction Action);
 // The file of each place, for this user now: its XDG folders as the
 // environment sets them (XDG_CONFIG_HOME, XDG_DATA_HOME, user-dirs.dirs).

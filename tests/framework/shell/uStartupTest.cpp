@@ -275,7 +275,9 @@ TEST_F(Startup, QuickLaunchLeavesTheUsersOwnFile) {
   WriteFileBytes(Home(".local/bin/torvane"), "#!/bin/sh\n");
   EXPECT_TRUE(ManageShortcut(spQuickLaunch, saTest));
   EXPECT_FALSE(ManageShortcut(spQuickLaunch, saDelete));
+  EXPECT_FALSE(ManageShortcut(spQuickLaunch, saCreate));
   EXPECT_EQ(Slurp(Home(".local/bin/torvane")), "#!/bin/sh\n");
+  EXPECT_FALSE(fs::is_symlink(Home(".local/bin/torvane")));
 }
 
 TEST_F(Startup, FolderThatCannotBeCreatedIsReported) {
