@@ -1,15 +1,20 @@
 #include "platform/uOsFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 extern char** environ;
 
@@ -93,10 +98,69 @@ TOsStatus CopyContent(int In, int Out, bool PseudoFile) {
   return CopyByReadWrite(In, Out);
 }
 
+// Without O_NONBLOCK: the copy's source must give all its data.
 TOsResult<int> OpenForReading(const std::string& Name) {
   const int Handle = RetryInterrupted([&] { return ::open(Name.c_str(), O_RDONLY | O_CLOEXEC); });
   if (Handle < 0) return ErrnoError("open");
   return Handle;
+}
+
+// Opens with O_NONBLOCK, then lets a regular file block again: only a FIFO or
+// a device could hold the open or a transfer, and those stay non-blocking.
+TOsResult<int> OpenWithoutWaiting(const std::string& Name, int Flags) {
+  const int Handle = RetryInterrupted([&] { return ::open(Name.c_str(), Flags | O_NONBLOCK, 0666); });
+  if (Handle < 0) return ErrnoError("open");
+  struct stat Status;
+  const int Current = ::fcntl(Handle, F_GETFL);
+  if (::fstat(Handle, &Status) == 0 && S_ISREG(Status.st_mode) && Current >= 0)
+    static_cast<void>(::fcntl(Handle, F_SETFL, Current & ~O_NONBLOCK));
+  return Handle;
+}
+
+TNodeKind KindOf(const struct stat& Status) {
+  if (S_ISREG(Status.st_mode)) return nkRegular;
+  if (S_ISDIR(Status.st_mode)) return nkDirectory;
+  if (S_ISFIFO(Status.st_mode)) return nkFifo;
+  if (S_ISSOCK(Status.st_mode)) return nkSocket;
+  // Linux gives the null device the fixed number 1:3 wherever its node lies.
+  if (S_ISCHR(Status.st_mode) && Status.st_rdev == makedev(1, 3)) return nkNullDevice;
+  return nkDevice;
+}
+
+// The folder part of a name with its "/"; empty for a bare name.
+std::string FolderPart(const std::string& Name) {
+  const std::size_t Slash = Name.rfind('/');
+  return Slash == std::string::npos ? std::string() : Name.substr(0, Slash + 1);
+}
+
+// The last name of a chain of links, not made canonical.
+TOsResult<std::string> FollowLinks(std::string Name) {
+  for (int Links = 0;; ++Links) {
+    struct stat Status;
+    if (::lstat(Name.c_str(), &Status) != 0) {
+      if (errno == ENOENT) return Name;
+      return ErrnoError("lstat");
+    }
+    if (!S_ISLNK(Status.st_mode)) return Name;
+    if (Links == 40) return TOsError{ELOOP, "readlink"};
+    char Target[PATH_MAX];
+    const ssize_t Length = ::readlink(Name.c_str(), Target, sizeof Target);
+    if (Length < 0) return ErrnoError("readlink");
+    if (std::size_t(Length) == sizeof Target) return TOsError{ENAMETOOLONG, "readlink"};
+    const std::string Next(Target, std::size_t(Length));
+    Name = Next[0] == '/' ? Next : FolderPart(Name) + Next;
+  }
+}
+
+// Rest is what CreateUniqueFile put after its prefix: a process number, "-"
+// and six characters. True unless it is such a rest and that process has ended.
+bool MakerRunning(const std::string& Rest) {
+  const std::size_t Dash = Rest.find('-');
+  if (Dash == 0 || Dash == std::string::npos || Rest.size() != Dash + 7 || Rest.find_first_not_of("0123456789") != Dash)
+    return true;
+  const long Process = std::strtol(Rest.c_str(), nullptr, 10);
+  // A process of another user (EPERM) still runs; only ESRCH says it has ended.
+  return Process <= 0 || Process > INT_MAX || ::kill(pid_t(Process), 0) == 0 || errno != ESRCH;
 }
 
 // Makes Dir with mode 0700 when missing, then looks at what the name holds
@@ -133,10 +197,9 @@ TOsResult<int> OpenFile(const std::string& Name, TFileAccess Access, bool Create
   if (CreateNew) OpenFlags |= O_CREAT | O_EXCL;
   if (Flags & FILE_FLAG_NO_BUFFERING) OpenFlags |= O_DIRECT;
   if (Flags & FILE_FLAG_WRITE_THROUGH) OpenFlags |= O_DSYNC;
-  // A FIFO or a device must not hold the open; regular files ignore the flag.
-  if (Flags & FILE_FLAG_REGULAR_ONLY) OpenFlags |= O_NONBLOCK;
-  const int Handle = RetryInterrupted([&] { return ::open(Name.c_str(), OpenFlags, 0666); });
-  if (Handle < 0) return ErrnoError("open");
+  const TOsResult<int> Opened = OpenWithoutWaiting(Name, OpenFlags);
+  if (!Opened) return Opened;
+  const int Handle = Opened.Value();
   // Advice only: a file system that ignores it changes nothing, so the result does not matter.
   if (Flags & FILE_FLAG_RANDOM_ACCESS)
     posix_fadvise(Handle, 0, 0, POSIX_FADV_RANDOM);
@@ -146,23 +209,78 @@ TOsResult<int> OpenFile(const std::string& Name, TFileAccess Access, bool Create
 }
 
 TOsResult<int> OpenAppending(const std::string& Name) {
-  const int Handle =
-      RetryInterrupted([&] { return ::open(Name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); });
-  if (Handle < 0) return ErrnoError("open");
-  return Handle;
+  return OpenWithoutWaiting(Name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
 }
 
-TOsStatus AppendToFile(int Handle, const void* Buffer, std::size_t Count) {
+TOsResult<TNodeKind> PathKind(const std::string& Name) {
+  struct stat Status;
+  if (::stat(Name.c_str(), &Status) == 0) return KindOf(Status);
+  if (errno == ENOENT) return nkMissing;
+  return ErrnoError("stat");
+}
+
+TOsResult<TNodeKind> HandleKind(int Handle) {
+  struct stat Status;
+  if (::fstat(Handle, &Status) != 0) return ErrnoError("fstat");
+  return KindOf(Status);
+}
+
+TOsResult<std::string> LinkTarget(const std::string& Name) {
+  const TOsResult<std::string> Last = FollowLinks(Name);
+  if (!Last) return Last;
+  const std::string& Target = Last.Value();
+  if (const TOsResult<std::string> Real = RealPath(Target)) return Real;
+  const std::string Folder = FolderPart(Target);
+  const TOsResult<std::string> RealFolder = RealPath(Folder.empty() ? "." : Folder);
+  if (!RealFolder) return Target;
+  return (RealFolder.Value() == "/" ? "" : RealFolder.Value()) + "/" + Target.substr(Folder.size());
+}
+
+TOsResult<std::string> CreateUniqueFile(const std::string& Prefix) {
+  static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::random_device Random;
+  const std::string Start = Prefix + std::to_string(::getpid()) + "-";
+  for (int Attempt = 0;; ++Attempt) {
+    std::string Name = Start;
+    for (int i = 0; i < 6; ++i) Name += kLetters[Random() % (sizeof kLetters - 1)];
+    const int Handle =
+        RetryInterrupted([&] { return ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    if (Handle >= 0) {
+      ::close(Handle);
+      return Name;
+    }
+    if (errno != EEXIST || Attempt == 100) return ErrnoError("open");
+  }
+}
+
+std::vector<std::string> RemoveUniqueLeftovers(const std::string& Prefix) {
+  std::vector<std::string> Removed;
+  const std::string Folder = FolderPart(Prefix);
+  const auto Close = [](DIR* Dir) { ::closedir(Dir); };
+  const std::unique_ptr<DIR, decltype(Close)> Dir(::opendir(Folder.empty() ? "." : Folder.c_str()), Close);
+  if (!Dir) return Removed;
+  const std::string Start = Prefix.substr(Folder.size());
+  while (const dirent* Entry = ::readdir(Dir.get())) {
+    const std::string Name = Entry->d_name;
+    if (Name.compare(0, Start.size(), Start) == 0 && !MakerRunning(Name.substr(Start.size())) &&
+        ::unlink((Folder + Name).c_str()) == 0)
+      Removed.push_back(Folder + Name);
+  }
+  return Removed;
+}
+
+TOsStatus AppendToFile(int Handle, const void* Buffer, std::size_t Count, std::size_t& Written) {
   const auto* Bytes = static_cast<const char*>(Buffer);
   while (Count > 0) {
-    const ssize_t Written = ::write(Handle, Bytes, Count);
-    if (Written < 0) {
+    const ssize_t Moved = ::write(Handle, Bytes, Count);
+    if (Moved < 0) {
       if (errno == EINTR) continue;
       return ErrnoError("write");
     }
-    if (Written == 0) return TOsError{ENOSPC, "write"};
-    Bytes += Written;
-    Count -= std::size_t(Written);
+    if (Moved == 0) return TOsError{ENOSPC, "write"};
+    Bytes += Moved;
+    Count -= std::size_t(Moved);
+    Written += std::size_t(Moved);
   }
   return {};
 }
@@ -174,7 +292,7 @@ bool SameFile(int Handle, const std::string& Name) {
 }
 
 TOsResult<int> LockPath(const std::string& Name) {
-  const TOsResult<int> Handle = OpenForReading(Name);
+  const TOsResult<int> Handle = OpenWithoutWaiting(Name, O_RDONLY | O_CLOEXEC);
   if (!Handle) return Handle;
   if (RetryInterrupted([&] { return ::flock(Handle.Value(), LOCK_EX); }) != 0) {
     const TOsError Failure = ErrnoError("flock");
@@ -209,8 +327,9 @@ TOsStatus ClaimFile(int Handle, bool Exclusive) {
   return {};
 }
 
+// EINVAL: a special file such as the null device, which keeps nothing to flush.
 TOsStatus FlushFile(int Handle) {
-  if (RetryInterrupted([&] { return ::fsync(Handle); }) != 0) return ErrnoError("fsync");
+  if (RetryInterrupted([&] { return ::fsync(Handle); }) != 0 && errno != EINVAL) return ErrnoError("fsync");
   return {};
 }
 

@@ -183,7 +183,10 @@ std::string TDIniFile::Text() const {
 
 bool TDIniFile::Load(const std::string& Name) {
   const std::string& Source = Name.empty() ? FileName : Name;
-  if (!os::FileExists(ExpandDir(Source))) {
+  // A folder, FIFO or device of the name is no missing file: reading refuses
+  // it, and so the table is never saved over it.
+  const os::TOsResult<os::TNodeKind> Kind = os::PathKind(ExpandDir(Source));
+  if (Kind && Kind.Value() == os::nkMissing) {
     Sections.clear();
     Loaded = Saved = true;
     LoadFailed = false;

@@ -70,15 +70,45 @@ void CountTransfer(std::uint32_t& Count, std::int64_t& Bytes, std::int64_t Done)
   if (__builtin_add_overflow(Bytes, Done, &Bytes)) Bytes = INT64_MAX;
 }
 
+// What Name leads to; a name that cannot be looked at counts as a file, whose
+// open then says why.
+os::TNodeKind KindOfName(const std::string& Name) {
+  const os::TOsResult<os::TNodeKind> Kind = os::PathKind(Name);
+  return Kind ? Kind.Value() : os::nkRegular;
+}
+
+// The start of the names of a file's copies in Folder: Mark, the file's name
+// (cut so that the whole name stays within the system's 255 bytes) and Tail.
+std::string CopyPrefix(const std::string& Folder, const std::string& Mark, const std::string& Name,
+                       const std::string& Tail) {
+  return Folder + Mark + FilePartOf(Name).substr(0, 200) + Tail;
+}
+
+// A protected rewrite's copy, or the new file beside its target, made for
+// this object alone under Prefix. Copies that ended processes left there go
+// first, as nobody will finish them.
+os::TOsResult<std::string> CreateCopy(const std::string& Prefix, const std::string& ReportedName) {
+  for (const std::string& Left : os::RemoveUniqueLeftovers(Prefix)) LogAdd("Delete file \"" + Left + "\"", mlDebug);
+  return CallWithRetry([&] { return os::CreateUniqueFile(Prefix); },
+                       [&](const os::TOsStatus& Failure) { return IOErrorRetry(ReportedName, Failure); });
+}
+
 // Writes Source beside Target, on the device, before it takes Target's name in
 // one rename: a crash at any moment leaves the old or the new file whole.
 // Returns false after the user ignored a failure; Target is then untouched.
 bool ReplaceFile(const std::string& Source, const std::string& Target) {
-  // A symbolic link stays a link: replace the file it points to.
-  const os::TOsResult<std::string> Real = os::RealPath(Target);
-  const std::string& Final = Real ? Real.Value() : Target;
-  const std::string Staging = Final + ".~new";
-  bool Done = CopyFileEx(Source, Staging, false);
+  // A symbolic link stays a link: the file it leads to is replaced, in that
+  // file's folder; a link that leads nowhere yet gets its file made there.
+  const os::TOsResult<std::string> Linked = os::LinkTarget(Target);
+  const std::string& Final = Linked ? Linked.Value() : Target;
+  // Only a file is replaced. The name may have turned into something else
+  // since the open; the null device then drops the text, as it would have.
+  const os::TNodeKind Kind = KindOfName(Final);
+  if (Kind == os::nkNullDevice) return true;
+  if (!AcceptFileKind(Final, Kind)) return false;
+  const os::TOsResult<std::string> Made = CreateCopy(CopyPrefix(FolderOf(Final), "", Final, ".~new."), Final);
+  const std::string& Staging = Made.Value();
+  bool Done = Made && CopyFileEx(Source, Staging, false);
   // The target's permissions (a private file stays private), made writable as
   // CopyFileEx would; where they cannot be had the copy keeps the source's.
   const os::TOsResult<int> Permissions = os::FilePermissions(Final);
@@ -91,7 +121,7 @@ bool ReplaceFile(const std::string& Source, const std::string& Target) {
                                  return ErrorRetry(ErrorCodeToStr(Failure) + "\n" + Staging + "\n" + Final);
                                });
   if (!Done) {
-    static_cast<void>(os::DeleteFile(Staging));
+    if (Made) static_cast<void>(os::DeleteFile(Staging));
     return false;
   }
   // Makes the rename itself durable; file systems that cannot sync a folder need nothing more.
@@ -99,7 +129,30 @@ bool ReplaceFile(const std::string& Source, const std::string& Target) {
   return true;
 }
 
+const char* NoFileText(os::TNodeKind Kind) {
+  switch (Kind) {
+    case os::nkDirectory:
+      return "%1 is a folder, not a file.";
+    case os::nkFifo:
+      return "%1 is a named pipe (FIFO), not a file.";
+    case os::nkSocket:
+      return "%1 is a socket, not a file.";
+    case os::nkDevice:
+      return "%1 is a device, not a file.";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
+
+bool IsFileKind(os::TNodeKind Kind) { return NoFileText(Kind) == nullptr; }
+
+bool AcceptFileKind(const std::string& Name, os::TNodeKind Kind) {
+  if (IsFileKind(Kind)) return true;
+  ErrorMessage(NoFileText(Kind), {Name});
+  return false;
+}
 
 std::string CharsetMark(std::uint8_t Charset) {
   if (Charset >= kMarks.size()) return std::string();
@@ -121,7 +174,7 @@ TFile::~TFile() {
 
 bool TFile::Opened() const { return Handle >= 0; }
 
-bool TFile::Protected() const { return Protection && (Mode == fmRewrite || Mode == fmReadAndWrite); }
+bool TFile::Protected() const { return Protection && !NullDevice && (Mode == fmRewrite || Mode == fmReadAndWrite); }
 
 void TFile::ResetWindow() {
   std::vector<std::uint8_t>().swap(Buffer);
@@ -140,19 +193,17 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
   Pos = 0;
   Mode = NewMode;
   WriteFailed = false;
+  NullDevice = false;
   LastStatus = os::TOsStatus();
   ResetWindow();
   OpenFlags = (Flags & ~FILE_FLAG_OVERLAPPED) | FILE_ATTRIBUTE_NORMAL;
 
   if (Protected()) {
-    InitializeFiles();
-    TempFileName = AppTempDir + "~" + FilePartOf(Name);
-    if (os::FileExists(TempFileName)) DeleteFileEx(TempFileName);
-    // The edit starts from the current content; without it the commit would replace the target with a fresh file.
-    const std::string Target = ExpandDir(Name);
-    if (Mode == fmReadAndWrite && os::FileExists(Target) && !CopyFileEx(Target, TempFileName, false)) return false;
+    if (!PrepareCopy(Name)) return false;
   } else {
     TempFileName = ExpandName ? ExpandDir(Name) : Name;
+    // Looked at before the open as well, since opening a device may act on it.
+    if (!(OpenFlags & FILE_FLAG_REGULAR_ONLY) && !KindAccepted(KindOfName(TempFileName))) return false;
   }
   LogAdd("Opening for " + FileModeStr(Mode) + " " + TempFileName, mlDebug);
 
@@ -174,7 +225,7 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
     if (!Retry) return false;
   }
 
-  if ((OpenFlags & FILE_FLAG_REGULAR_ONLY) && !IsRegularStorageFile()) return false;
+  if (!((OpenFlags & FILE_FLAG_REGULAR_ONLY) ? IsRegularStorageFile() : IsUsableFile())) return false;
   FileSize = std::max<std::int64_t>(GetFileSize64(Handle), 0);
   PrefixSize = 0;
   const bool NoPrefix = OpenFlags & FILE_FLAG_NO_PREFIX;
@@ -195,6 +246,46 @@ bool TFile::Open(const std::string& Name, TFileMode NewMode, std::uint32_t Flags
       if (!NoPrefix && !(OpenFlags & FILE_FLAG_NO_BUFFERING)) DetectPrefix();
   }
   return true;
+}
+
+// The copy a protected rewrite works on, new and this object's alone. A
+// target that is the null device is opened itself, as it keeps nothing.
+bool TFile::PrepareCopy(const std::string& Name) {
+  InitializeFiles();
+  const std::string Target = ExpandDir(Name);
+  TempFileName = Target;
+  const os::TNodeKind Kind = KindOfName(Target);
+  NullDevice = Kind == os::nkNullDevice;
+  if (NullDevice) return true;
+  if (!KindAccepted(Kind)) return false;
+  const os::TOsResult<std::string> Copy = CreateCopy(CopyPrefix(AppTempDir, "~", Name, "."), AppTempDir);
+  if (!Copy) {
+    LastStatus = Copy;
+    return false;
+  }
+  TempFileName = Copy.Value();
+  // The edit starts from the current content; without it the commit would replace the target with a fresh file.
+  if (Mode != fmReadAndWrite || Kind != os::nkRegular || CopyFileEx(Target, TempFileName, false)) return true;
+  static_cast<void>(os::DeleteFile(TempFileName));
+  return false;
+}
+
+// A name or handle of Kind that is no file is reported and refused.
+bool TFile::KindAccepted(os::TNodeKind Kind) {
+  if (AcceptFileKind(TempFileName, Kind)) return true;
+  LastStatus = os::TOsError{Kind == os::nkDirectory ? EISDIR : EINVAL, "fstat"};
+  return false;
+}
+
+// Checked on the handle as well, so a name swapped for a FIFO or device after
+// the look at the name cannot slip through.
+bool TFile::IsUsableFile() {
+  const os::TOsResult<os::TNodeKind> Kind = os::HandleKind(Handle);
+  NullDevice = Kind && Kind.Value() == os::nkNullDevice;
+  if (!Kind || KindAccepted(Kind.Value())) return true;
+  static_cast<void>(os::CloseFile(Handle));
+  Handle = -1;
+  return false;
 }
 
 // Checked on the handle, so a name swapped for a device or FIFO after any
@@ -233,7 +324,7 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
   FlushBuffer();
   ResetWindow();
   // Only the last-write time changes; a file system that refuses keeps the old one.
-  if (ChangeDate && Mode != fmReadOnly) static_cast<void>(os::TouchFile(Handle));
+  if (ChangeDate && Mode != fmReadOnly && !NullDevice) static_cast<void>(os::TouchFile(Handle));
   const os::TOsStatus Closed = os::CloseFile(Handle);
   Handle = -1;
   // Linux releases the descriptor even when close fails, so there is nothing to

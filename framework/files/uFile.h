@@ -33,6 +33,12 @@ constexpr std::uint8_t csUtf16LE = 3;
 // The byte-order mark of a charset of the table; empty for csAnsi and numbers beyond it.
 std::string CharsetMark(std::uint8_t Charset);
 
+// What may be read or written as a file: a regular file, a new name, or the
+// null device (it reads as empty and drops what is written).
+bool IsFileKind(os::TNodeKind Kind);
+// IsFileKind; otherwise Name is reported as the folder, FIFO, socket or device it is.
+bool AcceptFileKind(const std::string& Name, os::TNodeKind Kind);
+
 // Process-wide counters of successful system reads and writes, updated without locking.
 extern std::uint32_t ReadCount;
 extern std::int64_t ReadBytes;
@@ -48,7 +54,9 @@ class TFile {
 
   // csAnsi, csUtf8 or csUtf16LE; any other number of the table of marks is refused.
   std::uint8_t Charset = csUtf8;
-  // Rewrites go to a copy in AppTempDir that replaces the target only at Close.
+  // Rewrites go to a copy in AppTempDir, made for this object alone, that
+  // replaces the target only at Close. A target that is the null device (or a
+  // link to it) is written directly: it keeps nothing to protect.
   bool Protection = true;
   // Taken when a read finds no byte-order mark.
   std::uint8_t DefaultCharset = csAnsi;
@@ -57,7 +65,8 @@ class TFile {
   bool ExpandName = true;
 
   bool Opened() const;
-  // False when the user declined to retry.
+  // False when the user declined to retry, or the name is no file (a folder,
+  // FIFO, socket or device, reported as such; nothing waits on it).
   bool Open(const std::string& FileName, TFileMode Mode, std::uint32_t Flags);
   // Commits a protected rewrite unless Forced: the target is replaced in one
   // step, so it is always the old or the new file, whole. False when the close
@@ -100,7 +109,10 @@ class TFile {
 
  private:
   bool Protected() const;
+  bool PrepareCopy(const std::string& Name);
+  bool KindAccepted(os::TNodeKind Kind);
   bool IsRegularStorageFile();
+  bool IsUsableFile();
   void ResetWindow();
   bool LoadWindow();
   bool FlushBuffer();
@@ -124,6 +136,9 @@ class TFile {
   std::int64_t Pos = 0;
   std::int64_t FileSize = 0;
   std::uint32_t OpenFlags = 0;
+  // The file is the null device: a protected rewrite writes it directly and
+  // commits nothing, and no close stamps its time.
+  bool NullDevice = false;
   // A write, flush or truncation of this file failed and the user went on: nothing to commit.
   bool WriteFailed = false;
   os::TOsStatus LastStatus;

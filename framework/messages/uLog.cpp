@@ -80,8 +80,9 @@ TLog::~TLog() {
   Add("Finished", mlInformation);
   if (!Opened()) return;
   Flush();
-  // The last-write time is that of the close, as for every file the framework writes.
-  static_cast<void>(os::TouchFile(Handle));
+  // The last-write time is that of the close, as for every file the framework writes (not the null device's).
+  const os::TOsResult<os::TNodeKind> Kind = os::HandleKind(Handle);
+  if (Kind && Kind.Value() == os::nkRegular) static_cast<void>(os::TouchFile(Handle));
   const os::TOsStatus Closed = os::CloseFile(Handle);
   if (Closed) return;
   Reporting = true;
@@ -95,7 +96,8 @@ bool TLog::Opened() const { return Handle >= 0; }
 bool TLog::OpenAppending() {
   for (int Attempt = 1;; ++Attempt) {
     if (OpenLocked(true, true)) return true;
-    if (Attempt == kOpenAttempts) return false;
+    // Without its folder no numbered name can open either.
+    if (Attempt == kOpenAttempts || !os::DirectoryExists(FolderOf(FileName))) return false;
     FileName = DelFileExt(FileName) + std::to_string(Attempt) + ExtensionOf(FileName);
   }
 }
@@ -110,13 +112,29 @@ bool TLog::OpenLocked(bool Rotate, bool Ask) {
   return true;
 }
 
-// Ask: a failure asks Retry or Ignore, as for every file the framework opens.
+// Ask: a failure asks Retry or Ignore, as for every file the framework opens,
+// and a name that is no file is reported. Looked at by name first, since
+// opening a device may act on it, then on the handle.
 bool TLog::OpenHandle(bool Ask) {
+  Handle = -1;
+  if (!KindAccepted(os::PathKind(FileName), Ask)) return false;
   const os::TOsResult<int> Opened =
       CallWithRetry([&] { return os::OpenAppending(FileName); },
                     [&](const os::TOsStatus& Failure) { return Ask && AskRetry(Failure); });
-  Handle = Opened ? Opened.Value() : -1;
-  return bool(Opened);
+  if (!Opened) return false;
+  if (KindAccepted(os::HandleKind(Opened.Value()), Ask)) {
+    Handle = Opened.Value();
+    return true;
+  }
+  static_cast<void>(os::CloseFile(Opened.Value()));
+  return false;
+}
+
+// A kind that cannot be told counts as a file: its open or write then says why.
+bool TLog::KindAccepted(const os::TOsResult<os::TNodeKind>& Kind, bool Ask) {
+  if (!Kind || IsFileKind(Kind.Value())) return true;
+  if (Ask) AcceptFileKind(FileName, Kind.Value());
+  return false;
 }
 
 // A file above 4 MiB gets its date (that of this close) in its name and a new one begins.
@@ -171,10 +189,17 @@ void TLog::WriteBytes(const std::string& Bytes) {
   Append(Bytes);
 }
 
-// One write: the bytes stay together whatever other processes append.
+// One write: the bytes stay together whatever other processes append. A retry
+// writes only what is missing. A line that a full disk cut short is ended
+// before the next one, so every later entry keeps a line of its own.
 void TLog::Append(const std::string& Bytes) {
-  static_cast<void>(CallWithRetry([&] { return os::AppendToFile(Handle, Bytes.data(), Bytes.size()); },
-                                  [this](const os::TOsStatus& Failure) { return AskRetry(Failure); }));
+  const bool EndCut = std::exchange(LineCut, false);
+  const std::string Text = EndCut ? "\r\n" + Bytes : Bytes;
+  std::size_t Written = 0;
+  const os::TOsStatus Done =
+      CallWithRetry([&] { return os::AppendToFile(Handle, Text.data() + Written, Text.size() - Written, Written); },
+                    [this](const os::TOsStatus& Failure) { return AskWriteRetry(Failure); });
+  LineCut = !Done && (Written > 0 || EndCut);
 }
 
 bool TLog::AskRetry(const os::TOsStatus& Failure) {
@@ -184,13 +209,20 @@ bool TLog::AskRetry(const os::TOsStatus& Failure) {
   return Retry;
 }
 
+// Once per run: a full disk would otherwise ask at every line.
+bool TLog::AskWriteRetry(const os::TOsStatus& Failure) {
+  if (WriteWarned) return false;
+  WriteWarned = !AskRetry(Failure);
+  return !WriteWarned;
+}
+
 void TLog::Flush() {
   if (!Opened()) return;
   const std::lock_guard Lock(Writing);
   if (!Buffer.empty()) WriteBytes(os::AnsiToUtf8(Buffer));
   Buffer.clear();
   static_cast<void>(CallWithRetry([&] { return os::FlushFile(Handle); },
-                                  [this](const os::TOsStatus& Failure) { return AskRetry(Failure); }));
+                                  [this](const os::TOsStatus& Failure) { return AskWriteRetry(Failure); }));
 }
 
 TMessageLevel StrToMessageLevel(const std::string& Text) {

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "framework/messages/uLogger.h"
-#include "platform/uOsResult.h"
+#include "platform/uOsFile.h"
 
 class TLog : public TLogger {
  public:
   // Tries FileName and up to eight numbered names after it; when none opens,
   // the object lives without a file and drops every line. A relative name is
-  // taken in WorkDir.
+  // taken in WorkDir. A folder, FIFO, socket or device of the name is refused
+  // (the null device is taken: it drops the lines), and nothing waits on it.
   TLog(const std::string& FileName, TMessageLevel Level, bool Direct);
   ~TLog() override;
   TLog(const TLog&) = delete;
@@ -32,12 +33,14 @@ class TLog : public TLogger {
   bool OpenAppending();
   bool OpenLocked(bool Rotate, bool Ask);
   bool OpenHandle(bool Ask);
+  bool KindAccepted(const os::TOsResult<os::TNodeKind>& Kind, bool Ask);
   void RotateWhenLarge();
   void ReopenWhenMoved();
   void WriteLine(const std::string& Line);
   void WriteBytes(const std::string& Bytes);
   void Append(const std::string& Bytes);
   bool AskRetry(const os::TOsStatus& Failure);
+  bool AskWriteRetry(const os::TOsStatus& Failure);
 
   // The update check logs from a thread of its own. Recursive: asking about a
   // failed write logs on the same thread.
@@ -49,6 +52,11 @@ class TLog : public TLogger {
   // Set while the log asks about a failure of its own: the lines that asking
   // logs are dropped instead of writing into the failing file again.
   bool Reporting = false;
+  // A failed write was reported and ignored: later failures (a full disk)
+  // drop their lines without asking again, and the lines go on once writing works.
+  bool WriteWarned = false;
+  // The last line went out only in part: the next one begins with a line end.
+  bool LineCut = false;
 };
 
 // Empty: mlInformation; "0...": mlNone; else the capitalised text matched with

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FileContent.h"
 #include "TestSupport.h"
@@ -141,6 +144,52 @@ TEST(OsFile, RenameReplacesAndPathsAreTested) {
   ExpectFailure(os::SyncPath(Folder / "none"), ENOENT, "open");
   EXPECT_TRUE(os::DeleteFile(Folder / "b"));
   ExpectFailure(os::DeleteFile(Folder / "b"), ENOENT, "unlink");
+}
+
+// Where a chain of links ends, also when its last name does not exist yet: a
+// save through a link must write the file it leads to, in that file's folder.
+TEST(OsFile, LinkTargetFollowsChainsToNamesThatMayNotExistYet) {
+  TTempFolder Folder;
+  const std::string Real = os::RealPath(Folder.Path).Value();
+  std::filesystem::create_directory(Folder / "sub");
+  WriteFileBytes(Folder / "sub/file", "x");
+  std::filesystem::create_symlink("sub/file", Folder / "relative");
+  std::filesystem::create_symlink(Folder / "relative", Folder / "chain");
+  std::filesystem::create_symlink("sub/new", Folder / "dangling");
+  std::filesystem::create_symlink("../dangling", Folder / "sub/up");
+  std::filesystem::create_symlink("loop", Folder / "loop");
+  const struct {
+    const char* Name;
+    std::string Expected;
+  } Cases[] = {
+      {"sub/file", Real + "/sub/file"}, {"relative", Real + "/sub/file"}, {"chain", Real + "/sub/file"},
+      {"dangling", Real + "/sub/new"},  {"sub/up", Real + "/sub/new"},    {"missing", Real + "/missing"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(os::LinkTarget(Folder / Case.Name).Value(), Case.Expected) << Case.Name;
+  ExpectFailure(os::LinkTarget(Folder / "loop"), ELOOP, "readlink");
+}
+
+// Copies made for one process alone: never the same name twice, and only those
+// of processes that have ended count as leftovers.
+TEST(OsFile, UniqueFilesAndTheirLeftovers) {
+  TTempFolder Folder;
+  const std::string Prefix = Folder / "a.ini.~new.";
+  const os::TOsResult<std::string> First = os::CreateUniqueFile(Prefix);
+  const os::TOsResult<std::string> Second = os::CreateUniqueFile(Prefix);
+  ASSERT_TRUE(First && Second);
+  EXPECT_NE(First.Value(), Second.Value());
+  EXPECT_EQ(First.Value().rfind(Prefix + std::to_string(getpid()) + "-", 0), 0u) << First.Value();
+  const pid_t Ended = fork();
+  ASSERT_GE(Ended, 0);
+  if (Ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(Ended, nullptr, 0), Ended);
+  const std::string Left = Prefix + std::to_string(Ended) + "-abcdef";
+  const std::string Others[] = {Prefix + "x-abcdef", Prefix + std::to_string(Ended) + "-abc", Folder / "a.ini"};
+  WriteFileBytes(Left, "");
+  for (const std::string& Name : Others) WriteFileBytes(Name, "");
+  EXPECT_EQ(os::RemoveUniqueLeftovers(Prefix), std::vector<std::string>{Left});
+  for (const std::string& Name : {First.Value(), Second.Value()}) EXPECT_TRUE(os::FileExists(Name)) << Name;
+  for (const std::string& Name : Others) EXPECT_TRUE(os::FileExists(Name)) << Name;
 }
 
 TEST(OsFile, PrivateFolderRefusesWhatAnotherUserCouldReach) {

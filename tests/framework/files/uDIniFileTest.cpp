@@ -17,6 +17,7 @@
 #include "FileContent.h"
 #include "PrivateFolders.h"
 #include "TestSupport.h"
+#include "framework/files/SpecialFiles.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uInputFormat.h"
 
@@ -353,12 +354,12 @@ TEST(DIniFile, FullOrReadOnlyFileSystemKeepsTheOldFile) {
 }
 
 // Each save's content: a generation, padding made of its last digit, an end mark.
-void SaveGeneration(TDIniFile& Ini, int Generation) {
+bool SaveGeneration(TDIniFile& Ini, int Generation) {
   Ini.WriteInteger("Data", "Gen", Generation);
   for (int i = 0; i < 8; ++i)
     Ini.WriteString("Data", "Pad" + std::to_string(i), std::string(30000, char('0' + Generation % 10)));
   Ini.WriteString("End", "ok", "1");
-  Ini.Save();
+  return Ini.Save();
 }
 
 // The file is one generation's content, whole.
@@ -393,6 +394,71 @@ TEST(DIniFile, KilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
     kill(Child, SIGKILL);
     waitpid(Child, nullptr, 0);
     ASSERT_TRUE(WholeGeneration(Name)) << "round " << Round;
+  }
+}
+
+// Two processes (two windows, or the window and torvane-cli) save one settings
+// file again and again while a third reads it: every save succeeds and the
+// reader only ever finds one save's content, whole.
+TEST(DIniFile, ProcessesSavingAtOnceLeaveOneSaveWhole) {
+  TTempFolder Folder;
+  const std::string Name = Folder / "a.ini";
+  {
+    TDIniFile Ini(Name);
+    ASSERT_TRUE(SaveGeneration(Ini, 0));
+  }
+  std::vector<pid_t> Writers;
+  for (int First : {1, 2}) {
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      TScriptedAnswers Answers;
+      TDIniFile Ini(Name);
+      bool Saved = true;
+      for (int Generation = First; Generation < 120; Generation += 2) Saved = SaveGeneration(Ini, Generation) && Saved;
+      _exit(Saved && Answers.Requests.empty() ? 0 : 1);
+    }
+    Writers.push_back(Child);
+  }
+  int Reads = 0;
+  int Torn = 0;
+  for (std::size_t Running = Writers.size(); Running > 0; ++Reads) {
+    if (!WholeGeneration(Name)) ++Torn;
+    for (pid_t& Writer : Writers) {
+      int Status = 0;
+      if (Writer <= 0 || waitpid(Writer, &Status, WNOHANG) != Writer) continue;
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "a writer's save failed";
+      Writer = 0;
+      --Running;
+    }
+  }
+  EXPECT_EQ(Torn, 0) << "of " << Reads << " reads";
+  EXPECT_TRUE(WholeGeneration(Name));
+}
+
+// Whatever stands in the settings file's place, loading and saving end at
+// once. A file behind a link is saved through the link; the null device
+// quietly keeps nothing; anything else is reported once and left as it is.
+TEST(DIniFile, WhatStandsInTheFilesPlaceIsSavedThroughOrRefusedWithoutWaiting) {
+  const THangGuard Guard;
+  const std::string Old = kBom + "\r\n[Options]\r\nChoice=old\r\n";
+  for (const TStandInCase& Case : StandInCases) {
+    TTempFolder Folder;
+    const std::string Name = Folder / "a.ini";
+    ASSERT_TRUE(MakeStandIn(Name, Case.Kind, Old)) << Case.Name;
+    TScriptedAnswers Answers;
+    {
+      TDIniFile Ini(Name);
+      Ini.WriteString("Options", "Choice", "new");
+      EXPECT_EQ(Ini.Save(), !*Case.Refusal) << Case.Name;
+      Ini.TimerTick();
+    }
+    ExpectStandInKept(Name, Case.Kind);
+    const std::vector<std::string> Expected = {"'" + Name + "'" + Case.Refusal};
+    EXPECT_EQ(Answers.Texts(), *Case.Refusal ? Expected : std::vector<std::string>()) << Case.Name;
+    if (Case.Kind == TStandIn::FileLink) {
+      EXPECT_EQ(ReadFileBytes(LinkedFile(Name)), kBom + "\r\n[Options]\r\nChoice=new\r\n");
+    }
   }
 }
 

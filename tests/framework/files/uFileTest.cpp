@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "FileContent.h"
 #include "PrivateFolders.h"
 #include "TestSupport.h"
+#include "framework/files/SpecialFiles.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 
@@ -234,7 +236,14 @@ TEST(File, UnsupportedCharsetWarnsAndWritesNothing) {
 class ProtectedRewrite : public testing::Test {
  protected:
   void SetUp() override { WriteFileBytes(Target, "old content"); }
-  std::string Staging() const { return Target + ".~new"; }
+  // The names in the target's folder: no copy is left beside the target.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path))
+      Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
   TTempFolder Folder;
   std::string Target = Folder / "settings.ini";
   TScriptedAnswers Answers;
@@ -243,7 +252,9 @@ class ProtectedRewrite : public testing::Test {
 TEST_F(ProtectedRewrite, ReplacesTheTargetOnlyAtClose) {
   TFile File;
   ASSERT_TRUE(File.Open(Target, fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
-  EXPECT_EQ(File.GetTempFileName(), AppTempDir + "~settings.ini");
+  // The copy is this object's own: the name, this process's number and a random part.
+  EXPECT_EQ(File.GetTempFileName().rfind(AppTempDir + "~settings.ini." + std::to_string(getpid()) + "-", 0), 0u)
+      << File.GetTempFileName();
   File.WriteRaw("new content");
   ASSERT_TRUE(File.Flush());
   EXPECT_EQ(ReadFileBytes(Target), "old content");
@@ -251,7 +262,7 @@ TEST_F(ProtectedRewrite, ReplacesTheTargetOnlyAtClose) {
   EXPECT_TRUE(File.Close());
   EXPECT_EQ(ReadFileBytes(Target), "new content");
   EXPECT_FALSE(std::filesystem::exists(File.GetTempFileName()));
-  EXPECT_FALSE(std::filesystem::exists(Staging()));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"settings.ini"});
   EXPECT_TRUE(Answers.Requests.empty());
 }
 
@@ -295,7 +306,7 @@ TEST_F(ProtectedRewrite, FailedWriteLeavesTheTarget) {
   signal(SIGXFSZ, PreviousHandler);
   EXPECT_FALSE(Closed);
   EXPECT_EQ(ReadFileBytes(Target), "old content");
-  EXPECT_FALSE(std::filesystem::exists(Staging()));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"settings.ini"});
   ASSERT_FALSE(Answers.Texts().empty());
   EXPECT_EQ(Answers.Texts()[0].rfind("Writing only ", 0), 0u) << Answers.Texts()[0];
 }
@@ -338,6 +349,92 @@ TEST_F(ProtectedRewrite, VanishedFolderDropsTheData) {
   EXPECT_EQ(Answers.Requests[0].Args, std::vector<std::string>{Inner + "/gone.ini"});
   EXPECT_NE(Answers.Requests[0].Text.find(ErrorCodeToStr(ENOENT)), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(File.GetTempFileName()));
+}
+
+// Two rewrites of one name at once (two windows, or the window and
+// torvane-cli) each work on a copy of their own; each commit puts its own
+// content in place whole, and no copy is left.
+TEST_F(ProtectedRewrite, RewritesAtOnceNeverShareACopy) {
+  TFile First, Second;
+  ASSERT_TRUE(First.Open(Target, fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
+  ASSERT_TRUE(Second.Open(Target, fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
+  EXPECT_NE(First.GetTempFileName(), Second.GetTempFileName());
+  First.WriteRaw("first content");
+  Second.WriteRaw("second");
+  EXPECT_TRUE(First.Close());
+  EXPECT_EQ(ReadFileBytes(Target), "first content");
+  EXPECT_TRUE(Second.Close());
+  EXPECT_EQ(ReadFileBytes(Target), "second");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"settings.ini"});
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+// A copy whose process has ended is a leftover: the next rewrite of that name
+// deletes it, here and beside the target. A running process's copy stays.
+TEST_F(ProtectedRewrite, LeftoversOfEndedProcessesGoAtTheNextRewrite) {
+  const pid_t Ended = fork();
+  ASSERT_GE(Ended, 0);
+  if (Ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(Ended, nullptr, 0), Ended);
+  InitializeFiles();
+  const std::string Gone[] = {AppTempDir + "~settings.ini." + std::to_string(Ended) + "-abcdef",
+                              Target + ".~new." + std::to_string(Ended) + "-abcdef"};
+  const std::string Kept[] = {AppTempDir + "~settings.ini." + std::to_string(getpid()) + "-abcdef",
+                              AppTempDir + "~settings.ini.backup", Target + ".~new.1-abcdef"};
+  for (const std::string& Name : Gone) WriteFileBytes(Name, "left");
+  for (const std::string& Name : Kept) WriteFileBytes(Name, "kept");
+  TFile File;
+  ASSERT_TRUE(File.Open(Target, fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
+  File.WriteRaw("new content");
+  EXPECT_TRUE(File.Close());
+  for (const std::string& Name : Gone) EXPECT_FALSE(std::filesystem::exists(Name)) << Name;
+  for (const std::string& Name : Kept) EXPECT_EQ(ReadFileBytes(Name), "kept") << Name;
+  for (const std::string& Name : Kept) std::filesystem::remove(Name);
+}
+
+// A link that leads nowhere yet gets its file where it points, and stays a link.
+TEST_F(ProtectedRewrite, ADanglingLinkGetsItsFileWhereItPoints) {
+  const std::string Link = Folder / "link.ini";
+  std::filesystem::create_directory(Folder / "elsewhere");
+  std::filesystem::create_symlink("elsewhere/new.ini", Link);
+  TFile File;
+  ASSERT_TRUE(File.Open(Link, fmRewrite, kPlain | FILE_FLAG_NO_PREFIX));
+  File.WriteRaw("new content");
+  EXPECT_TRUE(File.Close());
+  EXPECT_TRUE(std::filesystem::is_symlink(Link));
+  EXPECT_EQ(ReadFileBytes(Folder / "elsewhere/new.ini"), "new content");
+}
+
+// Reading, a protected rewrite and an unprotected append of whatever stands
+// in the file's place: all end at once. A file behind a link is used, the null
+// device is read as empty and written into, anything else is reported as
+// what it is and refused before it is opened for good.
+TEST(File, WhatStandsInTheFilesPlaceIsUsedOrRefusedWithoutWaiting) {
+  const THangGuard Guard;
+  for (const TStandInCase& Case : StandInCases) {
+    for (const TFileMode Mode : {fmReadOnly, fmRewrite, fmAppend}) {
+      TTempFolder Folder;
+      const std::string Name = Folder / "a.txt";
+      ASSERT_TRUE(MakeStandIn(Name, Case.Kind, "old")) << Case.Name;
+      TScriptedAnswers Answers;
+      TFile File;
+      File.Protection = Mode == fmRewrite;
+      const bool Opened = File.Open(Name, Mode, kPlain | FILE_FLAG_NO_PREFIX);
+      EXPECT_EQ(Opened, !*Case.Refusal) << Case.Name << ", " << FileModeStr(Mode);
+      if (Opened) {
+        EXPECT_EQ(File.GetFileSize(), Case.Kind == TStandIn::FileLink && Mode != fmRewrite ? 3 : 0) << Case.Name;
+        if (Mode != fmReadOnly) File.WriteRaw("new");
+        EXPECT_TRUE(File.Close()) << Case.Name << ", " << FileModeStr(Mode);
+      }
+      ExpectStandInKept(Name, Case.Kind);
+      const std::vector<std::string> Expected = {"'" + Name + "'" + Case.Refusal};
+      EXPECT_EQ(Answers.Texts(), *Case.Refusal ? Expected : std::vector<std::string>()) << FileModeStr(Mode);
+      if (Case.Kind == TStandIn::FileLink) {
+        const char* Content = Mode == fmReadOnly ? "old" : Mode == fmRewrite ? "new" : "oldnew";
+        EXPECT_EQ(ReadFileBytes(LinkedFile(Name)), Content) << FileModeStr(Mode);
+      }
+    }
+  }
 }
 
 // A child rewrites the target in a loop and is killed at random moments: the

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "framework/files/ChildProcess.h"
 #include "framework/files/PrivateFolders.h"
+#include "framework/files/SpecialFiles.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"
@@ -296,6 +297,63 @@ TEST(Log, TriesNineNamesThenRunsWithoutFile) {
       EXPECT_EQ(Log.GetFileName(), Folder / Names.back());
     }
   }
+}
+
+// Whatever stands in the log file's place, the log starts at once (a FIFO
+// used to hang the program while it held the folder's lock, so every later
+// start hung too). A file behind a link or the null device takes the lines;
+// anything else is reported and the next name is used.
+TEST(Log, WhatStandsInTheFilesPlaceIsUsedOrPassedByWithoutWaiting) {
+  const THangGuard Guard;
+  for (const TStandInCase& Case : StandInCases) {
+    TTempFolder Folder;
+    const std::string Name = Folder / "X.log";
+    ASSERT_TRUE(MakeStandIn(Name, Case.Kind)) << Case.Name;
+    TScriptedAnswers Answers;
+    {
+      TLog Log(Name, mlInformation, true);
+      Log.Add("line", mlError);
+      EXPECT_EQ(Log.GetFileName(), *Case.Refusal ? Folder / "X1.log" : Name) << Case.Name;
+    }
+    ExpectStandInKept(Name, Case.Kind);
+    const std::vector<std::string> Expected = {"'" + Name + "'" + Case.Refusal};
+    EXPECT_EQ(Answers.Texts(), *Case.Refusal ? Expected : std::vector<std::string>()) << Case.Name;
+    const std::string Written = *Case.Refusal                     ? Folder / "X1.log"
+                                : Case.Kind == TStandIn::FileLink ? LinkedFile(Name)
+                                                                  : std::string();
+    if (!Written.empty()) {
+      const std::vector<std::string> Lines = LogLines(Written);
+      ASSERT_EQ(Lines.size(), 4u) << Case.Name;
+      EXPECT_EQ(Entry(Lines[2]), "E\tline") << Case.Name;
+    }
+  }
+}
+
+// A full disk is reported once per run, not at every line. Lines cut short
+// never run into the next entry, and the lines go on once there is room.
+TEST(Log, AFullDiskIsReportedOncePerRun) {
+  TSmallMount Small("size=64k");
+  if (!Small.Mounted) GTEST_SKIP() << "needs root to mount a small file system";
+  const std::string Name = Small.Dir + "/a.log";
+  const std::string Filler = Small.Dir + "/filler";
+  TScriptedAnswers Answers(dbIgnore);
+  TLog Log(Name, mlInformation, true);
+  {
+    std::ofstream Fill(Filler, std::ios::binary);
+    const std::string Block(4096, 'f');
+    while (Fill.write(Block.data(), Block.size())) {
+    }
+  }
+  for (int i = 0; i < 40; ++i) Log.Add(std::to_string(i) + std::string(1000, 'x'), mlWarning);
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
+  EXPECT_EQ(Answers.Requests[0].Text, ErrorCodeToStr(ENOSPC) + " (write)\n%1");
+  std::filesystem::remove(Filler);
+  Log.Add("after", mlWarning);
+  EXPECT_EQ(Answers.Requests.size(), 1u);
+  const std::vector<std::string> Lines = LogLines(Name);
+  ASSERT_FALSE(Lines.empty());
+  EXPECT_EQ(Entry(Lines.back()), "W\tafter");
 }
 
 // The file layer logs its own work; the log must not re-enter itself while it writes.
