@@ -26,12 +26,8 @@ bool SameIgnoringCase(const std::string& A, const std::string& B) {
          std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-// The next occurrence of Phrase at or after From, ASCII letters in any case.
-std::size_t FindIgnoringCase(const std::string& Text, const std::string& Phrase, std::size_t From) {
-  const auto At = std::search(Text.begin() + std::ptrdiff_t(From), Text.end(), Phrase.begin(), Phrase.end(),
-                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-  return At == Text.end() ? std::string::npos : std::size_t(At - Text.begin());
-}
+// The edge from Node by the byte c, ASCII letters in any case.
+std::uint64_t EdgeKey(std::int32_t Node, char c) { return std::uint64_t(Node) << 8 | (unsigned char)LowerAscii(c); }
 
 // A neighbour that ends a word: 7-bit, neither a letter nor an underscore.
 bool IsBoundary(char c) {
@@ -39,10 +35,12 @@ bool IsBoundary(char c) {
   return u < 0x80 && c != '_' && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
 }
 
-bool Counts(const std::string& Text, std::size_t At, std::size_t Length) {
-  if (At > 0 && (!IsBoundary(Text[At - 1]) || Text[At - 1] == '/')) return false;
-  return At + Length >= Text.size() || IsBoundary(Text[At + Length]);
+// A phrase may begin at At: the text's start, or a boundary that is not "/".
+bool StartsWord(const std::string& Text, std::size_t At) {
+  return At == 0 || (IsBoundary(Text[At - 1]) && Text[At - 1] != '/');
 }
+
+bool EndsWord(const std::string& Text, std::size_t End) { return End >= Text.size() || IsBoundary(Text[End]); }
 
 // The first letter in upper case, including the accented letters of Latin-1 in UTF-8.
 std::string UpperFirst(std::string Text) {
@@ -124,32 +122,55 @@ void TDictionary::SortOrder() {
   std::stable_sort(Order.begin(), Order.end(), [this](std::int32_t a, std::int32_t b) {
     return Lengths[std::size_t(a)] > Lengths[std::size_t(b)];
   });
+  Edges.clear();
+  Ends.assign(1, -1);
+  // An empty phrase matches everywhere and an empty translation would leave a gap: such entries are skipped.
+  for (const std::int32_t Index : Order) {
+    const TDictEntry& Entry = Entries[std::size_t(Index)];
+    if (Entry.Phrase.empty() || Entry.Translation.empty()) continue;
+    std::int32_t Node = 0;
+    for (const char c : Entry.Phrase) {
+      const auto [Edge, Added] = Edges.try_emplace(EdgeKey(Node, c), std::int32_t(Ends.size()));
+      if (Added) Ends.push_back(-1);
+      Node = Edge->second;
+    }
+    if (Ends[std::size_t(Node)] < 0) Ends[std::size_t(Node)] = Index;
+  }
 }
 
-void TDictionary::ApplyEntry(const TDictEntry& Entry, std::string& Text) const {
-  // An empty phrase matches everywhere and an empty translation would leave a gap: such entries are skipped.
-  if (Entry.Phrase.empty() || Entry.Translation.empty()) return;
-  std::size_t p = 0;
-  while (p + 1 < Text.size()) {
-    const std::size_t At = FindIgnoringCase(Text, Entry.Phrase, p);
-    if (At == std::string::npos) return;
-    if (!Counts(Text, At, Entry.Phrase.size())) {
-      p = At + Entry.Phrase.size();
-      continue;
-    }
-    const bool Capital = At == 0 && Entry.Translation[0] != Text[0] && !(Text[0] >= 'a' && Text[0] <= 'z');
-    const std::string Inserted = Capital ? UpperFirst(Entry.Translation) : Entry.Translation;
-    Text.replace(At, Entry.Phrase.size(), Inserted);
-    p = At + Inserted.size();
+const TDictEntry* TDictionary::MatchAt(const std::string& Text, std::size_t At) const {
+  if (!StartsWord(Text, At)) return nullptr;
+  const TDictEntry* Found = nullptr;
+  std::int32_t Node = 0;
+  for (std::size_t i = At; i < Text.size(); ++i) {
+    const auto Edge = Edges.find(EdgeKey(Node, Text[i]));
+    if (Edge == Edges.end()) break;
+    Node = Edge->second;
+    const std::int32_t Index = Ends[std::size_t(Node)];
+    if (Index >= 0 && EndsWord(Text, i + 1)) Found = &Entries[std::size_t(Index)];
   }
+  return Found;
 }
 
 std::string TDictionary::TranslateText(const std::string& Text) {
   if (LanguageIndex < 0 || LanguageIndex >= LanguageCount) return Text;
   if (LoadState == 0) Load();
   if (LoadState != 2) return Text;
-  std::string Result = WithoutAccelerators(Text);
-  for (const std::int32_t Index : Order) ApplyEntry(Entries[std::size_t(Index)], Result);
+  const std::string Source = WithoutAccelerators(Text);
+  // A one-character text stays as it is.
+  if (Source.size() < 2) return Source;
+  std::string Result;
+  Result.reserve(Source.size());
+  for (std::size_t At = 0; At < Source.size();) {
+    const TDictEntry* Entry = MatchAt(Source, At);
+    if (!Entry) {
+      Result += Source[At++];
+      continue;
+    }
+    const bool Capital = At == 0 && Entry->Translation[0] != Source[0] && !(Source[0] >= 'a' && Source[0] <= 'z');
+    Result += Capital ? UpperFirst(Entry->Translation) : Entry->Translation;
+    At += Entry->Phrase.size();
+  }
   return Result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/shell/uDictionary.h"
@@ -25,8 +26,10 @@ class TDictionary : public TTranslator {
   bool SelectLanguage(const std::string& Name);
   // "English" for a negative index, "Unknown" beyond the languages.
   std::string LanguageName(int Index) const;
-  // The text with accelerator marks removed and every phrase of the chosen
-  // dictionary replaced, longest translation first.
+  // The text with accelerator marks removed and its phrases replaced in one
+  // pass from its start: at each place the longest phrase found there whole
+  // wins (of equal ones the first in Order), and what a replacement inserts is
+  // never looked at again. Time grows with the text, not with what it becomes.
   std::string TranslateText(const std::string& Text) override;
   // The chosen language as "Options"/"Language" ("English" for none); reading
   // takes the system's language when the key is missing.
@@ -41,6 +44,7 @@ class TDictionary : public TTranslator {
   std::int32_t EntryCount = 0;
   // 0 not loaded yet, 1 loading or nothing to load, 2 loaded.
   std::uint8_t LoadState = 0;
+  // Entry indexes by the length of their translation, longest first; equal ones in file order.
   std::vector<std::int32_t> Order;
   std::vector<std::uint32_t> Lengths;
 
@@ -49,9 +53,17 @@ class TDictionary : public TTranslator {
   int IndexOfLanguage(const std::string& Name) const;
   void Load();
   void SortOrder();
-  void ApplyEntry(const TDictEntry& Entry, std::string& Text) const;
+  const TDictEntry* MatchAt(const std::string& Text, std::size_t At) const;
 
   std::string Folder;
+  // The phrases as a tree of their bytes (ASCII letters in lower case), so a
+  // place costs the length of the longest phrase found there, whatever the
+  // dictionary's size. Node 0 is the root; an edge's key is its node's number
+  // times 256 plus the byte. Ends holds per node the entry whose phrase ends
+  // there (the first in Order), or -1. Entries with an empty phrase or
+  // translation are left out.
+  std::unordered_map<std::uint64_t, std::int32_t> Edges;
+  std::vector<std::int32_t> Ends;
 };
 
 // The application's dictionary, installed as the translator; none before

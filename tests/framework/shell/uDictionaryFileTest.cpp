@@ -8,6 +8,7 @@
 
 #include "FileContent.h"
 #include "TestSupport.h"
+#include "framework/files/SpecialFiles.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "platform/uOsLocale.h"
 
@@ -67,15 +68,33 @@ TEST_F(DictionaryTest, CapitalisationAndAccelerators) {
   for (const TCase& Case : Cases) EXPECT_EQ(D.TranslateText(Case.Text), Case.Expected) << Case.Text;
 }
 
-TEST_F(DictionaryTest, LongestTranslationFirstAndLaterEntriesSeeTheResult) {
-  // Open File's translation is longer, so File does not break it apart.
-  TDictionary& D = Load("File,Datei\nOpen File,Datei öffnen\nöffnen,aufmachen\nx,\n,leer\n");
-  EXPECT_EQ(D.TranslateText("Open File"), "Datei aufmachen");
-  EXPECT_EQ(D.TranslateText("File x"), "Datei x");
-  EXPECT_EQ(D.EntryCount, 5);
-  ASSERT_EQ(D.Order.size(), 5u);
+// One pass over the text: at each place the longest phrase found there wins,
+// and what a replacement inserts is never translated again, so no entry can
+// break up another's translation and no dictionary makes a text grow without end.
+TEST_F(DictionaryTest, LongestPhraseFirstAndEachPlaceOnce) {
+  TDictionary& D = Load("File,Datei\nOpen File,Datei öffnen\nöffnen,aufmachen\nx,\n,leer\nA B,ab\nB C,bc\n");
+  const TCase Cases[] = {
+      {"Open File", "Datei öffnen"},
+      {"to öffnen", "to aufmachen"},
+      {"File x", "Datei x"},
+      {"Open the File", "Open the Datei"},
+      // The phrase found first from the left wins; the overlapping one later is not looked for.
+      {"A B C", "Ab C"},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(D.TranslateText(Case.Text), Case.Expected) << Case.Text;
+  EXPECT_EQ(D.EntryCount, 7);
+  ASSERT_EQ(D.Order.size(), 7u);
   for (std::size_t i = 1; i < D.Order.size(); ++i)
     EXPECT_GE(D.Lengths[std::size_t(D.Order[i - 1])], D.Lengths[std::size_t(D.Order[i])]);
+}
+
+// Twenty entries that each double a phrase once made a text grow
+// seventeen-fold per two lines; each place is now translated once.
+TEST_F(DictionaryTest, ADictionaryThatRepeatsItsPhraseTranslatesOnce) {
+  std::string Lines;
+  for (int i = 0; i < 20; ++i) Lines += "Speed:,Speed: Speed:\n";
+  TDictionary& D = Load(Lines);
+  EXPECT_EQ(D.TranslateText("Speed: 12 MiB/s, Speed: 3"), "Speed: Speed: 12 MiB/s, Speed: Speed: 3");
 }
 
 TEST_F(DictionaryTest, EnglishAndBrokenFilesLeaveTextsAlone) {
@@ -94,6 +113,28 @@ TEST_F(DictionaryTest, EnglishAndBrokenFilesLeaveTextsAlone) {
   EXPECT_EQ(D.LanguageName(-1), "English");
   EXPECT_EQ(D.LanguageName(0), "Test");
   EXPECT_EQ(D.LanguageName(1), "Unknown");
+}
+
+// Whatever stands in a dictionary's place, choosing and loading the language
+// ends at once: a file behind a link is read, the null device is an empty
+// dictionary, a folder is no language, and a FIFO or a socket is reported once
+// and leaves the texts in English.
+TEST(DictionaryFile, WhatStandsInItsPlaceIsReadOrRefusedWithoutWaiting) {
+  const THangGuard Guard;
+  for (const TStandInCase& Case : StandInCases) {
+    TTempFolder Folder;
+    std::filesystem::create_directory(Folder / "Languages");
+    const std::string Name = Folder / "Languages/Test.csv";
+    ASSERT_TRUE(MakeStandIn(Name, Case.Kind, "File,Datei\n")) << Case.Name;
+    TScriptedAnswers Answers;
+    TDictionary D(Folder / "Languages/");
+    EXPECT_EQ(D.SelectLanguage("Test"), Case.Kind != TStandIn::Folder) << Case.Name;
+    EXPECT_EQ(D.TranslateText("File"), Case.Kind == TStandIn::FileLink ? "Datei" : "File") << Case.Name;
+    ExpectStandInKept(Name, Case.Kind);
+    const bool Refused = *Case.Refusal && Case.Kind != TStandIn::Folder;
+    const std::vector<std::string> Expected = {"'" + Name + "'" + Case.Refusal};
+    EXPECT_EQ(Answers.Texts(), Refused ? Expected : std::vector<std::string>()) << Case.Name;
+  }
 }
 
 TEST(Translate, GoesThroughTheInstalledTranslator) {
