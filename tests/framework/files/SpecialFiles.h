@@ -1,5 +1,5 @@
-// What may stand in a file's place (a FIFO, a socket, a folder, a link to the
-// null device or to a file), made by name for the table tests of everything
+// What may stand in a file's place (a FIFO, a socket, a folder, a link to a
+// device, to the null device or to a file), made by name for the table tests of everything
 // that opens a file by name, and a guard that turns a hang into a failure.
 #pragma once
 
@@ -17,7 +17,7 @@
 
 #include "FileContent.h"
 
-enum class TStandIn { Fifo, Socket, Folder, NullLink, FileLink };
+enum class TStandIn { Fifo, Socket, Folder, DeviceLink, NullLink, FileLink };
 
 struct TStandInCase {
   const char* Name;
@@ -30,6 +30,7 @@ inline const TStandInCase StandInCases[] = {
     {"FIFO", TStandIn::Fifo, " is a named pipe (FIFO), not a file."},
     {"socket", TStandIn::Socket, " is a socket, not a file."},
     {"folder", TStandIn::Folder, " is a folder, not a file."},
+    {"link to /dev/zero", TStandIn::DeviceLink, " is a device, not a file."},
     {"link to /dev/null", TStandIn::NullLink, ""},
     {"link to a file", TStandIn::FileLink, ""},
 };
@@ -37,11 +38,12 @@ inline const TStandInCase StandInCases[] = {
 // The file a FileLink at Path leads to.
 inline std::string LinkedFile(const std::string& Path) { return Path + ".real"; }
 
-// A null device of the test's own where root may make one (so a fault that
-// replaced it would not take the system's), else /dev/null.
-inline std::string NullDevice(const std::string& Path) {
-  const std::string Own = Path + ".null";
-  if (mknod(Own.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+// A memory device of the test's own where root may make one (so a fault that
+// replaced it would not take the system's), else the system's: /dev/null
+// (1:3) or /dev/zero (1:5).
+inline std::string MemoryDevice(const std::string& Path, unsigned Minor) {
+  const std::string Own = Path + ".dev";
+  if (mknod(Own.c_str(), S_IFCHR | 0666, makedev(1, Minor)) == 0) {
     const int Handle = open(Own.c_str(), O_WRONLY);
     if (Handle >= 0) {
       close(Handle);
@@ -49,7 +51,7 @@ inline std::string NullDevice(const std::string& Path) {
     }
     unlink(Own.c_str());
   }
-  return "/dev/null";
+  return Minor == 3 ? "/dev/null" : "/dev/zero";
 }
 
 // Makes Kind at Path; a FileLink's file holds Content. False when it could not be made.
@@ -69,8 +71,10 @@ inline bool MakeStandIn(const std::string& Path, TStandIn Kind, const std::strin
     }
     case TStandIn::Folder:
       return std::filesystem::create_directory(Path);
+    case TStandIn::DeviceLink:
+      return symlink(MemoryDevice(Path, 5).c_str(), Path.c_str()) == 0;
     case TStandIn::NullLink:
-      return symlink(NullDevice(Path).c_str(), Path.c_str()) == 0;
+      return symlink(MemoryDevice(Path, 3).c_str(), Path.c_str()) == 0;
     case TStandIn::FileLink:
       WriteFileBytes(LinkedFile(Path), Content);
       return symlink(LinkedFile(Path).c_str(), Path.c_str()) == 0;
@@ -91,6 +95,7 @@ inline void ExpectStandInKept(const std::string& Path, TStandIn Kind) {
     case TStandIn::Folder:
       EXPECT_TRUE(std::filesystem::is_directory(Status)) << Path;
       break;
+    case TStandIn::DeviceLink:
     case TStandIn::NullLink:
       EXPECT_TRUE(std::filesystem::is_symlink(Status)) << Path;
       EXPECT_TRUE(std::filesystem::is_character_file(Path)) << Path;
