@@ -209,10 +209,11 @@ void TfMain::TView::SetGaugeMax(std::int64_t Max) {
   Form.Gauge->SetMax(std::int32_t(Max >> GaugeShift));
 }
 
-// A question with its action as the first answer; no countdown, so only the
-// user answers it.
+// A question whose first answer, the action, may destroy a user's data: only
+// choosing that answer on purpose goes ahead; Enter and Escape as the question
+// opens, and closing it, keep the file.
 bool TfMain::TView::Ask(const std::string& Text, const std::vector<std::string>& Args, const std::string& Action) {
-  return ShowMessageDialog(Text, Args, false, mlConfirmation, {Action, "Cancel"}, 0) == 0;
+  return ShowDestructiveQuestion(Text, Args, {Action, "Cancel"}) == 0;
 }
 
 void TfMain::TView::RunStateChanged() {

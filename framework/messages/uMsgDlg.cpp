@@ -5,11 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "framework/controls/uDButton.h"
 #include "framework/numbers/uInputFormat.h"
@@ -180,11 +185,13 @@ TfMsgDlg* MessageDialog() { return GDialog; }
 
 namespace {
 
-// The newest record remembered for the same question, or -1.
-int RememberedAnswer(const std::string& Text, bool Retry, TMessageLevel Level) {
+// The newest record remembered for the same question, or -1. The arguments
+// count: an answer about one file is never an answer about another.
+int RememberedAnswer(const TIgnore& Question) {
   if (GIgnoreAll != 1) return -1;
   for (auto It = GIgnores.rbegin(); It != GIgnores.rend(); ++It)
-    if (It->Ignore != 0 && It->Retry == Retry && It->MsgType == Level && It->Msg == Text)
+    if (It->Ignore != 0 && It->Retry == Question.Retry && It->MsgType == Question.MsgType && It->Msg == Question.Msg &&
+        It->Params == Question.Params && It->Buttons == Question.Buttons)
       return int(GIgnores.rend() - It) - 1;
   return -1;
 }
@@ -197,13 +204,11 @@ TfMsgDlg& Dialog() {
   return *GDialog;
 }
 
-}  // namespace
-
-std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::string>& Args, bool Retry,
-                               TMessageLevel Level, const std::vector<std::string>& Captions, std::uint16_t TimeLeft) {
-  const int Remembered = RememberedAnswer(Text, Retry, Level);
-  if (Remembered >= 0) return GIgnores[Remembered].Result;
-  GIgnores.push_back({Level, Retry, 0, Text, Args, -1, Captions, os::LocalDateTimeNow(), TimeLeft});
+// Adds the question to the list and shows it, unless dialogs are off or the
+// dialog is open already (it offers the question next); the answer, or -1.
+std::int32_t ShowNewRecord(TIgnore Record) {
+  const TMessageLevel Level = Record.MsgType;
+  GIgnores.push_back(std::move(Record));
   const std::size_t Own = GIgnores.size() - 1;
   if (GIgnoreAll == 2 || (GDialog && GDialog->isVisible())) return -1;
   PlayLevelSound(Level);
@@ -213,6 +218,23 @@ std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::s
   Form.exec();
   if (!GKept) FreeMessageDialog();
   return GIgnores[Own].Result;
+}
+
+}  // namespace
+
+std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::string>& Args, bool Retry,
+                               TMessageLevel Level, const std::vector<std::string>& Captions, std::uint16_t TimeLeft) {
+  TIgnore Question{Level, Retry, 0, Text, Args, -1, Captions, os::LocalDateTimeNow(), TimeLeft};
+  const int Remembered = RememberedAnswer(Question);
+  if (Remembered >= 0) return GIgnores[Remembered].Result;
+  return ShowNewRecord(std::move(Question));
+}
+
+std::int32_t ShowDestructiveQuestion(const std::string& Text, const std::vector<std::string>& Args,
+                                     const std::vector<std::string>& Captions) {
+  TIgnore Question{mlConfirmation, false, 0, Text, Args, -1, Captions, os::LocalDateTimeNow(), 0};
+  Question.Destructive = true;
+  return ShowNewRecord(std::move(Question));
 }
 
 TDlgButton ShowMessageButtons(const std::string& Text, const std::vector<std::string>& Args, TMessageLevel Level,
@@ -348,7 +370,15 @@ void TfMsgDlg::showEvent(QShowEvent* Event) {
   ResetActivity();
   Tick();
   Timer1->start();
-  if (FShownButtons > 0 && FAnswers[0]->Enabled()) FAnswers[0]->setFocus();
+  FocusDefaultAnswer();
+}
+
+// The first answer, or the last (keeping) one of a question that destroys data.
+int TfMsgDlg::DefaultAnswer() const { return FCurrent >= 0 && GIgnores[FCurrent].Destructive ? FShownButtons - 1 : 0; }
+
+void TfMsgDlg::FocusDefaultAnswer() {
+  const int Default = DefaultAnswer();
+  if (Default >= 0 && Default < FShownButtons && FAnswers[Default]->Enabled()) FAnswers[Default]->setFocus();
 }
 
 void TfMsgDlg::hideEvent(QHideEvent* Event) {
@@ -393,6 +423,7 @@ void TfMsgDlg::ShowRecord(int Index) {
   LayOut(Record);
   ButtonAll->SetDown(Record.Ignore != 0);
   ButtonAll->SetEnabled(Record.Result < 0);
+  ButtonAll->setVisible(!Record.Destructive);
   Tick();
 }
 
@@ -408,12 +439,13 @@ void TfMsgDlg::ShowCaptions(const TIgnore& Record) {
     FAnswers.push_back(Button);
   }
   const bool Open = Record.Result < 0;
+  const int Default = DefaultAnswer();
   for (int I = 0; I < int(FAnswers.size()); ++I) {
     TDButton* Button = FAnswers[I];
     Button->setVisible(I < FShownButtons);
     if (I >= FShownButtons) continue;
     Button->setText(QStr(Translate(Record.Buttons[I])));
-    Button->setDefault(I == 0);
+    Button->setDefault(I == Default);
     Button->SetCancel(I == FShownButtons - 1);
     Button->SetDown(Record.Result == I);
     Button->SetEnabled(Open);
@@ -445,26 +477,29 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
   const QStringList Lines = Plain.split('\n');
   int W = PanelCreated->geometry().right() + 1 + 8;
   for (const QString& Line : Lines) W = std::max(W, Metrics.horizontalAdvance(Line) + MemoMsg->x() + 12);
-  int B = 0;
-  for (int I = 0; I < FShownButtons; ++I) {
-    const int Width = std::max(81, Metrics.horizontalAdvance(FAnswers[I]->text()) + 10);
-    FAnswers[I]->resize(Width, 23);
-    B += Width + 8;
-  }
+  const int B = SizeAnswerButtons(Metrics);
   W = std::max(W, MemoMsg->x() + B);
-  int H = std::max(int(Lines.size()) + 1, 3) * Metrics.height() + 6;
+  const auto Height = [&Metrics](int Rows) { return std::max(Rows + 1, 3) * Metrics.height() + 6; };
   const QRect Area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const int FrameHeight = frameGeometry().height() - height(), FrameWidth = frameGeometry().width() - width();
   const int Letter = std::max(Metrics.boundingRect('W').height(), 1);
   const int Available = Letter * ((Area.height() - 2 * FrameHeight - 128) / Letter) + 6;
-  const bool Scroll = H > Available;
-  if (Scroll) {
-    H = Available;
-    W += 20;
+  int Rows = int(Lines.size());
+  bool Scroll = Height(Rows) > Available;
+  if (Scroll) W += 20;
+  // A line wider than the screen wraps, anywhere when it has no blank (a long
+  // file name), so that no part of the text is cut off.
+  const bool Wrap = W > Area.width() - 2 * FrameWidth;
+  if (Wrap) {
+    W = Area.width() - 2 * FrameWidth;
+    Rows = WrappedRows(W - MemoMsg->x() - 2, Scroll);
+    Scroll = Height(Rows) > Available;
   }
+  const int H = std::min(Height(Rows), Available);
+  MemoMsg->setLineWrapMode(Wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  MemoMsg->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MemoMsg->setVerticalScrollBarPolicy(Scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  W = std::min(W, Area.width() - 2 * FrameWidth);
   MemoMsg->setGeometry(MemoMsg->x(), MemoMsg->y(), W - MemoMsg->x() - 2, H);
   const int Y = MemoMsg->y() + H + 8;
   setFixedSize(W, Y + 31);
@@ -476,17 +511,46 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
   }
 }
 
+// Each answer button as wide as its caption needs; the width of their row.
+int TfMsgDlg::SizeAnswerButtons(const QFontMetrics& Metrics) {
+  int Row = 0;
+  for (int I = 0; I < FShownButtons; ++I) {
+    const int Width = std::max(81, Metrics.horizontalAdvance(FAnswers[I]->text()) + 10);
+    FAnswers[I]->resize(Width, 23);
+    Row += Width + 8;
+  }
+  return Row;
+}
+
+// The rows the text takes in a text box of Width, beside a scroll bar when
+// Scroll, with its lines wrapped.
+int TfMsgDlg::WrappedRows(int Width, bool Scroll) const {
+  const std::unique_ptr<QTextDocument> Text(MemoMsg->document()->clone());
+  QTextOption Option = Text->defaultTextOption();
+  Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Text->setDefaultTextOption(Option);
+  const int Bar = Scroll ? MemoMsg->verticalScrollBar()->sizeHint().width() : 0;
+  Text->setTextWidth(Width - 2 * MemoMsg->frameWidth() - Bar);
+  static_cast<void>(Text->size());  // lays the whole text out
+  int Rows = 0;
+  for (QTextBlock Block = Text->begin(); Block.isValid(); Block = Block.next())
+    Rows += std::max(Block.layout()->lineCount(), 1);
+  return Rows;
+}
+
 void TfMsgDlg::Answer(int Index) {
   if (FCurrent < 0 || GIgnores[FCurrent].Result >= 0) return;
   TIgnore& Record = GIgnores[FCurrent];
   Record.Result = Index;
   const bool Shift = FShift || (QApplication::keyboardModifiers() & Qt::ShiftModifier);
-  Record.Ignore = ButtonAll->Down() ? (Shift ? 2 : 1) : 0;
+  Record.Ignore = ButtonAll->Down() && !Record.Destructive ? (Shift ? 2 : 1) : 0;
   if (Record.Ignore) GIgnoreAll = Record.Ignore;
   Record.TimeLeft = 0;
   for (std::size_t I = 0; I < GIgnores.size(); ++I)
     if (GIgnores[I].Result < 0) {
       ShowRecord(int(I));
+      // Enter pressed again must not answer the next question with the button it pressed for this one.
+      FocusDefaultAnswer();
       ResetActivity();
       return;
     }

@@ -31,6 +31,8 @@ struct TIgnore {
   std::vector<std::string> Buttons;
   double DateTime = 0;         // local date-time of creation
   std::uint16_t TimeLeft = 0;  // seconds of the countdown; 0: none
+  // The first button destroys data: the last one is the default, and the answer is never reused.
+  bool Destructive = false;
 };
 
 // Every message of the run, oldest first.
@@ -53,9 +55,17 @@ using TMsgDlgSound = std::function<void(const std::string& Event)>;
 // nullptr restores the default, which plays nothing.
 void SetMessageDialogSound(TMsgDlgSound Sound);
 
-// The index of the caption clicked, or -1 when the message got no answer.
+// The index of the caption clicked, or -1 when the message got no answer. A
+// remembered answer ("Use Answer for All") answers only the same question as
+// the user saw it: the same level, text, arguments and captions.
 std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::string>& Args, bool Retry,
                                TMessageLevel Level, const std::vector<std::string>& Captions, std::uint16_t TimeLeft);
+// A question whose first caption destroys data (empties a file) and whose last
+// keeps it: Enter, Escape and the close box keep; there is no countdown, no
+// "Use Answer for All", and no remembered answer answers it. The index of the
+// caption clicked, or -1 when the question got no answer.
+std::int32_t ShowDestructiveQuestion(const std::string& Text, const std::vector<std::string>& Args,
+                                     const std::vector<std::string>& Captions);
 // The buttons of the set in TDlgButton order; dbCancel when none was clicked.
 TDlgButton ShowMessageButtons(const std::string& Text, const std::vector<std::string>& Args, TMessageLevel Level,
                               TDlgButtons Buttons, bool Retry = false);
@@ -94,6 +104,10 @@ class TfMsgDlg : public TDForm<QDialog> {
   void ShowCaptions(const TIgnore& Record);
   void FitHeader(const QFontMetrics& Metrics);
   void LayOut(const TIgnore& Record);
+  int SizeAnswerButtons(const QFontMetrics& Metrics);
+  int WrappedRows(int Width, bool Scroll) const;
+  int DefaultAnswer() const;
+  void FocusDefaultAnswer();
   void Answer(int Index);
   void EditIndexChanged();
   void ButtonExitClick();

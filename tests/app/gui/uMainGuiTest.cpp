@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -57,6 +58,8 @@ std::string ReadText(const std::string& Name) {
 class MainWindow : public ::testing::Test {
  protected:
   MainWindow() {
+    // A question a test left unanswered would be offered again after the next answer.
+    ClearMessages();
     Form.show();
     UseFile(Folder / "Test.tmp");
     ComboBoxFileSize->setEditText("1");
@@ -194,10 +197,21 @@ TEST_F(MainWindow, DeleteRemovesOnlyFilesThatAWriteUsed) {
   EXPECT_EQ(ReadText(UserFile), "keep me");
 }
 
+// How the user leaves the question about emptying a user's file.
 struct TOverwriteCase {
-  const char* Answer;
+  const char* Name;
+  std::function<void(TfMsgDlg&)> Leave;
   bool Written;
 };
+
+void PrintTo(const TOverwriteCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// The key goes where the user's keyboard goes: to the widget with the focus.
+void Type(TfMsgDlg& Dialog, Qt::Key Key) {
+  QWidget* Focus = Dialog.focusWidget() ? Dialog.focusWidget() : &Dialog;
+  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QApplication::sendEvent(Focus, &Press);
+}
 
 class OverwriteQuestion : public MainWindow, public ::testing::WithParamInterface<TOverwriteCase> {};
 
@@ -205,8 +219,13 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
   const std::string UserFile = Folder / "User.dat";
   WriteText(UserFile, "keep me");
   UseFile(UserFile);
-  Answer(GetParam().Answer);
+  bool AllOffered = true;
+  Timers.push_back(OnNextDialog([&](TfMsgDlg& Dialog) {
+    AllOffered = Dialog.findChild<TDButton*>("ButtonAll")->isVisible();
+    GetParam().Leave(Dialog);
+  }));
   ButtonWrite->click();
+  EXPECT_FALSE(AllOffered) << "the answer must not be reused for another file";
   if (GetParam().Written) {
     EXPECT_EQ(fs::file_size(UserFile), std::uintmax_t(Blocks * BlockSize));
     EXPECT_EQ(Lines().size(), ExpectedPanel().size());
@@ -218,8 +237,50 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
   EXPECT_TRUE(ButtonWrite->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
-                         ::testing::Values(TOverwriteCase{"Cancel", false}, TOverwriteCase{"Overwrite", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteQuestion,
+    ::testing::Values(TOverwriteCase{"Cancel", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Cancel"); }, false},
+                      TOverwriteCase{"Enter", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Return); }, false},
+                      TOverwriteCase{"Escape", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Escape); }, false},
+                      TOverwriteCase{"CloseBox", [](TfMsgDlg& Dialog) { Dialog.close(); }, false},
+                      TOverwriteCase{"Overwrite", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Overwrite"); }, true}),
+    [](const testing::TestParamInfo<TOverwriteCase>& Info) { return std::string(Info.param.Name); });
+
+// Consent to empty one file is no consent for another, and a test file that
+// the user filled with their own data since is theirs again: asked about,
+// and left alone by Delete.
+TEST_F(MainWindow, EachUsersFileIsAskedAboutItself) {
+  const std::string First = Folder / "First.dat", Second = Folder / "Second.dat", TestFile = Folder / "Test.tmp";
+  WriteText(First, "first");
+  WriteText(Second, "second");
+  std::vector<std::string> Asked;
+  const auto AnswerWith = [&](const QString& Caption) {
+    Timers.push_back(OnNextDialog([&Asked, Caption](TfMsgDlg& Dialog) {
+      Asked.push_back(Ignores().back().Params.at(0));
+      ClickButton(Dialog, Caption);
+    }));
+  };
+  UseFile(First);
+  AnswerWith("Overwrite");
+  ButtonWrite->click();
+  EXPECT_EQ(fs::file_size(First), std::uintmax_t(Blocks * BlockSize));
+  UseFile(Second);
+  AnswerWith("Cancel");
+  ButtonWrite->click();
+  EXPECT_EQ(ReadText(Second), "second");
+  UseFile(First);
+  ButtonWrite->click();
+  EXPECT_TRUE(Lines()[1].startsWith("Success:")) << "the file the window wrote is its test file now";
+
+  UseFile(TestFile);
+  ButtonWrite->click();
+  std::filesystem::copy_file(Second, TestFile, std::filesystem::copy_options::overwrite_existing);
+  AnswerWith("Cancel");
+  ButtonWrite->click();
+  ButtonDelete->click();
+  EXPECT_EQ(ReadText(TestFile), "second");
+  EXPECT_EQ(Asked, (std::vector<std::string>{First, Second, TestFile}));
+}
 
 struct TBadSizeCase {
   const char* FileSize;

@@ -6,8 +6,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <functional>
 
 #include "QtTestSupport.h"
 #include "framework/controls/uDButton.h"
@@ -96,24 +100,142 @@ INSTANTIATE_TEST_SUITE_P(Choices, Answers,
                          ::testing::Values(TAnswerCase{"&Retry", dbRetry}, TAnswerCase{"&Ignore", dbIgnore},
                                            TAnswerCase{nullptr, dbCancel}));
 
-TEST_F(MessageDialogTest, UseAnswerForAllAnswersTheSameErrorTextOnly) {
+// A remembered answer is an answer to the question as the user saw it: the
+// same error on another file is another question.
+TEST_F(MessageDialogTest, UseAnswerForAllAnswersOnlyTheSameQuestion) {
   auto Timer = OnNextDialog([](TfMsgDlg& Dialog) {
     PressUseAnswerForAll(Dialog);
     ClickButton(Dialog, "Ignore");
   });
   EXPECT_EQ(ShowMessageBox(FileError("Error Code 5 - Access denied", "/a")), dbIgnore);
   EXPECT_EQ(IgnoreAll(), 1);
-  // No dialog opens for the same text on another file: the timer would close it.
-  bool Shown = false;
+  // No dialog opens for the same question again: the timer would answer it.
+  int Shown = 0;
   Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
-    Shown = true;
+    ++Shown;
     ClickButton(Dialog, "Retry");
   });
-  EXPECT_EQ(ShowMessageBox(FileError("Error Code 5 - Access denied", "/b")), dbIgnore);
+  EXPECT_EQ(ShowMessageBox(FileError("Error Code 5 - Access denied", "/a")), dbIgnore);
   EXPECT_EQ(Ignores().size(), 1u);
-  EXPECT_EQ(ShowMessageBox(FileError("Error Code 28 - No space left", "/b")), dbRetry);
-  EXPECT_TRUE(Shown);
-  EXPECT_EQ(Ignores().size(), 2u);
+  EXPECT_EQ(Shown, 0);
+  for (const TMessageRequest& Other :
+       {FileError("Error Code 5 - Access denied", "/b"), FileError("Error Code 28 - No space left", "/a")}) {
+    Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+      ++Shown;
+      ClickButton(Dialog, "Retry");
+    });
+    EXPECT_EQ(ShowMessageBox(Other), dbRetry) << Other.Text << " " << Other.Args[0];
+  }
+  EXPECT_EQ(Shown, 2);
+  EXPECT_EQ(Ignores().size(), 3u);
+}
+
+// How the user leaves a question that would empty a file, and what it answers.
+struct TDestructiveCase {
+  const char* Name;
+  std::function<void(TfMsgDlg&)> Leave;
+  std::int32_t Answer;
+};
+
+void PrintTo(const TDestructiveCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class DestructiveQuestion : public MessageDialogTest, public ::testing::WithParamInterface<TDestructiveCase> {};
+
+// The key goes where the user's keyboard goes: to the widget with the focus.
+void Type(TfMsgDlg& Dialog, Qt::Key Key) {
+  QWidget* Focus = Dialog.focusWidget() ? Dialog.focusWidget() : &Dialog;
+  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QApplication::sendEvent(Focus, &Press);
+}
+
+TEST_P(DestructiveQuestion, KeepsTheFileUnlessTheUserChoosesTheAction) {
+  bool AllOffered = true, Countdown = true;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    AllOffered = Dialog.findChild<TDButton*>("ButtonAll")->isVisible();
+    Clock = 60000;
+    Dialog.Tick();
+    Countdown = !TimeLeft(Dialog).isEmpty();
+    GetParam().Leave(Dialog);
+  });
+  EXPECT_EQ(
+      ShowDestructiveQuestion("%1 is not a test file. Overwrite it?", {"/home/u/thesis.txt"}, {"Overwrite", "Cancel"}),
+      GetParam().Answer);
+  EXPECT_FALSE(AllOffered) << "an answer that destroys data is never to be reused";
+  ASSERT_EQ(Ignores().size(), 1u);
+  EXPECT_EQ(Ignores()[0].Ignore, 0);
+  EXPECT_FALSE(Countdown) << "only the user answers it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DestructiveQuestion,
+    ::testing::Values(TDestructiveCase{"Enter", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Return); }, 1},
+                      TDestructiveCase{"Escape", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Escape); }, 1},
+                      TDestructiveCase{"CloseBox", [](TfMsgDlg& Dialog) { Dialog.close(); }, -1},
+                      TDestructiveCase{"Cancel", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Cancel"); }, 1},
+                      // The toggle pressed anyway (by a stray accelerator) reuses nothing.
+                      TDestructiveCase{"OverwriteWithUseAnswerForAllDown",
+                                       [](TfMsgDlg& Dialog) {
+                                         Dialog.findChild<TDButton*>("ButtonAll")->SetDown(true);
+                                         ClickButton(Dialog, "Overwrite");
+                                       },
+                                       0}),
+    [](const testing::TestParamInfo<TDestructiveCase>& Info) { return std::string(Info.param.Name); });
+
+// No answer given before, to the same words or with "Use Answer for All", answers a question that empties a file.
+TEST_F(MessageDialogTest, DestructiveQuestionIsAlwaysAsked) {
+  auto Timer = OnNextDialog([](TfMsgDlg& Dialog) {
+    PressUseAnswerForAll(Dialog);
+    ClickButton(Dialog, "Overwrite");
+  });
+  const std::vector<std::string> Captions{"Overwrite", "Cancel"};
+  EXPECT_EQ(ShowMessageDialog("Overwrite %1?", {"/a"}, false, mlConfirmation, Captions, 0), 0);
+  EXPECT_EQ(IgnoreAll(), 1);
+  int Shown = 0;
+  for (int Time = 0; Time < 2; ++Time) {
+    Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+      ++Shown;
+      ClickButton(Dialog, "Overwrite");
+    });
+    EXPECT_EQ(ShowDestructiveQuestion("Overwrite %1?", {"/a"}, Captions), 0);
+  }
+  EXPECT_EQ(Shown, 2);
+}
+
+// After an answer the dialog offers the next waiting question with the focus
+// on that question's default: Enter pressed twice never empties a file.
+TEST_F(MessageDialogTest, EnterOnAWaitingDestructiveQuestionKeeps) {
+  std::int32_t Queued = -2;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Queued = ShowDestructiveQuestion("Overwrite %1?", {"/a"}, {"Overwrite", "Cancel"});
+    Type(Dialog, Qt::Key_Return);
+    Type(Dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ShowMessageButtons("Go on?", mlConfirmation, DlgButtonSet({dbYes, dbNo})), dbYes);
+  EXPECT_EQ(Queued, -1) << "raised while the dialog was open";
+  ASSERT_EQ(Ignores().size(), 2u);
+  EXPECT_EQ(Ignores()[1].Result, 1);
+}
+
+// A line too wide for the screen, a long file name without a blank, wraps:
+// every character stays readable inside the text box.
+TEST_F(MessageDialogTest, ALongFileNameIsShownWhole) {
+  const std::string Name = "/home/u/" + std::string(40, 'd') + "/" + std::string(250, 'f') + ".txt";
+  QSize Document, Box;
+  bool Scrolls = false;
+  int Width = 0, Room = 0;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    const auto* Memo = Dialog.findChild<QTextEdit*>("MemoMsg");
+    Document = Memo->document()->size().toSize();
+    Box = Memo->viewport()->size();
+    Scrolls = Memo->verticalScrollBar()->isVisible();
+    Width = Dialog.width();
+    Room = Dialog.screen()->availableGeometry().width();
+    ClickButton(Dialog, "Cancel");
+  });
+  ShowDestructiveQuestion("%1 is not a test file. Overwrite it?", {Name}, {"Overwrite", "Cancel"});
+  EXPECT_LE(Width, Room);
+  EXPECT_LE(Document.width(), Box.width());
+  EXPECT_TRUE(Document.height() <= Box.height() || Scrolls) << Document.height() << " > " << Box.height();
 }
 
 TEST_F(MessageDialogTest, ShiftNeverShowsAnotherDialog) {
