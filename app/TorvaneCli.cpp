@@ -43,8 +43,10 @@ constexpr int ExitUsage = 2;
 constexpr const char* Footer =
     "The test file is ~/Test.tmp unless --file names one; a relative name is taken\n"
     "from the current folder. Only a regular file (or a new name) can be a test file.\n"
-    "A write empties only files that a Torvane write made (they carry its mark);\n"
-    "any other file, and a write larger than the free space, needs --force.\n"
+    "A write empties only files that a Torvane write made and nobody changed since\n"
+    "(they carry its mark); any other file, and a write larger than the free space,\n"
+    "needs --force. A link that another user put in a shared folder such as /tmp\n"
+    "is never followed, --force or not.\n"
     "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max;\n"
     "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
     "Sequential runs bypass the file cache unless --buffered, so --direct matters\n"
@@ -376,7 +378,8 @@ class TCliView : public TBenchmarkView {
     if (!Options.Keep) os::SetLeftoverFile(File.Path, File.Facts.Device, File.Facts.Inode);
   }
   bool ConfirmOverwrite(const std::string& FileName) override {
-    if (!Options.Force) Refusal = FileName + " exists and was not made by a Torvane write; use --force to overwrite it";
+    if (!Options.Force)
+      Refusal = FileName + " exists and is not a file that a Torvane write left unchanged; use --force to overwrite it";
     return Options.Force;
   }
   bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override {

@@ -350,6 +350,44 @@ TEST_F(CliTest, WriteRefusesAUsersFileUnlessForced) {
       << "a file that a write made is no user's file";
 }
 
+// A file that a write left, then filled by the user: theirs again.
+TEST_F(CliTest, AWrittenFileTheUserChangedNeedsForceAgain) {
+  const std::string Thesis = Folder / "thesis.txt";
+  std::ofstream(Thesis) << "my thesis";
+  for (const char* Command : {"cp {U} {T}", "echo more >> {T}"}) {
+    ASSERT_EQ(RunCli("write --file " + Quoted(File) + " --size 64 --unit KiB --keep").ExitCode, 0);
+    std::string Line = Command;
+    Line.replace(Line.find("{T}"), 3, Quoted(File));
+    if (const std::size_t At = Line.find("{U}"); At != std::string::npos) Line.replace(At, 3, Quoted(Thesis));
+    ASSERT_EQ(std::system(Line.c_str()), 0) << Line;
+    const std::string Changed = ReadAll(File);
+    TCliRun Refused = RunCli("write --file " + Quoted(File) + " --size 64 --unit KiB", Errors);
+    EXPECT_EQ(Refused.ExitCode, 2) << Command;
+    EXPECT_EQ(ReadAll(File), Changed) << Command;
+    EXPECT_NE(ReadAll(Errors).find("--force"), std::string::npos) << Command;
+    fs::remove(File);
+  }
+}
+
+// /tmp is shared: another user may put a link there that leads into this
+// user's home. --force consents to emptying the named file, never to following it.
+TEST_F(CliTest, ALinkPlantedInASharedFolderIsRefusedEvenWithForce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  const std::string Shared = Folder / "shared", Thesis = Folder / "thesis.txt", Link = Shared + "/Test.tmp";
+  std::ofstream(Thesis) << "my thesis";
+  fs::create_directory(Shared);
+  fs::permissions(Shared, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_symlink(Thesis, Link);
+  ASSERT_EQ(lchown(Link.c_str(), 64991, 64991), 0);
+  for (const char* Kind : {"write", "read"}) {
+    TCliRun Refused = RunCli(std::string(Kind) + " --force --size 64 --unit KiB --file " + Quoted(Link), Errors);
+    EXPECT_EQ(Refused.ExitCode, 2) << Kind;
+    EXPECT_NE(ReadAll(Errors).find("symbolic link"), std::string::npos) << ReadAll(Errors);
+  }
+  EXPECT_EQ(ReadAll(Thesis), "my thesis");
+  EXPECT_TRUE(fs::is_symlink(Link));
+}
+
 // A 1 MiB tmpfs on a folder for the object's lifetime.
 struct TSmallDisk {
   explicit TSmallDisk(const std::string& ADir) : Dir(ADir) {
