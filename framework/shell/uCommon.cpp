@@ -143,6 +143,9 @@ std::string ActualLogFileName() {
   return LogFile;
 }
 
+const char* const ShellOpenerMissing =
+    "The program xdg-open, which opens files and web pages, could not be started (Debian package xdg-utils)";
+
 // The error of a failed open, from xdg-open's exit code.
 int ShellOpenError(int ExitCode) {
   switch (ExitCode) {
@@ -163,18 +166,19 @@ void StartShellOpen(const QString& Target) {
   auto* Process = new QProcess;
   Process->setProgram("xdg-open");
   Process->setArguments({Target});
-  const auto Failed = [Process, Target](int Error) {
+  const auto Failed = [Process, Target](const std::string& ErrorText) {
     Process->deleteLater();
-    if (IOErrorRetry(Target.toStdString(), Error)) StartShellOpen(Target);
+    if (IOErrorMessageRetry(Target.toStdString(), ErrorText)) StartShellOpen(Target);
   };
   QObject::connect(Process, &QProcess::finished, Process, [Process, Failed](int Code, QProcess::ExitStatus Status) {
     if (Status == QProcess::NormalExit && Code == 0)
       Process->deleteLater();
     else
-      Failed(Status == QProcess::NormalExit ? ShellOpenError(Code) : EIO);
+      Failed(ErrorCodeToStr(Status == QProcess::NormalExit ? ShellOpenError(Code) : EIO));
   });
+  // A missing opener is said as such: its error code alone would claim that the target does not exist.
   QObject::connect(Process, &QProcess::errorOccurred, Process, [Failed](QProcess::ProcessError Error) {
-    if (Error == QProcess::FailedToStart) Failed(ENOENT);
+    if (Error == QProcess::FailedToStart) Failed(ShellOpenerMissing);
   });
   Process->start();
 }

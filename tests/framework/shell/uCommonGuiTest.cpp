@@ -339,6 +339,16 @@ TEST_F(ShellOpening, AFailureAsksRetryOrIgnore) {
   EXPECT_EQ(CallsText(), "1:https://example.invalid/\n1:https://example.invalid/\n");
 }
 
+TEST_F(ShellOpening, AMissingOpenerIsNamedNotTheTarget) {
+  setenv("PATH", (Folder / "bin").c_str(), 1);
+  TScriptedAnswers Answers(dbIgnore);
+  ShellOpen("/etc/hostname");
+  Await([&] { return !Answers.Requests.empty(); });
+  ASSERT_EQ(Answers.Requests.size(), 1u);
+  EXPECT_NE(Answers.Requests[0].Text.find("xdg-utils"), std::string::npos) << Answers.Requests[0].Text;
+  EXPECT_EQ(Answers.Requests[0].Text.find("No such file"), std::string::npos) << Answers.Requests[0].Text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunGuiTests(argc, argv, true); }
