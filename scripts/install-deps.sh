@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format lld
   googletest libgtest-dev libbenchmark-dev libalglib-dev
   qt6-base-dev libgl-dev
   libcli11-dev nlohmann-json3-dev
@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev desktop-file-utils appstream
   liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
   qt6-translations-l10n
+  # The window opens files, folders and web pages with xdg-open.
+  xdg-utils
   # A test holds the run history locked with it, as another program would.
   sqlite3
 )
