@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -52,6 +53,14 @@ inline void ClickButton(QWidget& Dialog, const QString& Caption) {
       Button->click();
       return;
     }
+}
+
+// A key pressed where the user's keyboard goes: to the window's focus widget,
+// or to the window itself when nothing in it has the focus.
+inline void TypeKey(QWidget& Window, Qt::Key Key) {
+  QWidget* Focus = Window.focusWidget() ? Window.focusWidget() : &Window;
+  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QApplication::sendEvent(Focus, &Press);
 }
 
 // Settings, log and temporary files of a test program stay in a folder of its own.

@@ -31,11 +31,20 @@ class TDialogSpan {
   std::int64_t Start;
 };
 
-TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args,
-                   TDlgButtons Buttons, bool RetryQuestion) {
+TDlgButton Present(const TMessageRequest& Request) {
   if (!Presenter()) return dbCancel;
   TDialogSpan Span;
-  return Presenter()(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
+  return Presenter()(Request);
+}
+
+TDlgButton Present(TMessageLevel Level, const std::string& Text, const std::vector<std::string>& Args,
+                   TDlgButtons Buttons, bool RetryQuestion) {
+  return Present(TMessageRequest{Level, Text, Args, Buttons, RetryQuestion});
+}
+
+// Only a button that was offered is an answer.
+TDlgButton Offered(TDlgButton Answer, TDlgButtons Buttons) {
+  return Buttons & TDlgButtons(1u << Answer) ? Answer : dbCancel;
 }
 
 // The placeholder that starts at a '%': how long it is and what replaces it (nothing: no placeholder).
@@ -128,9 +137,13 @@ void ReportOSError(int ErrorCode) {
 }
 
 TDlgButton Confirmation(const std::string& Text, TDlgButtons Buttons) {
-  const TDlgButton Answer = Present(mlConfirmation, Text, {}, Buttons, false);
-  // Only a button that was offered is an answer.
-  return Buttons & TDlgButtons(1u << Answer) ? Answer : dbCancel;
+  return Offered(Present(mlConfirmation, Text, {}, Buttons, false), Buttons);
+}
+
+TDlgButton ConfirmDestruction(const std::string& Text, const std::vector<std::string>& Args, TDlgButtons Buttons) {
+  TMessageRequest Request{mlConfirmation, Text, Args, Buttons, false};
+  Request.Destructive = true;
+  return Offered(Present(Request), Buttons);
 }
 
 bool ErrorRetry(const std::string& Text) {

@@ -43,6 +43,9 @@ struct TMessageRequest {
   std::vector<std::string> Args;
   TDlgButtons Buttons;
   bool RetryQuestion;
+  // The first button of the set destroys data (deletes, empties a file): the
+  // last one keeps it and is the default, and no earlier answer answers it.
+  bool Destructive = false;
 };
 
 // Returns the button chosen; dbCancel when nobody answered.
@@ -78,6 +81,9 @@ void ErrorMessage(const std::string& Text, const std::vector<std::string>& Args 
 void ReportOSError(int ErrorCode);
 // Not logged. The button chosen; dbCancel when none was, whatever the set.
 TDlgButton Confirmation(const std::string& Text, TDlgButtons Buttons);
+// The same for a question whose first button destroys data and whose last
+// keeps it: Enter and Escape keep, and no remembered answer answers it.
+TDlgButton ConfirmDestruction(const std::string& Text, const std::vector<std::string>& Args, TDlgButtons Buttons);
 // True when the user chose Retry.
 bool ErrorRetry(const std::string& Text);
 void ReportIOError(const std::string& FileName, int ErrorCode);

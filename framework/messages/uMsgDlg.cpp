@@ -237,17 +237,32 @@ std::int32_t ShowDestructiveQuestion(const std::string& Text, const std::vector<
   return ShowNewRecord(std::move(Question));
 }
 
+namespace {
+
+// The buttons of the set in TDlgButton order.
+std::vector<TDlgButton> ButtonsOf(TDlgButtons Buttons) {
+  std::vector<TDlgButton> Shown;
+  for (int Bit = dbOK; Bit <= dbCancel; ++Bit)
+    if (Buttons & DlgButtonSet({TDlgButton(Bit)})) Shown.push_back(TDlgButton(Bit));
+  return Shown;
+}
+
+std::vector<std::string> CaptionsOf(const std::vector<TDlgButton>& Shown) {
+  std::vector<std::string> Captions;
+  for (TDlgButton Button : Shown) Captions.push_back(DlgButtonCaption(Button));
+  return Captions;
+}
+
+TDlgButton ButtonAt(const std::vector<TDlgButton>& Shown, std::int32_t Index) {
+  return Index >= 0 && std::size_t(Index) < Shown.size() ? Shown[Index] : dbCancel;
+}
+
+}  // namespace
+
 TDlgButton ShowMessageButtons(const std::string& Text, const std::vector<std::string>& Args, TMessageLevel Level,
                               TDlgButtons Buttons, bool Retry) {
-  std::vector<TDlgButton> Shown;
-  std::vector<std::string> Captions;
-  for (int Bit = dbOK; Bit <= dbCancel; ++Bit)
-    if (Buttons & DlgButtonSet({TDlgButton(Bit)})) {
-      Shown.push_back(TDlgButton(Bit));
-      Captions.push_back(DlgButtonCaption(TDlgButton(Bit)));
-    }
-  const std::int32_t Index = ShowMessageDialog(Text, Args, Retry, Level, Captions, 15);
-  return Index >= 0 && std::size_t(Index) < Shown.size() ? Shown[Index] : dbCancel;
+  const std::vector<TDlgButton> Shown = ButtonsOf(Buttons);
+  return ButtonAt(Shown, ShowMessageDialog(Text, Args, Retry, Level, CaptionsOf(Shown), 15));
 }
 
 TDlgButton ShowMessageButtons(const std::string& Text, TMessageLevel Level, TDlgButtons Buttons) {
@@ -256,7 +271,10 @@ TDlgButton ShowMessageButtons(const std::string& Text, TMessageLevel Level, TDlg
 
 TDlgButton ShowMessageBox(const TMessageRequest& Request) {
   const TDlgButtons Buttons = Request.Buttons ? Request.Buttons : DlgButtonSet({dbOK});
-  return ShowMessageButtons(Request.Text, Request.Args, Request.Level, Buttons, Request.RetryQuestion);
+  if (!Request.Destructive)
+    return ShowMessageButtons(Request.Text, Request.Args, Request.Level, Buttons, Request.RetryQuestion);
+  const std::vector<TDlgButton> Shown = ButtonsOf(Buttons);
+  return ButtonAt(Shown, ShowDestructiveQuestion(Request.Text, Request.Args, CaptionsOf(Shown)));
 }
 
 void ViewMessages() {

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -206,13 +205,6 @@ struct TOverwriteCase {
 
 void PrintTo(const TOverwriteCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// The key goes where the user's keyboard goes: to the widget with the focus.
-void Type(TfMsgDlg& Dialog, Qt::Key Key) {
-  QWidget* Focus = Dialog.focusWidget() ? Dialog.focusWidget() : &Dialog;
-  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-  QApplication::sendEvent(Focus, &Press);
-}
-
 class OverwriteQuestion : public MainWindow, public ::testing::WithParamInterface<TOverwriteCase> {};
 
 TEST_P(OverwriteQuestion, GuardsAUsersFile) {
@@ -240,8 +232,8 @@ TEST_P(OverwriteQuestion, GuardsAUsersFile) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, OverwriteQuestion,
     ::testing::Values(TOverwriteCase{"Cancel", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Cancel"); }, false},
-                      TOverwriteCase{"Enter", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Return); }, false},
-                      TOverwriteCase{"Escape", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Escape); }, false},
+                      TOverwriteCase{"Enter", [](TfMsgDlg& Dialog) { TypeKey(Dialog, Qt::Key_Return); }, false},
+                      TOverwriteCase{"Escape", [](TfMsgDlg& Dialog) { TypeKey(Dialog, Qt::Key_Escape); }, false},
                       TOverwriteCase{"CloseBox", [](TfMsgDlg& Dialog) { Dialog.close(); }, false},
                       TOverwriteCase{"Overwrite", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Overwrite"); }, true}),
     [](const testing::TestParamInfo<TOverwriteCase>& Info) { return std::string(Info.param.Name); });

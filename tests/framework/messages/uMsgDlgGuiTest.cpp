@@ -141,13 +141,6 @@ void PrintTo(const TDestructiveCase& Case, std::ostream* Out) { *Out << Case.Nam
 
 class DestructiveQuestion : public MessageDialogTest, public ::testing::WithParamInterface<TDestructiveCase> {};
 
-// The key goes where the user's keyboard goes: to the widget with the focus.
-void Type(TfMsgDlg& Dialog, Qt::Key Key) {
-  QWidget* Focus = Dialog.focusWidget() ? Dialog.focusWidget() : &Dialog;
-  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-  QApplication::sendEvent(Focus, &Press);
-}
-
 TEST_P(DestructiveQuestion, KeepsTheFileUnlessTheUserChoosesTheAction) {
   bool AllOffered = true, Countdown = true;
   const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
@@ -168,8 +161,8 @@ TEST_P(DestructiveQuestion, KeepsTheFileUnlessTheUserChoosesTheAction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DestructiveQuestion,
-    ::testing::Values(TDestructiveCase{"Enter", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Return); }, 1},
-                      TDestructiveCase{"Escape", [](TfMsgDlg& Dialog) { Type(Dialog, Qt::Key_Escape); }, 1},
+    ::testing::Values(TDestructiveCase{"Enter", [](TfMsgDlg& Dialog) { TypeKey(Dialog, Qt::Key_Return); }, 1},
+                      TDestructiveCase{"Escape", [](TfMsgDlg& Dialog) { TypeKey(Dialog, Qt::Key_Escape); }, 1},
                       TDestructiveCase{"CloseBox", [](TfMsgDlg& Dialog) { Dialog.close(); }, -1},
                       TDestructiveCase{"Cancel", [](TfMsgDlg& Dialog) { ClickButton(Dialog, "Cancel"); }, 1},
                       // The toggle pressed anyway (by a stray accelerator) reuses nothing.
@@ -180,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                                        },
                                        0}),
     [](const testing::TestParamInfo<TDestructiveCase>& Info) { return std::string(Info.param.Name); });
+
+// The reporting routines' destructive questions come to the dialog as such.
+TEST_F(MessageDialogTest, ADestructiveRequestKeepsOnEnter) {
+  bool AllOffered = true;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    AllOffered = Dialog.findChild<TDButton*>("ButtonAll")->isVisible();
+    TypeKey(Dialog, Qt::Key_Return);
+  });
+  TMessageRequest Request{mlConfirmation, "Delete %1?", {"12 runs"}, DlgButtonSet({dbYes, dbNo}), false};
+  Request.Destructive = true;
+  EXPECT_EQ(ShowMessageBox(Request), dbNo);
+  EXPECT_FALSE(AllOffered);
+}
 
 // No answer given before, to the same words or with "Use Answer for All", answers a question that empties a file.
 TEST_F(MessageDialogTest, DestructiveQuestionIsAlwaysAsked) {
@@ -207,8 +213,8 @@ TEST_F(MessageDialogTest, EnterOnAWaitingDestructiveQuestionKeeps) {
   std::int32_t Queued = -2;
   const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
     Queued = ShowDestructiveQuestion("Overwrite %1?", {"/a"}, {"Overwrite", "Cancel"});
-    Type(Dialog, Qt::Key_Return);
-    Type(Dialog, Qt::Key_Return);
+    TypeKey(Dialog, Qt::Key_Return);
+    TypeKey(Dialog, Qt::Key_Return);
   });
   EXPECT_EQ(ShowMessageButtons("Go on?", mlConfirmation, DlgButtonSet({dbYes, dbNo})), dbYes);
   EXPECT_EQ(Queued, -1) << "raised while the dialog was open";

@@ -123,6 +123,7 @@ TEST(Msg, MessageLevelStr) {
     EXPECT_EQ(MessageLevelStr(TMessageLevel(Level)), Expected[std::size_t(Level)]);
 }
 
+// A question that destroys data is asked as one, so the dialog keeps on Enter and reuses no answer.
 TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
   const TDlgButtons YesNo = DlgButtonSet({dbYes, dbNo});
   const struct {
@@ -132,14 +133,18 @@ TEST(Msg, ConfirmationAnswersOnlyWithAnOfferedButtonAndIsNotLogged) {
   } Cases[] = {
       {"Yes", {dbYes}, dbYes}, {"No", {dbNo}, dbNo}, {"Closed", {}, dbCancel}, {"NotOffered", {dbOK}, dbCancel}};
   TCapturedLog Log;
-  for (const auto& Case : Cases) {
-    TScriptedAnswers Script(dbCancel);
-    Script.Answers.assign(Case.Answers.begin(), Case.Answers.end());
-    EXPECT_EQ(Confirmation("Reload %1?", YesNo), Case.Expected) << Case.Name;
-    ASSERT_EQ(Script.Requests.size(), 1u);
-    EXPECT_EQ(Script.Requests[0].Level, mlConfirmation);
-    EXPECT_EQ(Script.Requests[0].Buttons, YesNo);
-  }
+  for (const bool Destructive : {false, true})
+    for (const auto& Case : Cases) {
+      TScriptedAnswers Script(dbCancel);
+      Script.Answers.assign(Case.Answers.begin(), Case.Answers.end());
+      EXPECT_EQ(Destructive ? ConfirmDestruction("Delete %1?", {"a.txt"}, YesNo) : Confirmation("Reload %1?", YesNo),
+                Case.Expected)
+          << Case.Name;
+      ASSERT_EQ(Script.Requests.size(), 1u);
+      EXPECT_EQ(Script.Requests[0].Level, mlConfirmation);
+      EXPECT_EQ(Script.Requests[0].Buttons, YesNo);
+      EXPECT_EQ(Script.Requests[0].Destructive, Destructive) << Case.Name;
+    }
   EXPECT_TRUE(Log.Entries().empty());
 }
 
