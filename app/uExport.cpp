@@ -1,11 +1,13 @@
 #include "app/uExport.h"
 
-#include <QDateTime>
+#include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/uResultJson.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
+#include "platform/uOsTime.h"
 
 namespace {
 
@@ -29,6 +31,29 @@ std::string Joined(const std::vector<std::string>& Parts, const std::string& Sep
   std::string Text;
   for (std::size_t i = 0; i < Parts.size(); ++i) Text += (i ? Separator : "") + Parts[i];
   return Text;
+}
+
+// The calendar fields of milliseconds since 1970 on a clock that shows UTC;
+// before 1970 the time of day stays positive.
+struct TCivilTime {
+  int Year;
+  unsigned Month, Day;
+  int Hour, Minute, Second, Millisecond;
+};
+
+TCivilTime CivilTime(std::int64_t Milliseconds) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> Moment{milliseconds(Milliseconds)};
+  const sys_days Day = floor<days>(Moment);
+  const year_month_day Date(Day);
+  const hh_mm_ss<milliseconds> Time(Moment - Day);
+  return {int(Date.year()),
+          unsigned(Date.month()),
+          unsigned(Date.day()),
+          int(Time.hours().count()),
+          int(Time.minutes().count()),
+          int(Time.seconds().count()),
+          int(Time.subseconds().count())};
 }
 
 std::string OutcomeName(TRunOutcome Outcome) { return std::string(OutcomeNames[std::size_t(Outcome)]); }
@@ -146,11 +171,21 @@ std::string RunCell(const THistoryRun& Run, TRunColumn Column) {
 }
 
 std::string RunDate(std::int64_t Time) {
-  return QDateTime::fromMSecsSinceEpoch(Time).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString();
+  // The offset of the whole second the time falls in, counted downwards before 1970 as well.
+  const std::int64_t Second = Time / 1000 - (Time % 1000 < 0 ? 1 : 0);
+  const std::int64_t Local = Time + std::int64_t(os::UtcOffsetSeconds(Second)) * 1000;
+  const TCivilTime At = CivilTime(Local);
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%04d-%02u-%02u %02d:%02d", At.Year, At.Month, At.Day, At.Hour, At.Minute);
+  return Text;
 }
 
 std::string RunTimestamp(std::int64_t Time) {
-  return QDateTime::fromMSecsSinceEpoch(Time, Qt::UTC).toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+  const TCivilTime At = CivilTime(Time);
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", At.Year, At.Month, At.Day, At.Hour, At.Minute,
+                At.Second, At.Millisecond);
+  return Text;
 }
 
 std::string ExportText(const std::vector<THistoryRun>& Runs) {

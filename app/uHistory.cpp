@@ -1,13 +1,6 @@
 #include "app/uHistory.h"
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -16,6 +9,7 @@
 
 #include "app/uExport.h"
 #include "app/uResultJson.h"
+#include "app/uSqlite.h"
 #include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
@@ -77,14 +71,10 @@ constexpr int StoredColumnCount = 33;
 // once and the history waits itself, asking between steps whether to go on.
 constexpr int WaitStepMs = 10;
 
-// Texts are stored as their bytes: a file name need not be valid UTF-8.
-QVariant Bytes(const std::string& Text) { return QByteArray(Text.data(), qsizetype(Text.size())); }
-std::string Text(const QVariant& Value) { return Value.toByteArray().toStdString(); }
-
 std::string JsonText(const json& Value) { return Value.dump(-1, ' ', false, json::error_handler_t::replace); }
 // A damaged column reads as an empty value rather than failing the whole list.
-json ParsedJson(const QVariant& Value) {
-  json Parsed = json::parse(Text(Value), nullptr, false);
+json ParsedJson(const std::string& Text) {
+  json Parsed = json::parse(Text, nullptr, false);
   return Parsed.is_discarded() ? json() : Parsed;
 }
 template <typename TNames>
@@ -110,100 +100,91 @@ std::int64_t NowMilliseconds() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void BindRun(QSqlQuery& Query, const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {
+// The values of RunColumns; texts go in as their bytes: a file name need not be valid UTF-8.
+std::vector<TSqlValue> RunValues(const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {
   const TBenchmarkPlan& Plan = Result.Plan;
-  const std::vector<QVariant> Values = {qint64(NowMilliseconds()),
-                                        Bytes(std::string(TestName(Plan.Test))),
-                                        Bytes(Plan.FileName),
-                                        qint64(Plan.FileSize),
-                                        qint64(Plan.BufferSize),
-                                        qint64(Plan.BlockCount),
-                                        Bytes(JsonText(MeasureSettingsJson(Plan))),
-                                        Bytes(Device.MountPoint),
-                                        Bytes(Device.FileSystemType),
-                                        Bytes(Device.Device),
-                                        Bytes(Device.Model),
-                                        qint64(Device.LogicalBlockSize),
-                                        qint64(Device.PhysicalBlockSize),
-                                        Device.Rotational,
-                                        Bytes(std::string(OutcomeNames[std::size_t(Result.Outcome)])),
-                                        Bytes(Result.ErrorText),
-                                        qint64(Result.Blocks),
-                                        qint64(Result.Bytes),
-                                        qint64(Result.ElapsedTicks),
-                                        qint64(Result.ElapsedNanoseconds),
-                                        qint64(Result.Milliseconds),
-                                        qint64(Result.Speed),
-                                        qint64(Result.Iops),
-                                        Result.QueueDepth,
-                                        Result.Jobs,
-                                        qint64(Result.Latency.Percentile(0.99)),
-                                        Bytes(JsonText(StoredLatencyJson(Result.Latency))),
-                                        Bytes(JsonText(SeriesJson(Result.Series))),
-                                        Bytes(JsonText(json(Result.PassSpeeds))),
-                                        Result.Verified,
-                                        qint64(Result.VerifiedBytes),
-                                        qint64(Result.VerifyMismatch),
-                                        Bytes(JsonText(json(Result.Notes)))};
-  for (const QVariant& Value : Values) Query.addBindValue(Value);
+  using Int = std::int64_t;
+  return {NowMilliseconds(),
+          std::string(TestName(Plan.Test)),
+          Plan.FileName,
+          Int(Plan.FileSize),
+          Int(Plan.BufferSize),
+          Int(Plan.BlockCount),
+          JsonText(MeasureSettingsJson(Plan)),
+          Device.MountPoint,
+          Device.FileSystemType,
+          Device.Device,
+          Device.Model,
+          Int(Device.LogicalBlockSize),
+          Int(Device.PhysicalBlockSize),
+          Int(Device.Rotational),
+          std::string(OutcomeNames[std::size_t(Result.Outcome)]),
+          Result.ErrorText,
+          Int(Result.Blocks),
+          Int(Result.Bytes),
+          Int(Result.ElapsedTicks),
+          Int(Result.ElapsedNanoseconds),
+          Int(Result.Milliseconds),
+          Int(Result.Speed),
+          Int(Result.Iops),
+          Int(Result.QueueDepth),
+          Int(Result.Jobs),
+          Int(Result.Latency.Percentile(0.99)),
+          JsonText(StoredLatencyJson(Result.Latency)),
+          JsonText(SeriesJson(Result.Series)),
+          JsonText(json(Result.PassSpeeds)),
+          Int(Result.Verified),
+          Int(Result.VerifiedBytes),
+          Int(Result.VerifyMismatch),
+          JsonText(json(Result.Notes))};
 }
 
 // The columns of one row of "SELECT id, <RunColumns>".
-THistoryRun ReadRun(const QSqlQuery& Query) {
+THistoryRun ReadRun(const TSqlStatement& Row) {
   int Column = 0;
-  auto Next = [&Query, &Column] { return Query.value(Column++); };
+  auto Int = [&Row, &Column] { return Row.Int(Column++); };
+  auto Text = [&Row, &Column] { return Row.Bytes(Column++); };
   THistoryRun Run;
   TBenchmarkResult& R = Run.Result;
   TBenchmarkPlan& Plan = R.Plan;
-  Run.Id = Next().toLongLong();
-  Run.Time = Next().toLongLong();
-  Plan.Test = TBenchmarkTest(IndexIn(std::array<std::string, 3>{"read", "write", "memory"}, Text(Next())));
-  Plan.FileName = Text(Next());
-  Plan.FileSize = Next().toLongLong();
-  Plan.BufferSize = Next().toLongLong();
-  Plan.BlockCount = Next().toLongLong();
-  ReadMeasureSettings(ParsedJson(Next()), Plan);
-  Run.Device.MountPoint = Text(Next());
-  Run.Device.FileSystemType = Text(Next());
-  Run.Device.Device = Text(Next());
-  Run.Device.Model = Text(Next());
-  Run.Device.LogicalBlockSize = Next().toLongLong();
-  Run.Device.PhysicalBlockSize = Next().toLongLong();
-  Run.Device.Rotational = Next().toInt();
-  R.Outcome = TRunOutcome(IndexIn(OutcomeNames, Text(Next())));
-  R.ErrorText = Text(Next());
-  R.Blocks = Next().toLongLong();
-  R.Bytes = Next().toLongLong();
-  R.ElapsedTicks = Next().toLongLong();
-  R.ElapsedNanoseconds = Next().toLongLong();
-  R.Milliseconds = Next().toLongLong();
-  R.Speed = Next().toLongLong();
-  R.Iops = Next().toLongLong();
-  R.QueueDepth = Next().toInt();
-  R.Jobs = Next().toInt();
-  Next();  // p99, kept for queries; the histogram gives it again
-  ReadLatency(ParsedJson(Next()), R.Latency);
-  ReadSeries(ParsedJson(Next()), R.Series);
-  ReadArray(ParsedJson(Next()), R.PassSpeeds);
-  R.Verified = Next().toBool();
-  R.VerifiedBytes = Next().toLongLong();
-  R.VerifyMismatch = Next().toLongLong();
-  ReadArray(ParsedJson(Next()), R.Notes);
+  Run.Id = Int();
+  Run.Time = Int();
+  Plan.Test = TBenchmarkTest(IndexIn(std::array<std::string, 3>{"read", "write", "memory"}, Text()));
+  Plan.FileName = Text();
+  Plan.FileSize = Int();
+  Plan.BufferSize = Int();
+  Plan.BlockCount = Int();
+  ReadMeasureSettings(ParsedJson(Text()), Plan);
+  Run.Device.MountPoint = Text();
+  Run.Device.FileSystemType = Text();
+  Run.Device.Device = Text();
+  Run.Device.Model = Text();
+  Run.Device.LogicalBlockSize = Int();
+  Run.Device.PhysicalBlockSize = Int();
+  Run.Device.Rotational = int(Int());
+  R.Outcome = TRunOutcome(IndexIn(OutcomeNames, Text()));
+  R.ErrorText = Text();
+  R.Blocks = Int();
+  R.Bytes = Int();
+  R.ElapsedTicks = Int();
+  R.ElapsedNanoseconds = Int();
+  R.Milliseconds = Int();
+  R.Speed = Int();
+  R.Iops = Int();
+  R.QueueDepth = int(Int());
+  R.Jobs = int(Int());
+  Int();  // p99, kept for queries; the histogram gives it again
+  ReadLatency(ParsedJson(Text()), R.Latency);
+  ReadSeries(ParsedJson(Text()), R.Series);
+  ReadArray(ParsedJson(Text()), R.PassSpeeds);
+  R.Verified = Int() != 0;
+  R.VerifiedBytes = Int();
+  R.VerifyMismatch = Int();
+  ReadArray(ParsedJson(Text()), R.Notes);
   return Run;
 }
 
-std::string QueryError(const QSqlQuery& Query) { return Query.lastError().text().toStdString(); }
-
-// SQLITE_BUSY and SQLITE_LOCKED, also in their extended forms.
-bool IsBusy(const QSqlError& Error) {
-  bool Number = false;
-  const int Code = Error.nativeErrorCode().toInt(&Number) & 0xFF;
-  return Number && (Code == 5 || Code == 6);
-}
-
 std::string Seconds(int Milliseconds) { return std::to_string((Milliseconds + 999) / 1000); }
-
-std::atomic<int> ConnectionCount{0};
 
 // Characters, not bytes: UTF-8 continuation bytes take no column.
 std::size_t DisplayWidth(const std::string& Text) {
@@ -225,25 +206,15 @@ std::string HistoryFileName() {
 
 class THistory::TImpl {
  public:
-  TImpl() : Connection(QString("torvane-history-%1").arg(++ConnectionCount)) {}
-  ~TImpl() { Close(); }
-
   bool Open(const std::string& Name);
-  void Close() {
-    if (!Db.isValid()) return;
-    Db.close();
-    Db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(Connection);
-  }
 
-  // Attempt, and again while another program holds the lock, until the wait
-  // is over or interrupted; false with Error when it fails.
-  bool Patiently(const QSqlQuery& Query, const std::function<bool()>& Attempt, std::string& Error);
+  // Runs Statement, and again while another program holds the lock, until the
+  // wait is over or interrupted; false with Error when it fails.
+  bool Patiently(TSqlStatement& Statement, std::string& Error);
   // Runs Sql; false with Error when it fails.
-  bool Exec(const QString& Sql, std::string& Error) {
-    QSqlQuery Query(Db);
-    return Patiently(
-        Query, [&] { return Query.exec(Sql); }, Error);
+  bool Exec(const std::string& Sql, std::string& Error) {
+    TSqlStatement Statement(Db, Sql);
+    return Patiently(Statement, Error);
   }
   // BEGIN IMMEDIATE takes the write lock at once, waiting for another writer,
   // so two programs never both hold a read lock and wait for each other.
@@ -264,36 +235,35 @@ class THistory::TImpl {
 
   // -1 when the file is no database or could not be read.
   int Version(std::string& Error) {
-    QSqlQuery Query(Db);
-    if (Patiently(
-            Query, [&] { return Query.exec("PRAGMA user_version"); }, Error) &&
-        Query.next())
-      return Query.value(0).toInt();
-    if (Error.empty()) Error = QueryError(Query);
+    TSqlStatement Statement(Db, "PRAGMA user_version");
+    if (Patiently(Statement, Error) && Statement.HasRow()) return int(Statement.Int(0));
+    if (Error.empty()) Error = Statement.Error();
     return -1;
   }
   bool Upgrade(std::string& Error);
+  // Runs Query and hands each of its rows to Each. A failure is reported; the
+  // rows read until then have been handed on.
+  void ForEachRow(TSqlStatement& Query, const std::function<void(const TSqlStatement&)>& Each);
   // An interrupted wait is the caller's to tell.
   void Refuse(const std::string& Text, const std::vector<std::string>& Args) {
     if (Ended != TWaitEnd::Interrupted) Warning(Text, Args);
-    Close();
+    Db.Close();
   }
 
   enum class TWaitEnd : std::uint8_t { None, Busy, Interrupted };
 
-  QString Connection;
-  QSqlDatabase Db;
+  TSqlConnection Db;
   std::string FileName;
   THistoryWait Wait;
   TWaitEnd Ended = TWaitEnd::None;
 };
 
-bool THistory::TImpl::Patiently(const QSqlQuery& Query, const std::function<bool()>& Attempt, std::string& Error) {
+bool THistory::TImpl::Patiently(TSqlStatement& Statement, std::string& Error) {
   Ended = TWaitEnd::None;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wait.Milliseconds);
-  while (!Attempt()) {
-    if (!IsBusy(Query.lastError())) {
-      Error = QueryError(Query);
+  for (TSqlStep Step = Statement.Run(); Step != TSqlStep::Row && Step != TSqlStep::Done; Step = Statement.Run()) {
+    if (Step != TSqlStep::Busy) {
+      Error = Statement.Error();
       return false;
     }
     if (Wait.Interrupted && Wait.Interrupted()) {
@@ -312,7 +282,7 @@ bool THistory::TImpl::Patiently(const QSqlQuery& Query, const std::function<bool
 }
 
 bool THistory::TImpl::Open(const std::string& Name) {
-  Close();
+  Db.Close();
   FileName = Name;
   // Asked before SQLite opens it: opening a FIFO would wait for a writer, and
   // SQLite would call a folder, socket or device only a failed disk access.
@@ -326,17 +296,13 @@ bool THistory::TImpl::Open(const std::string& Name) {
   }
   const std::string Folder = FolderOf(Name);
   if (!Folder.empty() && !CreateDirEx(Folder)) return false;
-  Db = QSqlDatabase::addDatabase("QSQLITE", Connection);
-  Db.setDatabaseName(QString::fromStdString(Name));
-  Db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-  if (!Db.open()) {
-    Refuse("The run history %1 cannot be opened: %2. Runs are not stored.",
-           {Name, Db.lastError().text().toStdString()});
+  std::string Error;
+  if (!Db.Open(Name, Error)) {
+    Refuse("The run history %1 cannot be opened: %2. Runs are not stored.", {Name, Error});
     return false;
   }
   // Nothing is written before the file has shown that it is a history this
   // program can read: SQLite touches a file only when it writes.
-  std::string Error;
   const int Found = Version(Error);
   if (Found < 0 && Ended == TWaitEnd::Busy) {
     Refuse("The run history %1 is busy: another program has held it locked for %2 s. Runs are not stored.",
@@ -371,17 +337,26 @@ bool THistory::TImpl::Upgrade(std::string& Error) {
   bool Done = Found >= 0;
   for (int Step = std::max(Found, 0); Done && Step < THistory::SchemaVersion; ++Step)
     for (const char* Sql : UpgradeSteps[std::size_t(Step)]) Done = Done && Exec(Sql, Error);
-  Done = Done && Exec(QString("PRAGMA user_version = %1").arg(THistory::SchemaVersion), Error);
+  Done = Done && Exec("PRAGMA user_version = " + std::to_string(THistory::SchemaVersion), Error);
   if (Done) return Commit(Error);
   Rollback();
   return false;
+}
+
+void THistory::TImpl::ForEachRow(TSqlStatement& Query, const std::function<void(const TSqlStatement&)>& Each) {
+  std::string Error;
+  TSqlStep Step = Patiently(Query, Error) ? TSqlStep::Done : TSqlStep::Failed;
+  if (Query.HasRow())
+    for (Step = TSqlStep::Row; Step == TSqlStep::Row; Step = Query.Next()) Each(Query);
+  if (Step == TSqlStep::Done) return;
+  Warning("The run history %1 cannot be read: %2", {FileName, Error.empty() ? Query.Error() : Error});
 }
 
 THistory::THistory() : Impl(std::make_unique<TImpl>()) {}
 THistory::~THistory() = default;
 
 bool THistory::Open(const std::string& FileName) { return Impl->Open(FileName); }
-bool THistory::IsOpen() const { return Impl->Db.isOpen(); }
+bool THistory::IsOpen() const { return Impl->Db.IsOpen(); }
 const std::string& THistory::FileName() const { return Impl->FileName; }
 void THistory::SetWait(THistoryWait Wait) { Impl->Wait = std::move(Wait); }
 bool THistory::Interrupted() const { return Impl->Ended == TImpl::TWaitEnd::Interrupted; }
@@ -392,13 +367,11 @@ bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Devic
     return false;
   }
   if (!Impl->Begin(Error)) return false;
-  QSqlQuery Query(Impl->Db);
-  QString Marks = "?";
+  std::string Marks = "?";
   for (int i = 1; i < StoredColumnCount; ++i) Marks += ", ?";
-  Query.prepare(QString("INSERT INTO runs (%1) VALUES (%2)").arg(RunColumns, Marks));
-  BindRun(Query, Result, Device);
-  if (!Impl->Patiently(
-          Query, [&] { return Query.exec(); }, Error)) {
+  TSqlStatement Insert(Impl->Db, std::string("INSERT INTO runs (") + RunColumns + ") VALUES (" + Marks + ")");
+  Insert.Bind(RunValues(Result, Device));
+  if (!Impl->Patiently(Insert, Error)) {
     Impl->Rollback();
     return false;
   }
@@ -408,19 +381,11 @@ bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Devic
 std::vector<THistoryRun> THistory::Runs(const THistoryFilter& Filter) {
   std::vector<THistoryRun> Found;
   if (!IsOpen()) return Found;
-  QSqlQuery Query(Impl->Db);
-  Query.setForwardOnly(true);
-  Query.prepare(QString("SELECT id, %1 FROM runs WHERE (length(?) = 0 OR test = ?) AND "
-                        "(length(?) = 0 OR device = ? OR mount_point = ? OR model = ?) ORDER BY id")
-                    .arg(RunColumns));
-  for (int i = 0; i < 2; ++i) Query.addBindValue(Bytes(Filter.Test));
-  for (int i = 0; i < 4; ++i) Query.addBindValue(Bytes(Filter.Device));
-  if (std::string Error; !Impl->Patiently(
-          Query, [&] { return Query.exec(); }, Error)) {
-    Warning("The run history %1 cannot be read: %2", {Impl->FileName, Error});
-    return Found;
-  }
-  while (Query.next()) Found.push_back(ReadRun(Query));
+  TSqlStatement Query(Impl->Db, std::string("SELECT id, ") + RunColumns +
+                                    " FROM runs WHERE (length(?) = 0 OR test = ?) AND "
+                                    "(length(?) = 0 OR device = ? OR mount_point = ? OR model = ?) ORDER BY id");
+  Query.Bind({Filter.Test, Filter.Test, Filter.Device, Filter.Device, Filter.Device, Filter.Device});
+  Impl->ForEachRow(Query, [&Found](const TSqlStatement& Row) { Found.push_back(ReadRun(Row)); });
   return Found;
 }
 
@@ -430,12 +395,10 @@ bool THistory::Delete(const std::vector<std::int64_t>& Ids, std::string& Error) 
     return false;
   }
   if (!Impl->Begin(Error)) return false;
-  QSqlQuery Query(Impl->Db);
-  Query.prepare("DELETE FROM runs WHERE id = ?");
+  TSqlStatement Remove(Impl->Db, "DELETE FROM runs WHERE id = ?");
   for (std::int64_t Id : Ids) {
-    Query.bindValue(0, qint64(Id));
-    if (!Impl->Patiently(
-            Query, [&] { return Query.exec(); }, Error)) {
+    Remove.Bind({Id});
+    if (!Impl->Patiently(Remove, Error)) {
       Impl->Rollback();
       return false;
     }
@@ -446,16 +409,11 @@ bool THistory::Delete(const std::vector<std::int64_t>& Ids, std::string& Error) 
 std::vector<std::string> THistory::Devices() {
   std::vector<std::string> Labels;
   if (!IsOpen()) return Labels;
-  QSqlQuery Query(Impl->Db);
-  if (std::string Error; !Impl->Patiently(
-          Query, [&] { return Query.exec("SELECT DISTINCT device, mount_point, model FROM runs"); }, Error)) {
-    Warning("The run history %1 cannot be read: %2", {Impl->FileName, Error});
-    return Labels;
-  }
-  while (Query.next()) {
-    std::string Label = DeviceLabel({Text(Query.value(1)), "", Text(Query.value(0)), Text(Query.value(2))});
+  TSqlStatement Query(Impl->Db, "SELECT DISTINCT device, mount_point, model FROM runs");
+  Impl->ForEachRow(Query, [&Labels](const TSqlStatement& Row) {
+    std::string Label = DeviceLabel({Row.Bytes(1), "", Row.Bytes(0), Row.Bytes(2)});
     if (!Label.empty()) Labels.push_back(std::move(Label));
-  }
+  });
   std::sort(Labels.begin(), Labels.end());
   Labels.erase(std::unique(Labels.begin(), Labels.end()), Labels.end());
   return Labels;

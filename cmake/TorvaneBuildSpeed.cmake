@@ -19,7 +19,7 @@ set(TORVANE_QT_PCH_HEADERS <QApplication> <QComboBox> <QDialog> <QLabel> <QPaint
   <QTimer> <QWidget>)
 
 # Precompiled headers are used only with the very macros they were compiled
-# with, and every library brings its own (QT_SQL_LIB, ...). So a test program
+# with, and every library brings its own (QT_WIDGETS_LIB, ...). So a test program
 # takes its header from a target that links the same library: one such
 # target, which compiles nothing but the header, per library that tests link.
 function(torvane_test_pch target library)

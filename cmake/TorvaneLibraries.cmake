@@ -89,12 +89,13 @@ target_link_libraries(torvane_core INTERFACE torvane_engine)
 
 include(${PROJECT_SOURCE_DIR}/cmake/TorvaneVersion.cmake)
 
-# The run history in SQLite and its exports, above the engine: Qt Core and Qt
-# SQL with its SQLite driver (Debian qt6-base-dev, libqt6sql6-sqlite) and
-# nlohmann-json3-dev. It draws nothing; torvane-cli and the window link it.
-find_package(Qt6 REQUIRED COMPONENTS Core Sql)
+# The run history and its exports, above the engine: SQLite's own library
+# (Debian libsqlite3-dev) and nlohmann-json3-dev. It draws nothing and needs no
+# Qt; torvane-cli and the window link it.
+find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-add_library(torvane_history STATIC ${PROJECT_SOURCE_DIR}/app/uHistory.cpp ${PROJECT_SOURCE_DIR}/app/uExport.cpp)
+add_library(torvane_history STATIC ${PROJECT_SOURCE_DIR}/app/uHistory.cpp ${PROJECT_SOURCE_DIR}/app/uExport.cpp
+  ${PROJECT_SOURCE_DIR}/app/uSqlite.cpp)
 target_include_directories(torvane_history PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(torvane_history PUBLIC torvane_core Qt6::Core Qt6::Sql nlohmann_json::nlohmann_json
-  PRIVATE torvane_warnings)
+target_link_libraries(torvane_history PUBLIC torvane_core nlohmann_json::nlohmann_json
+  PRIVATE SQLite::SQLite3 torvane_warnings)

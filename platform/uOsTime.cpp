@@ -10,18 +10,18 @@ constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 counted from 1899-12-3
 constexpr double kSecondsPerDay = 86400.0;
 constexpr std::int64_t kNanoseconds = 1000000000;
 
-// Seconds east of UTC at that moment, daylight saving included.
-long LocalOffset(time_t Seconds) {
-  struct tm Local {};
-  return localtime_r(&Seconds, &Local) ? Local.tm_gmtoff : 0;
-}
-
 double ToDateTime(std::int64_t Seconds, std::int64_t Nanoseconds) {
-  const double Local = double(Seconds + LocalOffset(time_t(Seconds))) + double(Nanoseconds) / double(kNanoseconds);
+  const double Local = double(Seconds + UtcOffsetSeconds(Seconds)) + double(Nanoseconds) / double(kNanoseconds);
   return kUnixEpochDays + Local / kSecondsPerDay;
 }
 
 }  // namespace
+
+long UtcOffsetSeconds(std::int64_t Seconds) {
+  const time_t Moment = time_t(Seconds);
+  struct tm Local {};
+  return localtime_r(&Moment, &Local) ? Local.tm_gmtoff : 0;
+}
 
 double LocalDateTimeNow() {
   struct timespec Now {};

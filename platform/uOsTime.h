@@ -13,5 +13,8 @@ using TFileTime = std::int64_t;
 double LocalDateTimeNow();
 // A file time in local time; 0 for 0.
 double FileTimeToLocalDateTime(TFileTime Time);
+// How many seconds the local clock was ahead of UTC at that moment (seconds
+// since 1970 UTC), daylight saving included; 0 when the zone cannot tell.
+long UtcOffsetSeconds(std::int64_t Seconds);
 
 }  // namespace os

@@ -10,12 +10,12 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-multimedia-dev libcanberra-dev
   libcurl4-openssl-dev desktop-file-utils appstream
-  liburing-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
+  liburing-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   qt6-translations-l10n
   # The window opens files, folders and web pages with xdg-open.
   xdg-utils
-  # A test holds the run history locked with it, as another program would.
-  sqlite3
+  # The run history; a test holds it locked with the sqlite3 tool, as another program would.
+  libsqlite3-dev sqlite3
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.

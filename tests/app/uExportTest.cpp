@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -101,6 +103,33 @@ TEST_F(ExportTest, CellsReadAsPeopleReadThem) {
 TEST(RunTimestamp, IsUtcToTheMillisecond) {
   EXPECT_EQ(RunTimestamp(0), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(RunTimestamp(1700000000123), "2023-11-14T22:13:20.123Z");
+  EXPECT_EQ(RunTimestamp(-1), "1969-12-31T23:59:59.999Z");
+}
+
+// The run list's date is the local time of the zone in force at that moment.
+TEST(RunDate, IsLocalTimeToTheMinute) {
+  const char* Kept = std::getenv("TZ");
+  const std::string Saved = Kept ? Kept : "";
+  struct TCase {
+    const char* Zone;  // POSIX rules, which need no zone files
+    std::int64_t Time;
+    const char* Date;
+  };
+  for (const TCase& Case : {TCase{"UTC0", 1700000000123, "2023-11-14 22:13"},
+                            {"CET-1CEST,M3.5.0,M10.5.0/3", 1700000000123, "2023-11-14 23:13"},
+                            {"CET-1CEST,M3.5.0,M10.5.0/3", 1690000000000, "2023-07-22 06:26"},
+                            {"<-05>5", 1700006400000, "2023-11-14 19:00"},
+                            {"<+0530>-5:30", 0, "1970-01-01 05:30"},
+                            {"UTC0", -1, "1969-12-31 23:59"}}) {
+    setenv("TZ", Case.Zone, 1);
+    tzset();
+    EXPECT_EQ(RunDate(Case.Time), Case.Date) << Case.Zone << " at " << Case.Time;
+  }
+  if (Kept)
+    setenv("TZ", Saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(ExportTest, MarkdownTableKeepsEachRunOnOneRow) {

@@ -7,9 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QVariant>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "app/uHistory.h"
+#include "app/uSqlite.h"
 #include "framework/numbers/uOutputFormat.h"
 
 namespace {
@@ -59,32 +57,28 @@ os::TDeviceFacts SampleDevice(const std::string& Device, const std::string& Moun
   return {Mount, "ext4", Device, Model, 512, 4096, 0};
 }
 
-// A statement on a connection of the test's own, apart from THistory's.
-QVariant SqlValue(const std::string& File, const QString& Sql) {
-  QVariant Value;
-  {
-    QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "test-probe");
-    Db.setDatabaseName(QString::fromStdString(File));
-    if (Db.open()) {
-      QSqlQuery Query(Db);
-      if (Query.exec(Sql) && Query.next()) Value = Query.value(0);
-    }
-  }
-  QSqlDatabase::removeDatabase("test-probe");
-  return Value;
+// The first value that a statement gives on a connection of the test's own,
+// apart from THistory's; empty or 0 when there is none.
+std::string SqlText(const std::string& File, const std::string& Sql) {
+  TSqlConnection Db;
+  std::string Error;
+  if (!Db.Open(File, Error)) return {};
+  TSqlStatement Query(Db, Sql);
+  return Query.Run() == TSqlStep::Row ? Query.Bytes(0) : std::string();
+}
+std::int64_t SqlInt(const std::string& File, const std::string& Sql) {
+  const std::string Text = SqlText(File, Sql);
+  return Text.empty() ? 0 : std::stoll(Text);
 }
 
-void SqlRun(const std::string& File, const std::vector<QString>& Statements) {
-  {
-    QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "test-writer");
-    Db.setDatabaseName(QString::fromStdString(File));
-    ASSERT_TRUE(Db.open());
-    for (const QString& Sql : Statements) {
-      QSqlQuery Query(Db);
-      ASSERT_TRUE(Query.exec(Sql)) << Sql.toStdString();
-    }
+void SqlRun(const std::string& File, const std::vector<std::string>& Statements) {
+  TSqlConnection Db;
+  std::string Error;
+  ASSERT_TRUE(Db.Open(File, Error)) << Error;
+  for (const std::string& Sql : Statements) {
+    TSqlStatement Statement(Db, Sql);
+    ASSERT_EQ(Statement.Run(), TSqlStep::Done) << Sql << ": " << Statement.Error();
   }
-  QSqlDatabase::removeDatabase("test-writer");
 }
 
 std::string FileBytes(const std::string& File) {
@@ -156,7 +150,7 @@ class HistoryTest : public ::testing::Test {
 TEST_F(HistoryTest, NewFileGetsTheLayoutAndRunsComeBackWhole) {
   THistory History;
   ASSERT_TRUE(History.Open(File));
-  EXPECT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), THistory::SchemaVersion);
+  EXPECT_EQ(SqlInt(File, "PRAGMA user_version"), THistory::SchemaVersion);
   // Texts go in as their bytes: a file name that is no valid UTF-8 comes back as it was.
   const TBenchmarkResult Sample = SampleResult(TBenchmarkTest::Write, Folder / "odd\xff name, \"q\".tmp", 81920000);
   const os::TDeviceFacts Device = SampleDevice("/dev/nvme0n1p2", "/", "Disk \xc3\xa9 1");
@@ -207,13 +201,13 @@ TEST_F(HistoryTest, StoredRowsKeepTheirFormat) {
     THistory History;
     ASSERT_TRUE(History.Open(File));
   }
-  SqlRun(File, {QString(R"(INSERT INTO runs VALUES (1, 1700000000123, 'write', '/data/t.tmp', 10485760, 4096, 2560,
-      '%1', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0, 'aborted', 'stopped', 2000, 8192000, 123456789,
+  SqlRun(File, {std::string(R"(INSERT INTO runs VALUES (1, 1700000000123, 'write', '/data/t.tmp', 10485760, 4096, 2560,
+      ')") + Settings +
+                R"(', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0, 'aborted', 'stopped', 2000, 8192000, 123456789,
       123456789, 123, 81920000, 16200, 32, 4, 5000,
       '{"count":3,"sum":5300,"min":100,"max":5000,"buckets":[[100,101,1],[200,202,1],[4992,5056,1]]}',
       '[[100000000,1048576],[200000000,3145728]]', '[81919995,81920000,81920005]', 1, 8192000, 8192,
-      '["The file system compresses."]'))")
-                    .arg(Settings)});
+      '["The file system compresses."]'))"});
   TBenchmarkResult Expected = SampleResult(TBenchmarkTest::Write, "/data/t.tmp", 81920000);
   Expected.ErrorText = "stopped";
   Expected.Latency.Clear();
@@ -230,7 +224,7 @@ TEST_F(HistoryTest, StoredRowsKeepTheirFormat) {
 
   std::string Error;
   ASSERT_TRUE(History.Add(Expected, {}, Error)) << Error;
-  EXPECT_EQ(SqlValue(File, "SELECT settings FROM runs WHERE id = 2").toString().toStdString(), Settings);
+  EXPECT_EQ(SqlText(File, "SELECT settings FROM runs WHERE id = 2"), Settings);
   Runs = History.Runs();
   ASSERT_EQ(Runs.size(), 2u);
   ExpectSameRun(Runs[1].Result, Expected);
@@ -254,7 +248,7 @@ TEST_F(HistoryTest, JunkLatencyLeavesTheRunWithoutAHistogram) {
                            R"({"count":1,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]],"sum":"x"})",
                            R"({"count":1e300,"sum_ns":1,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]]})",
                            R"({"count":1,"sum_ns":1.5,"min_ns":1,"max_ns":1,"buckets":[[1,2,1]]})"}) {
-    SqlRun(File, {QString("UPDATE runs SET latency = '%1'").arg(Junk)});
+    SqlRun(File, {std::string("UPDATE runs SET latency = '") + Junk + "'"});
     const std::vector<THistoryRun> Runs = History.Runs();
     ASSERT_EQ(Runs.size(), 1u) << Junk;
     EXPECT_EQ(Runs[0].Result.Latency.Count(), 0) << Junk;
@@ -265,19 +259,40 @@ TEST_F(HistoryTest, JunkLatencyLeavesTheRunWithoutAHistogram) {
   EXPECT_TRUE(Answers.Requests.empty());
 }
 
+// A history whose table another program has dropped lists nothing and says
+// why; adding fails with SQLite's reason.
+TEST_F(HistoryTest, HistoryWithoutItsTableSaysWhy) {
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  std::string Error;
+  ASSERT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), SampleDevice("/dev/sda1", "/", "Disk"), Error))
+      << Error;
+  SqlRun(File, {"DROP TABLE runs"});
+  EXPECT_TRUE(History.Runs().empty());
+  EXPECT_TRUE(History.Devices().empty());
+  EXPECT_FALSE(History.Add(SampleResult(TBenchmarkTest::Read, "/b", 2), {}, Error));
+  EXPECT_NE(Error.find("no such table"), std::string::npos) << Error;
+  const std::vector<std::string> Texts = Answers.Texts();
+  ASSERT_EQ(Texts.size(), 2u);
+  for (const std::string& Text : Texts) {
+    EXPECT_NE(Text.find("cannot be read"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("no such table: runs"), std::string::npos) << Text;
+  }
+}
+
 TEST_F(HistoryTest, VersionZeroFileIsUpgradedAndKeepsWhatItHeld) {
   std::filesystem::create_directories(Folder / "sub");
   SqlRun(File, {"CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('kept')"});
-  ASSERT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), 0);
+  ASSERT_EQ(SqlInt(File, "PRAGMA user_version"), 0);
   {
     THistory History;
     ASSERT_TRUE(History.Open(File));
     std::string Error;
     EXPECT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error)) << Error;
   }
-  EXPECT_EQ(SqlValue(File, "PRAGMA user_version").toInt(), 1);
-  EXPECT_EQ(SqlValue(File, "SELECT text FROM notes").toString(), "kept");
-  EXPECT_EQ(SqlValue(File, "SELECT count(*) FROM runs").toInt(), 1);
+  EXPECT_EQ(SqlInt(File, "PRAGMA user_version"), 1);
+  EXPECT_EQ(SqlText(File, "SELECT text FROM notes"), "kept");
+  EXPECT_EQ(SqlInt(File, "SELECT count(*) FROM runs"), 1);
   // A second opening finds the layout current and changes nothing.
   THistory Again;
   ASSERT_TRUE(Again.Open(File));
@@ -395,7 +410,7 @@ TEST_F(HistoryTest, LinkToAMissingFileMakesTheHistoryThere) {
     ASSERT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error)) << Error;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(File));
-  EXPECT_EQ(SqlValue(Folder / "kept/runs.sqlite", "SELECT count(*) FROM runs").toInt(), 1);
+  EXPECT_EQ(SqlInt(Folder / "kept/runs.sqlite", "SELECT count(*) FROM runs"), 1);
   EXPECT_TRUE(Answers.Requests.empty());
 }
 
@@ -484,21 +499,17 @@ TEST_F(HistoryTest, PrintHistoryShowsTheTableOrAJsonArray) {
 // out other writers, one that commits (BEGIN EXCLUSIVE) readers as well.
 class THolder {
  public:
-  THolder(const std::string& File, const QString& Begin) {
-    Db = QSqlDatabase::addDatabase("QSQLITE", "test-holder");
-    Db.setDatabaseName(QString::fromStdString(File));
-    Held = Db.open() && QSqlQuery(Db).exec(Begin);
+  THolder(const std::string& File, const std::string& Begin) {
+    std::string Error;
+    Held = Db.Open(File, Error) && TSqlStatement(Db, Begin).Run() == TSqlStep::Done;
   }
   ~THolder() {
-    if (Held) QSqlQuery(Db).exec("ROLLBACK");
-    Db.close();
-    Db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("test-holder");
+    if (Held) TSqlStatement(Db, "ROLLBACK").Run();
   }
   bool Held = false;
 
  private:
-  QSqlDatabase Db;
+  TSqlConnection Db;
 };
 
 // A history that another program holds locked: after the wait it is busy, with
@@ -553,8 +564,8 @@ TEST_F(HistoryTest, LockHeldByAnotherProgramIsBusyOrInterrupted) {
     std::string Error;
     EXPECT_TRUE(After.Add(SampleResult(TBenchmarkTest::Read, "/b", 2), {}, Error)) << Error;
   }
-  EXPECT_EQ(SqlValue(File, "PRAGMA integrity_check").toString(), "ok");
-  EXPECT_EQ(SqlValue(File, "SELECT count(*) FROM runs").toInt(), 4);
+  EXPECT_EQ(SqlText(File, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(SqlInt(File, "SELECT count(*) FROM runs"), 4);
 }
 
 // Ends the process by signal the moment it is sent; the child writes one byte
@@ -598,7 +609,7 @@ TEST_F(HistoryTest, KilledWriterLeavesAWholeHistory) {
 
   THistory History;
   ASSERT_TRUE(History.Open(File));
-  EXPECT_EQ(SqlValue(File, "PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(SqlText(File, "PRAGMA integrity_check"), "ok");
   const std::vector<THistoryRun> Runs = History.Runs();
   ASSERT_GE(Runs.size(), 25u);
   for (std::size_t i = 0; i < Runs.size(); ++i) {
