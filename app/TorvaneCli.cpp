@@ -1,5 +1,5 @@
 // torvane-cli: the benchmark for terminals, scripts and servers. Prints the
-// four result lines of the window's panel, or one JSON object.
+// lines of the window's panel, or one JSON object.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -14,8 +14,10 @@
 #include "app/uHistory.h"
 #include "app/uProcess.h"
 #include "app/uResultJson.h"
+#include "app/uResultText.h"
 #include "app/uSuite.h"
 #include "app/uTestFiles.h"
+#include "app/uTextTable.h"
 #include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -328,44 +330,26 @@ class TCliPresenter {
     for (const std::string& Arg : Request.Args) Args.push_back(EscapeBytes(Arg));
     std::cerr << "torvane-cli: " << MessageLevelStr(Request.Level) << ": " << ReplaceParam(EscapeBytes(Text), Args)
               << '\n';
-    Reported = true;
     return Request.RetryQuestion ? dbIgnore : dbCancel;
   }
-  static inline bool Reported = false;
 };
 
-// Prints the four lines as they come (the header when the run starts) and
-// keeps the ones after them, so the details can go between; draws a progress
-// line with the speed so far and the time left on a terminal.
-class TCliView : public TBenchmarkView {
+void Store(const TCliOptions& Options, TBenchmarkResult& Result);
+
+// Prints the header line when a run starts and draws a progress line with the
+// speed so far and the time left on a terminal. In the suite it names the case
+// before the progress bar and stores each case as it ends.
+class TCliView : public TSuiteView {
  public:
   TCliView(const TCliOptions& AOptions, bool AShowProgress)
       : Options(AOptions), ShowProgress(AShowProgress), Quiet(AOptions.Json || AOptions.Suite) {}
 
-  void ClearLines() override {
-    LinesSeen = 0;
-    Tail.clear();
-  }
-  // The header goes out when the run starts; the rest waits for PrintTail.
-  void AddLine(const std::string& Line) override {
+  // The rest of the lines follow once the run is stored.
+  void RunPlanned(const TBenchmarkPlan& Plan) override {
+    BufferSize = Plan.BufferSize;
     ClearProgress();
-    if (Quiet) return;
-    if (++LinesSeen == 1)
-      std::cout << Line << std::endl;
-    else
-      Tail.push_back(Line);
+    if (!Quiet) std::cout << HeaderLine(Plan) << std::endl;
   }
-  // The lines kept: the three result lines, the first one saying the outcome
-  // as Result has it now (Ctrl+C may have cut short the wait for the history
-  // after the run), then Details, then the rest.
-  void PrintTail(const TBenchmarkResult& Result, const std::vector<std::string>& Details) {
-    if (Quiet) return;
-    if (!Tail.empty()) Tail.front() = ResultLines(Result).front();
-    Tail.insert(Tail.begin() + std::ptrdiff_t(std::min(Tail.size(), ResultLineCount)), Details.begin(), Details.end());
-    for (const std::string& Line : Tail) std::cout << Line << '\n';
-    Tail.clear();
-  }
-  void RunPlanned(const TBenchmarkPlan& Plan) override { BufferSize = Plan.BufferSize; }
   void SetGaugeMax(std::int64_t Max) override {
     GaugeMax = Max;
     StartTick = PerformanceCounter();
@@ -388,6 +372,13 @@ class TCliView : public TBenchmarkView {
                 " is free for " + FileName + "; use --force to write anyway";
     return Options.Force;
   }
+  void CaseStarting(std::size_t Index, std::size_t Count, const TSuiteCase& Case) override {
+    Label = "(" + std::to_string(Index + 1) + "/" + std::to_string(Count) + ") " + SuiteCaseName(Case) + " ";
+  }
+  void CaseRan(TBenchmarkResult& Result) override {
+    ClearProgress();
+    Store(Options, Result);
+  }
   void ClearProgress() {
     if (Drawn) std::fprintf(stderr, "\r%*s\r", DrawnWidth, "");
     Drawn = false;
@@ -395,17 +386,14 @@ class TCliView : public TBenchmarkView {
 
   std::vector<TTestFile> TestFiles;
   std::string Refusal;
-  std::string Label;  // before the progress bar: which case of the suite runs
 
  private:
   void DrawProgress(std::int64_t Position);
 
-  static constexpr std::size_t ResultLineCount = 3;
   const TCliOptions& Options;
   bool ShowProgress;
   bool Quiet;
-  int LinesSeen = 0;
-  std::vector<std::string> Tail;
+  std::string Label;  // before the progress bar: which case of the suite runs
   bool Drawn = false;
   int DrawnWidth = 0;
   std::int64_t GaugeMax = 0;
@@ -470,33 +458,31 @@ json SystemJson() {
                        {"size", Bytes(Facts.Size)},
                        {"free", Bytes(Facts.Free)}});
   }
-  return {{"version", GetProjectInfo(piFileVersion)},
-          {"timestamp", os::UtcTimestamp()},
-          {"host", os::HostName()},
-          {"os",
-           {{"name", OSName(Version)},
-            {"kernel", Version.SysName},
-            {"release", Version.Release},
-            {"build", Version.Version},
-            {"machine", Version.Machine},
-            {"distribution", Version.Distribution.PrettyName}}},
-          {"cpu",
-           {{"name", ProcessorText(Info)},
-            {"vendor", Info.Vendor},
-            {"signature", Info.Signature},
-            {"family", Decoded.Family},
-            {"model", Decoded.Model},
-            {"stepping", Decoded.Stepping},
-            {"processors", Info.Processors},
-            {"cores", Info.Cores > 0 ? json(Info.Cores) : json()},
-            {"stated_hz", Hz(Info.NominalHz)},
-            {"measured_hz", Hz(Info.ClockHz)},
-            {"compare_hz", Hz(Info.CompareHz)},
-            {"usage_percent", Info.Usage / 100.0}}},
-          {"counter_hz", Info.CounterHz},
-          {"memory", {{"total", Info.Memory.TotalPhys}, {"available", Info.Memory.AvailPhys}}},
-          {"swap", {{"total", Info.Memory.TotalSwap}, {"available", Info.Memory.AvailSwap}}},
-          {"storage", Storage}};
+  json Object = StampJson();
+  Object.update(json{{"os",
+                      {{"name", OSName(Version)},
+                       {"system", Version.SysName},
+                       {"build", Version.Version},
+                       {"machine", Version.Machine},
+                       {"distribution", Version.Distribution.PrettyName}}},
+                     {"cpu",
+                      {{"name", ProcessorText(Info)},
+                       {"vendor", Info.Vendor},
+                       {"signature", Info.Signature},
+                       {"family", Decoded.Family},
+                       {"model", Decoded.Model},
+                       {"stepping", Decoded.Stepping},
+                       {"processors", Info.Processors},
+                       {"cores", Info.Cores > 0 ? json(Info.Cores) : json()},
+                       {"stated_hz", Hz(Info.NominalHz)},
+                       {"measured_hz", Hz(Info.ClockHz)},
+                       {"compare_hz", Hz(Info.CompareHz)},
+                       {"usage_percent", Info.Usage / 100.0}}},
+                     {"counter_hz", Info.CounterHz},
+                     {"memory", {{"total", Info.Memory.TotalPhys}, {"available", Info.Memory.AvailPhys}}},
+                     {"swap", {{"total", Info.Memory.TotalSwap}, {"available", Info.Memory.AvailSwap}}},
+                     {"storage", Storage}});
+  return Object;
 }
 
 // One "Label: value" line per fact, the values aligned.
@@ -506,10 +492,9 @@ void PrintSystemLines() {
   for (const TStorageFacts& Facts : KnownStorage())
     Lines.push_back(
         {Translate("Storage"), Facts.MountPoint + " (" + Facts.TestFile + "): " + StorageText(Facts, nsLocale)});
-  std::size_t Width = 0;
-  for (const TFactLine& Line : Lines) Width = std::max(Width, Line.Label.size());
-  for (const TFactLine& Line : Lines)
-    std::cout << Line.Label << ':' << std::string(Width - Line.Label.size() + 1, ' ') << Line.Value << '\n';
+  std::vector<TTextRow> Rows;
+  for (const TFactLine& Line : Lines) Rows.push_back({Line.Label + ":", Line.Value});
+  std::cout << TextTable(Rows, {TAlign::Left, TAlign::Left}, " ");
 }
 
 int PrintSystem(const TCliOptions& Options) {
@@ -529,25 +514,10 @@ int ExitCodeOf(const TBenchmarkResult& Result) {
   return Result.Outcome == TRunOutcome::Failed ? ExitFailure : ExitOk;
 }
 
-// One benchmark: -1 when it ran (what it did is in Result), else the exit
-// status of a bad size text or a refused file, said on stderr.
-int RunCase(TProcess& Process, const TBenchmarkSettings& Settings, TCliView& View, TBenchmarkResult& Result) {
-  TRunStart Start;
-  try {
-    Start = RunBenchmark(Process, Settings, View, Result);
-  } catch (const EConvertError& Error) {
-    Say(Error.what());
-    return ExitUsage;
-  }
-  View.ClearProgress();
-  if (Start == TRunStart::Refused) {
-    Say(Result.ErrorText.empty() ? View.Refusal : Result.ErrorText);
-    return ExitUsage;
-  }
-  // A failure the framework did not report itself (a file replaced during the open) is said here.
-  if (Result.Outcome == TRunOutcome::Failed && !Result.ErrorText.empty() && !TCliPresenter::Reported)
-    Say(Result.ErrorText);
-  return -1;
+// A run that did not go ahead: why, on stderr; the exit status for it.
+int NotRun(const std::string& ErrorText, const TCliView& View) {
+  Say(ErrorText.empty() ? View.Refusal : ErrorText);
+  return ExitUsage;
 }
 
 // Stores the run unless --no-history. Ctrl+C while another program holds the
@@ -558,42 +528,54 @@ void Store(const TCliOptions& Options, TBenchmarkResult& Result) {
   if (StoreRun(Result, Wait) == TStoreOutcome::Interrupted) Result.Outcome = TRunOutcome::Aborted;
 }
 
+// Every failure that ended the run has been reported on stderr by then.
 int RunTest(TProcess& Process, const TCliOptions& Options, TCliView& View) {
   TBenchmarkResult Result;
-  if (const int Code = RunCase(Process, Options.Settings, View, Result); Code >= 0) return Code;
+  const TRunStart Start = RunBenchmark(Process, Options.Settings, View, Result);
+  View.ClearProgress();
+  if (Start != TRunStart::Ran) return NotRun(Result.ErrorText, View);
   Store(Options, Result);
-  View.PrintTail(Result, Options.Details ? DetailLines(Result) : std::vector<std::string>());
-  if (Options.Json) PrintJson(ResultJson(Result));
+  if (Options.Json)
+    PrintJson(ResultJson(Result));
+  else
+    for (const std::string& Line : LinesAfterHeader(Result, Options.Details ? TDetails::With : TDetails::Without))
+      std::cout << Line << '\n';
   return Printed(ExitCodeOf(Result));
 }
 
-// The cases one after another until one does not finish; then the table, or one object with every case.
-int RunSuite(TProcess& Process, const TCliOptions& Options, TCliView& View) {
-  const std::vector<TSuiteCase> Cases = SuiteCases();
-  std::vector<TBenchmarkResult> Results;
-  int Code = ExitOk;
-  for (std::size_t k = 0; k < Cases.size() && Code == ExitOk; ++k) {
-    View.Label =
-        "(" + std::to_string(k + 1) + "/" + std::to_string(Cases.size()) + ") " + SuiteCaseName(Cases[k]) + " ";
-    TBenchmarkResult Result;
-    if (const int Refused = RunCase(Process, SuiteSettings(Options.Settings, Cases[k]), View, Result); Refused >= 0) {
-      Code = Refused;
-      break;
-    }
-    Store(Options, Result);
-    Results.push_back(std::move(Result));
-    const TBenchmarkResult& Last = Results.back();
-    Code = Last.Outcome == TRunOutcome::Done || os::StopSignal() != 0 ? ExitCodeOf(Last) : ExitFailure;
-  }
-  if (Results.empty()) return Code;
+// A stop signal's status, 1 when a case failed or was aborted, else 0.
+int SuiteExitCode(const std::vector<TBenchmarkResult>& Results) {
+  if (os::StopSignal() != 0) return 128 + os::StopSignal();
+  const bool AllDone = std::all_of(Results.begin(), Results.end(),
+                                   [](const TBenchmarkResult& Result) { return Result.Outcome == TRunOutcome::Done; });
+  return AllDone ? ExitOk : ExitFailure;
+}
+
+// The cases as the suite runs them; then the table, or one object with every case.
+int SuiteCommand(TProcess& Process, const TCliOptions& Options, TCliView& View) {
+  const TSuiteRun Suite = RunSuite(Process, Options.Settings, View);
+  View.ClearProgress();
+  const int Code = Suite.Start == TRunStart::Ran ? SuiteExitCode(Suite.Results) : NotRun(Suite.ErrorText, View);
+  if (Suite.Results.empty()) return Code;
   if (Options.Json) {
     json Objects = json::array();
-    for (const TBenchmarkResult& Result : Results) Objects.push_back(ResultJson(Result));
+    for (const TBenchmarkResult& Result : Suite.Results) Objects.push_back(ResultJson(Result));
     PrintJson({{"cases", Objects}});
   } else {
-    std::cout << SuiteTable(Results) << std::flush;
+    std::cout << SuiteTable(Suite.Results) << std::flush;
   }
   return Printed(Code);
+}
+
+// A bad size text ends the test or the suite with the parser's message.
+int RunCommand(TProcess& Process, const TCliOptions& Options, TCliView& View) {
+  try {
+    return Options.Suite ? SuiteCommand(Process, Options, View) : RunTest(Process, Options, View);
+  } catch (const EConvertError& Error) {
+    View.ClearProgress();
+    Say(Error.what());
+    return ExitUsage;
+  }
 }
 
 int Run(const TCliOptions& Options) {
@@ -613,7 +595,7 @@ int Run(const TCliOptions& Options) {
   os::InstallStopSignals();
   SetMessagePresenter(TCliPresenter());
   TCliView View(Options, os::IsTerminal(2));
-  const int Code = Options.Suite ? RunSuite(Process, Options, View) : RunTest(Process, Options, View);
+  const int Code = RunCommand(Process, Options, View);
   if (!Options.Keep) DeleteTestFiles(View.TestFiles);
   os::SetLeftoverFile({}, 0, 0);
   return Code;

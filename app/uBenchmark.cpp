@@ -102,31 +102,7 @@ void FillRandom(std::uint8_t* Buffer, std::int64_t Size, std::uint64_t Seed) {
   }
 }
 
-std::string HeaderWord(TBenchmarkTest Test) {
-  switch (Test) {
-    case TBenchmarkTest::Memory:
-      return Translate("Memory:");
-    case TBenchmarkTest::Write:
-      return Translate("Writing:");
-    default:
-      return Translate("Reading:");
-  }
-}
-
-std::string OutcomeWord(TRunOutcome Outcome) {
-  switch (Outcome) {
-    case TRunOutcome::Aborted:
-      return Translate("Aborted:");
-    case TRunOutcome::Failed:
-      return Translate("Failed:");
-    default:
-      return Translate("Success:");
-  }
-}
-
 std::string Count(std::int64_t Value) { return FormatNumber(Value, 0, nsLocale); }
-
-std::string Rate(std::int64_t BytesPerSecond) { return FormatByteSize(BytesPerSecond, nsLocale) + "/" + "s"; }
 
 // Count per second over Ticks; Count itself when no tick elapsed.
 std::int64_t PerSecond(std::int64_t Amount, std::int64_t Ticks) {
@@ -504,13 +480,6 @@ class TRunGuard {
   TBenchmarkView& View;
 };
 
-// The figure of each unit with about three significant digits.
-std::string ScaledDuration(std::int64_t Nanoseconds, std::int64_t Unit, const char* Name) {
-  const int Decimals = Unit == 1 ? 0 : Nanoseconds < 10 * Unit ? 2 : Nanoseconds < 100 * Unit ? 1 : 0;
-  const std::int64_t Scale = Decimals == 2 ? 100 : Decimals == 1 ? 10 : 1;
-  return FormatNumber(RoundDivS128(__int128(Nanoseconds) * Scale, Unit), Decimals, nsLocale) + " " + Name;
-}
-
 }  // namespace
 
 void FillData(std::uint8_t* Buffer, std::int64_t Size, TDataKind Kind, std::uint64_t Seed) {
@@ -545,12 +514,6 @@ TPassStatistics PassStatistics(std::vector<std::int64_t> Speeds) {
   return Result;
 }
 
-std::string DurationText(std::int64_t Nanoseconds) {
-  if (Nanoseconds < 1000) return ScaledDuration(Nanoseconds, 1, "ns");
-  if (Nanoseconds < 1000000) return ScaledDuration(Nanoseconds, 1000, "µs");
-  return ScaledDuration(Nanoseconds, 1000000, "ms");
-}
-
 TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings) {
   TBenchmarkPlan Plan;
   Plan.Test = Settings.Test;
@@ -577,60 +540,11 @@ std::string_view TestName(TBenchmarkTest Test) {
   return Names[std::size_t(Test)];
 }
 
-std::string HeaderLine(const TBenchmarkPlan& Plan) {
-  return HeaderWord(Plan.Test) + " " + Count(Plan.FileSize) + " B (" + FormatByteSize(Plan.FileSize, nsLocale) + ") " +
-         " - " + Count(Plan.BlockCount) + " " + Translate(Plan.BlockCount == 1 ? "block" : "blocks");
-}
-
-std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result) {
-  const std::string Above = Result.ElapsedTicks == 0 ? ">" : "";
-  return {
-      OutcomeWord(Result.Outcome) + " " + Count(Result.Bytes) + " B (" + FormatByteSize(Result.Bytes, nsLocale) + ")",
-      Translate("Time:") + " " + FormatDuration(Result.Milliseconds, dfSeconds, 3, false, nsLocale) + " " + "s",
-      Translate("Speed:") + " " + Above + Count(Result.Speed) + " B/" + "s" + " (" + (Above.empty() ? "" : " >") +
-          FormatByteSize(Result.Speed, nsLocale) + "/" + "s" + ")"};
-}
-
-std::vector<std::string> DetailLines(const TBenchmarkResult& Result) {
-  std::vector<std::string> Lines;
-  if (Result.Plan.Test == TBenchmarkTest::Memory || Result.Blocks == 0) return Lines;
-  Lines.push_back(Translate("IOPS:") + " " + Count(Result.Iops));
-  const TLatencyHistogram& Latency = Result.Latency;
-  if (Latency.Count() == 0) return Lines;
-  std::string Line = Translate("Latency:") + " " + Translate("mean") + " " + DurationText(std::llround(Latency.Mean()));
-  for (const auto& [Name, Fraction] : {std::pair{"p50", 0.5}, {"p90", 0.9}, {"p99", 0.99}, {"p99.9", 0.999}})
-    Line += std::string(", ") + Name + " " + DurationText(Latency.Percentile(Fraction));
-  Lines.push_back(Line + ", " + Translate("max") + " " + DurationText(Latency.Max()));
-  return Lines;
-}
-
-std::vector<std::string> PassLines(const TBenchmarkResult& Result) {
-  std::vector<std::string> Lines;
-  if (Result.PassSpeeds.empty()) return Lines;
-  for (std::size_t k = 0; k < Result.PassSpeeds.size(); ++k)
-    Lines.push_back(FillParams(Translate("Pass %1:"), {Count(std::int64_t(k + 1))}) + " " + Rate(Result.PassSpeeds[k]));
-  const TPassStatistics Statistics = PassStatistics(Result.PassSpeeds);
-  Lines.push_back(Translate("Best:") + " " + Rate(Statistics.Best) + ", " + Translate("median:") + " " +
-                  Rate(Statistics.Median) + ", " + Translate("mean:") + " " + Rate(Statistics.Mean));
-  return Lines;
-}
-
-std::vector<std::string> NoteLines(const TBenchmarkResult& Result) {
-  std::vector<std::string> Lines;
-  if (Result.Verified && Result.VerifyMismatch < 0)
-    Lines.push_back(FillParams(Translate("Verified: all %1 read back as written."),
-                               {FormatByteSize(Result.VerifiedBytes, nsLocale)}));
-  else if (Result.Verified)
-    Lines.push_back(FillParams(Translate("Verify: the byte at offset %1 differs."), {Count(Result.VerifyMismatch)}));
-  for (const std::string& Note : Result.Notes) Lines.push_back(Translate("Note:") + " " + Note);
-  return Lines;
-}
-
 TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TBenchmarkView& View,
                        TBenchmarkResult& Result) {
   if (!Process.Start()) return TRunStart::NotStarted;
   TRunGuard Guard(Process, View);
-  View.ClearLines();
+  View.RunStarted();
   Result = TBenchmarkResult{};
   Result.Plan = PlanBenchmark(Settings);
   const TBenchmarkPlan& Plan = Result.Plan;
@@ -638,7 +552,6 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
   const TTestFileCheck Check =
       Memory ? TTestFileCheck{} : CheckTestFile(Plan.FileName, IsWrite(Plan.Test), Plan.FileSize);
   if (!Memory && !MayUseFile(Plan, Check, View, Result.ErrorText)) return TRunStart::Refused;
-  View.AddLine(HeaderLine(Plan));
   View.RunPlanned(Plan);
   TRun Run(Process, View, Plan, Check);
   Result.Series.reserve(SeriesReserve);
@@ -649,7 +562,7 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
     const std::string Refusal = Memory ? std::string() : UnbufferedRefusal(Plan);
     if (!Run.Buffer || !Refusal.empty()) {
       Process.ResetStart();
-      const TTransfer Done = Run.Buffer ? ReportedFailure(Refusal) : Failure(ErrorCodeToStr(Buffer.Status()));
+      const TTransfer Done = ReportedFailure(Run.Buffer ? Refusal : ErrorCodeToStr(Buffer.Status()));
       AddPass(Result, Done, Process.ElapsedTicks());
     } else {
       if (IsWrite(Plan.Test)) FillData(Run.Buffer, Plan.BufferSize, Plan.Measure.Data, ReadTimeStampCounter());
@@ -662,8 +575,6 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
   }
   Result.Notes = std::move(Run.Notes);
   for (std::string& Note : Run.Watch.Notes(Result)) Result.Notes.push_back(std::move(Note));
-  for (const std::string& Line : ResultLines(Result)) View.AddLine(Line);
-  for (const std::string& Line : PassLines(Result)) View.AddLine(Line);
-  for (const std::string& Line : NoteLines(Result)) View.AddLine(Line);
+  View.RunFinished(Result);
   return TRunStart::Ran;
 }

@@ -1,6 +1,6 @@
 // The benchmark run: reads the settings, moves a file or a memory buffer block
-// by block, and reports progress and what happened. The window and
-// torvane-cli both drive it and report the same result in their own ways.
+// by block, and hands its view the progress and the result. The window and
+// torvane-cli both drive it; the report units turn the result into text and JSON.
 #pragma once
 
 #include <array>
@@ -119,8 +119,6 @@ struct TBenchmarkResult {
 class TBenchmarkView {
  public:
   virtual ~TBenchmarkView() = default;
-  virtual void ClearLines() = 0;
-  virtual void AddLine(const std::string& Line) = 0;
   virtual void SetGaugeMax(std::int64_t Max) = 0;
   virtual void SetGaugePosition(std::int64_t Position) = 0;
   // A write run created or emptied this file: it is the run's to delete.
@@ -130,8 +128,13 @@ class TBenchmarkView {
   virtual bool ConfirmOverwrite(const std::string& FileName) = 0;
   // Asked before a write that needs more than the free space of the file system.
   virtual bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) = 0;
-  // The settings are read and the header line is out; the transfer follows.
+  // A run began: what the last one showed no longer holds. The settings are not read yet.
+  virtual void RunStarted() {}
+  // The settings are read and the file may be used; the transfer follows.
   virtual void RunPlanned(const TBenchmarkPlan&) {}
+  // The run ended with Result, which holds all it did; not called for a run
+  // that never planned or was refused.
+  virtual void RunFinished(const TBenchmarkResult&) {}
   // The run began or ended: busy-dependent controls follow the process status.
   virtual void RunStateChanged() {}
 };
@@ -142,10 +145,6 @@ TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings);
 
 std::string_view TestName(TBenchmarkTest Test);  // "read", "write", "memory"
 
-// "Writing: 32 MiB ..." and so on, in the locale style.
-std::string HeaderLine(const TBenchmarkPlan& Plan);
-// The outcome ("Success:", "Aborted:" or "Failed:" with the bytes moved), Time and Speed.
-std::array<std::string, 3> ResultLines(const TBenchmarkResult& Result);
 // What a write puts into its buffer: the pattern (byte j holds j mod 256),
 // zeros, or bytes of a generator started from Seed (one Seed, one content).
 void FillData(std::uint8_t* Buffer, std::int64_t Size, TDataKind Kind, std::uint64_t Seed);
@@ -163,23 +162,15 @@ struct TPassStatistics {
 // Of the passes' speeds, rounded to whole bytes per second; all 0 for none.
 TPassStatistics PassStatistics(std::vector<std::int64_t> Speeds);
 
-// A duration with about three significant digits in ns, µs or ms, in the locale style: "81.2 µs".
-std::string DurationText(std::int64_t Nanoseconds);
-
-// IOPS and the latency figures (mean, p50, p90, p99, p99.9, max); empty when none were recorded.
-std::vector<std::string> DetailLines(const TBenchmarkResult& Result);
-// Each pass and the best, median and mean speed; empty for a single pass.
-std::vector<std::string> PassLines(const TBenchmarkResult& Result);
-// The verification and "Note: ..." lines.
-std::vector<std::string> NoteLines(const TBenchmarkResult& Result);
-
 enum class TRunStart : std::uint8_t {
   NotStarted,  // a run was already under way (Start refused)
   Refused,     // the file may not be used, or the user kept it; ErrorText says why when it is not the user's choice
-  Ran          // the lines were written
+  Ran          // the view has the result
 };
 
-// One run from Start to Finish. A bad size text raises EConvertError after the
-// process has finished, with the panel cleared.
+// One run from Start to Finish. Every failure that ends a run has been
+// reported through the message routines when this returns. A bad size text
+// raises EConvertError after the process has finished, the view told only
+// that the run started.
 TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TBenchmarkView& View,
                        TBenchmarkResult& Result);

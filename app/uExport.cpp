@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/uResultJson.h"
+#include "app/uResultText.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsTime.h"
@@ -115,14 +116,6 @@ const std::vector<TCsvColumn> CsvColumns = {
     {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
     {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }, true}};
 
-std::vector<std::string> PanelLines(const TBenchmarkResult& Result) {
-  std::vector<std::string> Lines = {HeaderLine(Result.Plan)};
-  for (const std::string& Line : ResultLines(Result)) Lines.push_back(Line);
-  for (const auto& More : {DetailLines(Result), PassLines(Result), NoteLines(Result)})
-    Lines.insert(Lines.end(), More.begin(), More.end());
-  return Lines;
-}
-
 std::string MarkdownCell(const std::string& Text) {
   std::string Cell;
   for (char Char : OneLine(Text)) Cell += Char == '|' ? std::string("\\|") : std::string(1, Char);
@@ -192,7 +185,7 @@ std::string ExportText(const std::vector<THistoryRun>& Runs) {
   std::string Text;
   for (std::size_t i = 0; i < Runs.size(); ++i) {
     if (i) Text += "\n";
-    for (const std::string& Line : PanelLines(Runs[i].Result)) Text += Line + "\n";
+    for (const std::string& Line : PanelLines(Runs[i].Result, TDetails::With)) Text += Line + "\n";
   }
   return Text;
 }

@@ -9,9 +9,11 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "app/uHistory.h"
 #include "app/uHistoryWindow.h"
 #include "app/uMeasureOptions.h"
+#include "app/uResultText.h"
 #include "app/uSuite.h"
 #include "app/uTestFiles.h"
 #include "app/uThroughputPlot.h"
@@ -51,10 +54,16 @@ constexpr int DeviceTop = 278;
 constexpr int LineHeight = 17;
 constexpr int PlotTop = 298;
 constexpr int PlotHeight = 200;
+// A taller window gives the charts the room; a shorter one keeps them this high
+// and scrolls.
+constexpr int PlotMinHeight = 100;
 // The window manager draws title and frame, so the window is the menu bar plus
 // the client area down to the charts and their margin.
 constexpr int ClientHeight = PlotTop + PlotHeight + 8;
+constexpr int ClientMinHeight = PlotTop + PlotMinHeight + 8;
 constexpr int FormMinWidth = 292;
+// Below this much of the client the window cannot shrink; the rest scrolls.
+constexpr int FormMinClientHeight = 120;
 constexpr int FontPixels = 11;
 // The system's sans font runs wider than the layout's; letters set a little
 // closer let "Write Through" fit its 81 pixels at every scale.
@@ -96,19 +105,39 @@ std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t 
 }
 
 // Where a file lies, on one line: the proposals' tip.
-std::string DeviceText(const std::string& Name) {
-  std::string Text = TestFileProposalTip(ExpandDir(Name));
+std::string DeviceText(const std::string& Path) {
+  std::string Text = TestFileProposalTip(Path);
   for (std::size_t At = Text.find('\n'); At != std::string::npos; At = Text.find('\n', At)) Text.replace(At, 1, ", ");
   return Text;
 }
 
-// The panel's lines with Details after the header and the three result lines,
-// before the lines of the passes and the notes.
-QString WithDetails(const QString& Panel, const std::vector<std::string>& Details) {
-  QStringList Lines = Panel.split('\n');
-  qsizetype At = std::min<qsizetype>(4, Lines.size());
-  for (const std::string& Line : Details) Lines.insert(At++, QStr(Line));
+// The file a name typed in File Name leads to. The window has no current
+// folder of the user's, and its program folder is not writable once installed:
+// a relative name starts at the home folder.
+std::string TypedTestFile(const QComboBox* ComboBox) {
+  return ResolveTestFileName(ExpandVars(Str(ComboBox->currentText())), TNameBase::HomeFolder);
+}
+
+// A run's panel: the four lines, the details, the passes and the notes.
+QString PanelText(const TBenchmarkResult& Result) {
+  QStringList Lines;
+  for (const std::string& Line : PanelLines(Result, TDetails::With)) Lines << QStr(Line);
   return Lines.join('\n');
+}
+
+// Runs Body, whose error (a bad size text) has ended its run and ends only this click.
+template <typename TBody>
+void ShowingErrors(TBody Body) {
+  try {
+    Body();
+  } catch (const std::exception& Error) {
+    ErrorMessage(Error.what());
+  }
+}
+
+// Why a run may not use its file, unless it was the user's choice.
+void ShowRefusal(TRunStart Start, const std::string& ErrorText) {
+  if (Start == TRunStart::Refused && !ErrorText.empty()) ErrorMessage(ErrorText);
 }
 
 QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QWidget* Buddy, QPoint At) {
@@ -142,6 +171,13 @@ TDButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, QRec
   return Button;
 }
 
+QAction* NewMenuItem(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Shortcut = {}) {
+  QAction* Item = Menu->addAction(Caption);
+  Item->setObjectName(Name);
+  Item->setShortcut(Shortcut);
+  return Item;
+}
+
 // Whether a figure drawn at ShownAt is younger than Interval at Now; a clock
 // that went back (a new pass) makes it old.
 bool ShownRecently(std::int64_t Now, std::int64_t ShownAt, std::int64_t Interval) {
@@ -150,15 +186,15 @@ bool ShownRecently(std::int64_t Now, std::int64_t ShownAt, std::int64_t Interval
 
 }  // namespace
 
-class TfMain::TView final : public TBenchmarkView, public TProcessForm {
+class TfMain::TView final : public TSuiteView, public TProcessForm {
  public:
   explicit TView(TfMain& AForm) : Form(AForm) {}
 
-  void ClearLines() override {
+  // The panel shows one run, in the window's font (the suite's table changes it).
+  void RunStarted() override {
     Form.MemoInfo->clear();
     Form.MemoInfo->setFont(Form.font());
   }
-  void AddLine(const std::string& Line) override { Form.MemoInfo->appendPlainText(QStr(Line)); }
   void SetGaugeMax(std::int64_t Max) override;
   // The gauge is redrawn at most ten times a second, the first and the last
   // position of a pass at once; a position held back shows when the run ends.
@@ -176,10 +212,13 @@ class TfMain::TView final : public TBenchmarkView, public TProcessForm {
     GaugeShownAt = Now;
   }
   void RunPlanned(const TBenchmarkPlan& Plan) override {
+    Form.MemoInfo->appendPlainText(QStr(HeaderLine(Plan)));
     Form.RunBlockBytes = Plan.BufferSize;
     Form.LiveShownAt = -LiveNanoseconds;  // the first update shows them
     Form.Plot->Clear();
   }
+  void RunFinished(const TBenchmarkResult& Result) override { Form.MemoInfo->setPlainText(PanelText(Result)); }
+  void CaseRan(TBenchmarkResult& Result) override { Form.RunEnded(Result); }
   void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
   bool ConfirmOverwrite(const std::string& FileName) override;
   bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
@@ -243,10 +282,9 @@ TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
   CreateControls();
   SetTabOrder();
   ConnectHandlers();
-  setMinimumWidth(FormMinWidth);
-  const int FormHeight = menuBar()->sizeHint().height() + ClientHeight;
-  setFixedHeight(FormHeight);
-  setGeometry(FormLeft, FormTop, FormWidth, FormHeight);
+  const int MenuHeight = menuBar()->sizeHint().height();
+  setMinimumSize(FormMinWidth, MenuHeight + FormMinClientHeight);
+  setGeometry(FormLeft, FormTop, FormWidth, MenuHeight + ClientHeight);
   FormCreate();
 }
 
@@ -254,29 +292,22 @@ TfMain::TfMain(QWidget* Parent) : TDForm<QMainWindow>("fMain", Parent) {
 TfMain::~TfMain() = default;
 
 void TfMain::CreateControls() {
-  File1 = menuBar()->addMenu("File");
-  File1->setObjectName("File1");
-  Options1 = menuBar()->addMenu("Options");
-  Options1->setObjectName("Options1");
-  Help1 = menuBar()->addMenu("Help");
-  Help1->setObjectName("Help1");
-  History1 = File1->addAction("History...");
-  History1->setObjectName("History1");
-  File1->addSeparator();
-  CopyText1 = File1->addAction("Copy Results as Text");
-  CopyText1->setObjectName("CopyText1");
-  CopyMarkdown1 = File1->addAction("Copy Results as Markdown");
-  CopyMarkdown1->setObjectName("CopyMarkdown1");
-  SaveChartPng1 = File1->addAction("Save Chart as PNG...");
-  SaveChartPng1->setObjectName("SaveChartPng1");
-  SaveChartSvg1 = File1->addAction("Save Chart as SVG...");
-  SaveChartSvg1->setObjectName("SaveChartSvg1");
-  SaveChartSvg1->setVisible(TThroughputPlot::CanSaveSvg());
-  Measurement1 = Options1->addAction("Measurement...");
-  Measurement1->setObjectName("Measurement1");
-
-  auto* Client = new QWidget(this);
-  setCentralWidget(Client);
+  CreateMenus();
+  // A screen too small for the window, or a window made small, scrolls its
+  // controls instead of hiding them.
+  auto* Scroll = new QScrollArea(this);
+  Scroll->setObjectName("ScrollClient");
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  Scroll->viewport()->setAutoFillBackground(false);
+  // Tab goes from control to control; the scroll area follows the focus.
+  Scroll->setFocusPolicy(Qt::NoFocus);
+  setCentralWidget(Scroll);
+  Client = new QWidget(Scroll);
+  Client->setObjectName("Client");
+  Client->setMinimumSize(FormMinWidth, ClientMinHeight);
+  Client->installEventFilter(this);
+  Scroll->setWidget(Client);
   Bevel1 = new QFrame(Client);
   Bevel1->setObjectName("Bevel1");
   Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -290,13 +321,13 @@ void TfMain::CreateControls() {
   ComboBoxXB = NewComboBox(Client, "ComboBoxXB", false, 16, {112, 64, 57, 21});
   ComboBoxBufferSize = NewComboBox(Client, "ComboBoxBufferSize", true, 22, {8, 104, 105, 21});
   ComboBoxBufferSize->setCompleter(nullptr);
-  LabelBufferSize = NewLabel(Client, "LabelBufferSize", "&Buffer Size", ComboBoxBufferSize, {8, 88});
+  LabelBufferSize = NewLabel(Client, "LabelBufferSize", "Buffer Si&ze", ComboBoxBufferSize, {8, 88});
 
   ButtonBuffer = NewButton(Client, "ButtonBuffer", "&Buffer", {96, 136, 81, 25}, true);
-  ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "&Write Through", {101, 160, 81, 25}, true);
+  ButtonWriteThrough = NewButton(Client, "ButtonWriteThrough", "Write &Through", {101, 160, 81, 25}, true);
   ButtonRead = NewButton(Client, "ButtonRead", "&I/O Read ", {8, 136, 81, 25});
   ButtonRead->setProperty("Tag", TagRead);
-  ButtonWrite = NewButton(Client, "ButtonWrite", "&I/O &Write", {8, 160, 81, 25});
+  ButtonWrite = NewButton(Client, "ButtonWrite", "I/O &Write", {8, 160, 81, 25});
   ButtonWrite->setProperty("Tag", TagWrite);
   ButtonDelete = NewButton(Client, "ButtonDelete", "&Delete", {8, 184, 81, 25});
   ButtonMemWrite = NewButton(Client, "ButtonMemWrite", "&Memory R/W", {96, 184, 81, 25});
@@ -315,8 +346,10 @@ void TfMain::CreateControls() {
   MemoInfo->setObjectName("MemoInfo");
   MemoInfo->setReadOnly(true);
   MemoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  MemoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  MemoInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Every line can be reached: the passes and notes below the panel's edge and
+  // the ends of long lines.
+  MemoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MemoInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MemoInfo->setGeometry(184, 8, 441, 201);
 
   ButtonAbort = NewButton(Client, "ButtonAbort", "&Abort", {96, 216, 81, 25});
@@ -334,6 +367,23 @@ void TfMain::CreateControls() {
   Plot->setGeometry(8, PlotTop, FormWidth - 16, PlotHeight);
   Plot->addActions({CopyText1, CopyMarkdown1, SaveChartPng1, SaveChartSvg1});
   Plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfMain::CreateMenus() {
+  File1 = menuBar()->addMenu("&File");
+  File1->setObjectName("File1");
+  Options1 = menuBar()->addMenu("&Options");
+  Options1->setObjectName("Options1");
+  Help1 = menuBar()->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  History1 = NewMenuItem(File1, "History1", "&History...");
+  File1->addSeparator();
+  CopyText1 = NewMenuItem(File1, "CopyText1", "Copy Results as &Text", QKeySequence::Copy);
+  CopyMarkdown1 = NewMenuItem(File1, "CopyMarkdown1", "Copy Results as &Markdown");
+  SaveChartPng1 = NewMenuItem(File1, "SaveChartPng1", "Save Chart as &PNG...", QKeySequence::Save);
+  SaveChartSvg1 = NewMenuItem(File1, "SaveChartSvg1", "Save Chart as S&VG...");
+  SaveChartSvg1->setVisible(TThroughputPlot::CanSaveSvg());
+  Measurement1 = NewMenuItem(Options1, "Measurement1", "&Measurement...");
 }
 
 void TfMain::SetTabOrder() {
@@ -392,7 +442,7 @@ void TfMain::UpdateButtons() {
   const bool HasResult = FLastResult.Plan.BlockCount > 0;
   CopyText1->setEnabled(HasResult);
   CopyMarkdown1->setEnabled(HasResult);
-  const bool Exists = FileExistsEx(Str(ComboBoxFileName->currentText()));
+  const bool Exists = FileExistsEx(TypedTestFile(ComboBoxFileName));
   ButtonRead->SetEnabled(!Busy && Exists);
   ButtonDelete->SetEnabled(!Busy && Exists);
   ButtonWrite->SetEnabled(!Busy);
@@ -425,6 +475,19 @@ void TfMain::resizeEvent(QResizeEvent* Event) {
   FormResize();
 }
 
+// The controls follow the client's size, which is the window's unless the
+// window is smaller than the controls need.
+bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Client && Event->type() == QEvent::Resize) FormResize();
+  return TDForm<QMainWindow>::eventFilter(Watched, Event);
+}
+
+// The texts the window makes itself follow a new language.
+void TfMain::changeEvent(QEvent* Event) {
+  if (Event->type() == QEvent::LanguageChange) FileNameChanged();
+  TDForm<QMainWindow>::changeEvent(Event);
+}
+
 // Closing is always allowed, also during a run: the abort ends the run's loop
 // at its next progress update, and the window lives on until the message loop
 // has ended, so the run returns into a window that still exists.
@@ -437,20 +500,20 @@ void TfMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfMain::FormResize() {
-  const int Width = width() - MemoInfo->x() - RightMargin;
+  const int Width = Client->width() - MemoInfo->x() - RightMargin;
   MemoInfo->resize(Width, MemoInfo->height());
   Gauge->resize(Width, Gauge->height());
   LabelLive->resize(Width, LabelLive->height());
-  Bevel1->resize(width(), Bevel1->height());
-  const int FullWidth = width() - LabelDevice->x() - RightMargin;
+  Bevel1->resize(Client->width(), Bevel1->height());
+  const int FullWidth = Client->width() - LabelDevice->x() - RightMargin;
   LabelDevice->resize(FullWidth, LabelDevice->height());
-  Plot->resize(FullWidth, Plot->height());
+  Plot->resize(FullWidth, Client->height() - PlotTop - RightMargin);
 }
 
 TBenchmarkSettings TfMain::WindowSettings(TBenchmarkTest Test) const {
   TBenchmarkSettings Settings;
   Settings.Test = Test;
-  Settings.FileName = ExpandDir(Str(ComboBoxFileName->currentText()));
+  Settings.FileName = TypedTestFile(ComboBoxFileName);
   Settings.FileSizeText = Str(ComboBoxFileSize->currentText());
   Settings.UnitIndex = ComboBoxXB->currentIndex();
   Settings.BufferSizeText = Str(ComboBoxBufferSize->currentText());
@@ -461,21 +524,6 @@ TBenchmarkSettings TfMain::WindowSettings(TBenchmarkTest Test) const {
   return Settings;
 }
 
-bool TfMain::RunOne(const TBenchmarkSettings& Settings, TBenchmarkResult& Result) {
-  try {
-    const TRunStart Start = RunBenchmark(*FProcess, Settings, *View, Result);
-    if (Start == TRunStart::Ran) {
-      RunEnded(Result);
-      return true;
-    }
-    if (Start == TRunStart::Refused && !Result.ErrorText.empty()) ErrorMessage(Result.ErrorText);
-  } catch (const std::exception& Error) {
-    // The run has finished; the error ends only this click.
-    ErrorMessage(Error.what());
-  }
-  return false;
-}
-
 void TfMain::RunsDone() {
   // A close early in the run came before the run had opened its file.
   if (std::exchange(ClosedDuringRun, false)) DeleteTestFiles();
@@ -483,28 +531,28 @@ void TfMain::RunsDone() {
 }
 
 void TfMain::ButtonReadClick(TDButton* Sender) {
-  TBenchmarkResult Result;
-  RunOne(WindowSettings(TestOfTag(Sender->property("Tag").toInt())), Result);
+  const TBenchmarkSettings Settings = WindowSettings(TestOfTag(Sender->property("Tag").toInt()));
+  ShowingErrors([&] {
+    TBenchmarkResult Result;
+    const TRunStart Start = RunBenchmark(*FProcess, Settings, *View, Result);
+    if (Start == TRunStart::Ran) RunEnded(Result);
+    ShowRefusal(Start, Result.ErrorText);
+  });
   RunsDone();
 }
 
-// The cases one after another on the window's file; a failed case shows in the
-// table, an abort or a refusal ends the suite.
+// The suite on the window's file, as the engine runs it: a failed case shows in
+// the table and the next one runs, an abort or a refusal ends the suite.
 void TfMain::ButtonSuiteClick() {
-  const TBenchmarkSettings Base = WindowSettings(TBenchmarkTest::Write);
-  std::vector<TBenchmarkResult> Results;
-  for (const TSuiteCase& Case : SuiteCases()) {
-    TBenchmarkResult Result;
-    if (!RunOne(SuiteSettings(Base, Case), Result)) break;
-    Results.push_back(std::move(Result));
-    if (Results.back().Outcome == TRunOutcome::Aborted) break;
-  }
-  if (!Results.empty()) {
+  TSuiteRun Suite;
+  ShowingErrors([&] { Suite = RunSuite(*FProcess, WindowSettings(TBenchmarkTest::Write), *View); });
+  ShowRefusal(Suite.Start, Suite.ErrorText);
+  if (!Suite.Results.empty()) {
     // The table's columns line up in a font whose letters are equally wide.
     QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Fixed.setPixelSize(font().pixelSize());
     MemoInfo->setFont(Fixed);
-    MemoInfo->setPlainText(QStr(SuiteTable(Results)));
+    MemoInfo->setPlainText(QStr(SuiteTable(Suite.Results)));
   }
   RunsDone();
 }
@@ -526,9 +574,12 @@ void TfMain::ButtonPauseClick() { FProcess->Pause(); }
 void TfMain::MeasurementClick() { ShowMeasureOptions(FMeasure); }
 
 void TfMain::FileNameChanged() {
-  const QString Text = QStr(DeviceText(Str(ComboBoxFileName->currentText())));
+  const std::string Path = TypedTestFile(ComboBoxFileName);
+  const QString Text = QStr(DeviceText(Path));
   LabelDevice->setText(Text);
   LabelDevice->setToolTip(Text);
+  // A relative or abbreviated name shows the file it leads to.
+  ComboBoxFileName->setToolTip(QStr(Path));
 }
 
 bool TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
@@ -548,7 +599,6 @@ void TfMain::RunEnded(const TBenchmarkResult& Result) {
   FLastResult = Result;
   // Every run that ran goes into the history with its outcome; the History window tells them apart.
   StoreRun(Result);
-  MemoInfo->setPlainText(WithDetails(MemoInfo->toPlainText(), DetailLines(Result)));
   Plot->ShowResult(Result);
 }
 

@@ -46,6 +46,8 @@ class TfMain : public TDForm<QMainWindow> {
  protected:
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
  private:
   // Where the engine and the operation control report: the panel, the gauge,
@@ -53,6 +55,7 @@ class TfMain : public TDForm<QMainWindow> {
   class TView;
 
   void CreateControls();
+  void CreateMenus();
   void SetTabOrder();
   void ConnectHandlers();
 
@@ -61,8 +64,6 @@ class TfMain : public TDForm<QMainWindow> {
   void FormResize();
   // The test, file, sizes, toggles and measurement options as chosen.
   TBenchmarkSettings WindowSettings(TBenchmarkTest Test) const;
-  // One run through the view; true when it wrote its lines. Refusals and errors are reported.
-  bool RunOne(const TBenchmarkSettings& Settings, TBenchmarkResult& Result);
   // After the runs of a click.
   void RunsDone();
   void ButtonReadClick(TDButton* Sender);
@@ -76,7 +77,7 @@ class TfMain : public TDForm<QMainWindow> {
   // The live figures and the curve of the running pass at a gauge update; true
   // when it redrew them.
   bool ShowProgress(std::int64_t Position, std::int64_t Max);
-  // Stores a run that ran, with its outcome, in the history and shows its details and charts.
+  // Keeps a run that ran as the last result, stores it with its outcome in the history and shows its charts.
   void RunEnded(const TBenchmarkResult& Result);
   // The last run's lines or table row on the clipboard.
   void CopyResults(TExportFormat Format);
@@ -90,6 +91,8 @@ class TfMain : public TDForm<QMainWindow> {
   QAction* CopyMarkdown1;
   QAction* SaveChartPng1;
   QAction* SaveChartSvg1;
+  // The controls' own widget, in a scroll area below the menu bar.
+  QWidget* Client;
   QFrame* Bevel1;
   QLabel* LabelLocation;
   QComboBox* ComboBoxFileName;

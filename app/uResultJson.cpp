@@ -70,12 +70,10 @@ bool ReadBuckets(const json& List, std::vector<TLatencyHistogram::TBucket>& Buck
 }
 
 json PlanJsonWith(const TBenchmarkPlan& Plan, const json& Device) {
-  return {{"version", GetProjectInfo(piFileVersion)},
-          {"timestamp", os::UtcTimestamp()},
-          {"host", os::HostName()},
-          {"kernel", os::KernelRelease()},
-          {"settings", SettingsJson(Plan)},
-          {"device", Device}};
+  json Object = StampJson();
+  Object["settings"] = SettingsJson(Plan);
+  Object["device"] = Device;
+  return Object;
 }
 
 json PassesJson(const std::vector<std::int64_t>& Speeds) {
@@ -112,6 +110,13 @@ void EscapeStrings(json& Value) {
 }
 
 }  // namespace
+
+json StampJson() {
+  return {{"version", GetProjectInfo(piFileVersion)},
+          {"timestamp", os::UtcTimestamp()},
+          {"host", os::HostName()},
+          {"kernel", os::KernelRelease()}};
+}
 
 std::string JsonOutput(const json& Value, int Indent) {
   json Escaped = Value;

@@ -12,8 +12,13 @@
 #include "app/uBenchmark.h"
 #include "platform/uOsMounts.h"
 
-// What a run was asked to do: version, timestamp (now), host, kernel, the
-// settings and the device of the test file as it is now (null for memory).
+// What every object that describes this machine begins with: the program's
+// version, the timestamp (now), the host and "kernel", the kernel's release
+// ("6.1.0-18-amd64").
+nlohmann::ordered_json StampJson();
+
+// What a run was asked to do: StampJson's keys, the settings and the device of
+// the test file as it is now (null for memory).
 nlohmann::ordered_json PlanJson(const TBenchmarkPlan& Plan);
 
 // The plan's object with what the run did: outcome, bytes, time, speed, IOPS,

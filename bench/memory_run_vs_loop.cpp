@@ -33,8 +33,6 @@ constexpr std::uint32_t SettleMs = 40;
 
 class TQuietView : public TBenchmarkView {
  public:
-  void ClearLines() override {}
-  void AddLine(const std::string&) override {}
   void SetGaugeMax(std::int64_t) override {}
   void SetGaugePosition(std::int64_t) override {}
   void TestFileUsed(const TTestFile&) override {}

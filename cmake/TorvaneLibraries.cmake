@@ -74,6 +74,8 @@ torvane_layer(torvane_engine
     ${PROJECT_SOURCE_DIR}/app/uReadBack.cpp
     ${PROJECT_SOURCE_DIR}/app/uTestFiles.cpp
     ${PROJECT_SOURCE_DIR}/app/uResultJson.cpp
+    ${PROJECT_SOURCE_DIR}/app/uResultText.cpp
+    ${PROJECT_SOURCE_DIR}/app/uTextTable.cpp
     ${PROJECT_SOURCE_DIR}/app/uSuite.cpp
     ${PROJECT_SOURCE_DIR}/app/uSelfChecks.cpp
     ${PROJECT_SOURCE_DIR}/app/uQueuedTransfer.cpp

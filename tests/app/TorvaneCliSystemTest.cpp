@@ -1,11 +1,14 @@
 // torvane-cli --system: the machine's facts as lines and as one JSON object.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -61,6 +64,37 @@ TEST(CliSystem, JsonObjectOfTheFacts) {
   const std::string First = Storage.front().at("test_file");
   EXPECT_EQ(First.substr(First.size() - 9), "/Test.tmp");
   EXPECT_TRUE(Storage.front().at("mount_point").is_string());
+}
+
+// Where the value after a "Label:" begins, in characters.
+std::size_t ValueColumn(const std::string& Line) {
+  const std::size_t Value = Line.find_first_not_of(' ', Line.find(':') + 1);
+  const std::string Before = Line.substr(0, Value);
+  return std::size_t(std::count_if(Before.begin(), Before.end(), [](char Byte) { return (Byte & 0xC0) != 0x80; }));
+}
+
+TEST(CliSystem, ValuesLineUpWhateverTheLanguage) {
+  for (const char* Language : {"English", "German"}) {
+    const TCliRun Run = RunCli(std::string("--system --language ") + Language);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Out;
+    std::istringstream Lines(Run.Out);
+    std::string First;
+    std::getline(Lines, First);
+    for (std::string Line; std::getline(Lines, Line);)
+      EXPECT_EQ(ValueColumn(Line), ValueColumn(First)) << Language << ":\n" << Run.Out;
+  }
+}
+
+// "kernel" is the kernel's release wherever it stands.
+TEST(CliSystem, KernelIsTheReleaseInEveryObject) {
+  const json System = json::parse(RunCli("--system --json").Out, nullptr, false);
+  const json Plan = json::parse(RunCli("memory --dry-run --json").Out, nullptr, false);
+  ASSERT_TRUE(System.is_object() && Plan.is_object());
+  utsname Names;
+  ASSERT_EQ(uname(&Names), 0);
+  EXPECT_EQ(System.at("kernel"), Names.release);
+  EXPECT_EQ(Plan.at("kernel"), Names.release);
+  EXPECT_FALSE(System.at("os").contains("kernel")) << System.at("os");
 }
 
 // --system takes the place of the test; with one, or with neither, the arguments are wrong.

@@ -758,6 +758,19 @@ TEST_F(CliTest, SuiteRefusesAUsersFile) {
   EXPECT_EQ(ReadAll(File), "keep me");
 }
 
+// On a full disk the writes fail: each shows in the table and the next case runs.
+TEST_F(CliTest, SuiteGoesOnAfterAFailedCase) {
+  TSmallDisk Disk(Folder / "small");
+  if (!Disk.Mounted) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  TCliRun Table = RunCli("suite --force --size 2 --unit MiB --file " + Quoted(Disk.Dir + "/Test.tmp"), Errors);
+  EXPECT_EQ(Table.ExitCode, 1) << "a case failed";
+  const std::vector<std::string> Lines = Table.Lines();
+  ASSERT_EQ(Lines.size(), 9u) << Table.Out << ReadAll(Errors);
+  EXPECT_NE(Lines[1].find("failed"), std::string::npos) << Lines[1];
+  EXPECT_NE(ReadAll(Errors).find("No space left on device"), std::string::npos) << ReadAll(Errors);
+  EXPECT_TRUE(fs::is_empty(Disk.Dir));
+}
+
 // Every run that ran is stored unless --no-history; history lists them back, filtered.
 TEST_F(CliTest, RunsGoIntoTheHistory) {
   ASSERT_EQ(RunCli("write --size 64 --unit KiB --file " + Quoted(File)).ExitCode, 0);

@@ -11,11 +11,13 @@
 #include <set>
 #include <thread>
 
+#include "EnglishNumbers.h"
 #include "FileContent.h"
 #include "TestSupport.h"
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
 #include "app/uQueuedTransfer.h"
+#include "app/uResultText.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFile.h"
 #include "framework/numbers/uClock.h"
@@ -28,20 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// English locale values, so the lines read the same on every machine.
-class EnglishNumbers {
- public:
-  EnglishNumbers() : Saved(NumberLocale) { NumberLocale = TNumberLocale{".", ",", 3, 0, "-", 1, 1, ";", ":"}; }
-  ~EnglishNumbers() { NumberLocale = Saved; }
-
- private:
-  TNumberLocale Saved;
-};
-
+// Lines holds the panel's lines of the last run that finished, without the details.
 class TRecordingView : public TBenchmarkView {
  public:
-  void ClearLines() override { Lines.clear(); }
-  void AddLine(const std::string& Line) override { Lines.push_back(Line); }
+  void RunStarted() override { Lines.clear(); }
+  void RunFinished(const TBenchmarkResult& Result) override { Lines = PanelLines(Result, TDetails::Without); }
   void SetGaugeMax(std::int64_t Max) override { GaugeMax = Max; }
   void SetGaugePosition(std::int64_t Position) override {
     GaugePosition = Position;

@@ -7,6 +7,7 @@
 
 #include "app/uExport.h"
 #include "app/uResultJson.h"
+#include "app/uResultText.h"
 #include "framework/numbers/uOutputFormat.h"
 
 namespace {

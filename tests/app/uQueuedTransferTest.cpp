@@ -22,8 +22,6 @@ namespace {
 
 class TGaugeView : public TBenchmarkView {
  public:
-  void ClearLines() override {}
-  void AddLine(const std::string&) override {}
   void SetGaugeMax(std::int64_t) override {}
   void SetGaugePosition(std::int64_t Position) override {
     Positions.push_back(Position);

@@ -1,10 +1,14 @@
-// The suite's cases, the settings each one runs with, and its table.
+// The suite's cases, the settings each one runs with, when it stops, and its table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "TestSupport.h"
+#include "app/uProcess.h"
+#include "app/uResultText.h"
 #include "app/uSuite.h"
 
 namespace {
@@ -77,6 +81,91 @@ TEST(Suite, TableAlignsItsColumnsAndShowsUnfinishedCases) {
   const std::size_t HeadingEnd = Lines[0].find("MB/s") + 4;
   EXPECT_EQ(Lines[1].substr(HeadingEnd - 5, 5), "123.5") << Lines[1];
 }
+
+// What happens to the file or the run at one case of a suite.
+enum class TAtCase : std::uint8_t {
+  Emptied,   // the file is emptied before the case, so it and every read after it fail
+  Aborted,   // the user aborts the case
+  Replaced,  // a file of the user's takes the test file's place, which the user keeps
+};
+
+struct TStopCase {
+  const char* Name;
+  TAtCase What;
+  std::size_t At;  // the case
+  std::size_t Ran;
+  TRunStart Start;
+  TRunOutcome From;  // the outcome of the case At and those after it that ran; those before it are done
+};
+
+void PrintTo(const TStopCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class SuiteStops : public testing::TestWithParam<TStopCase> {
+ protected:
+  // Does to the case what the row says.
+  class TView : public TSuiteView {
+   public:
+    explicit TView(SuiteStops& ATest) : Test(ATest) {}
+    void SetGaugeMax(std::int64_t) override {}
+    void SetGaugePosition(std::int64_t) override {
+      if (Test.Row.What == TAtCase::Aborted && Current == Test.Row.At) Test.Process.Abort();
+    }
+    void TestFileUsed(const TTestFile&) override {}
+    bool ConfirmOverwrite(const std::string&) override { return false; }
+    bool ConfirmLowSpace(const std::string&, std::int64_t, std::int64_t) override { return true; }
+    void CaseStarting(std::size_t Index, std::size_t, const TSuiteCase&) override {
+      Current = Index;
+      if (Index != Test.Row.At) return;
+      if (Test.Row.What == TAtCase::Emptied) std::filesystem::resize_file(Test.Name, 0);
+      if (Test.Row.What == TAtCase::Replaced) {
+        std::filesystem::remove(Test.Name);
+        std::ofstream(Test.Name) << "precious";
+      }
+    }
+
+   private:
+    SuiteStops& Test;
+    std::size_t Current = 0;
+  };
+
+  SuiteStops() {
+    // Every block is a progress update, so an abort is seen at the next block.
+    Process.UpdateInterval = 0;
+    Base.FileName = Name;
+    Base.FileSizeText = "1";
+    Base.UnitIndex = 2;
+  }
+
+  const TStopCase& Row = GetParam();
+  TScriptedAnswers Answers;
+  TTempFolder Folder;
+  std::string Name = Folder / "Test.tmp";
+  TProcess Process;
+  TBenchmarkSettings Base;
+  TView View{*this};
+};
+
+// A failed case shows in the table and the next case may well run; an abort,
+// or a case whose file may not be used, ends the suite.
+TEST_P(SuiteStops, AfterAnAbortOrARefusalOnly) {
+  const TSuiteRun Suite = RunSuite(Process, Base, View);
+  EXPECT_EQ(Suite.Start, Row.Start);
+  ASSERT_EQ(Suite.Results.size(), Row.Ran);
+  for (std::size_t k = 0; k < Suite.Results.size(); ++k)
+    EXPECT_EQ(Suite.Results[k].Outcome, k < Row.At ? TRunOutcome::Done : Row.From) << k;
+  EXPECT_EQ(Process.Status(), psIdle);
+  if (Row.What == TAtCase::Replaced) {
+    std::ifstream Kept(Name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "precious");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SuiteStops,
+    testing::Values(TStopCase{"FailedReadsGoOn", TAtCase::Emptied, 4, 8, TRunStart::Ran, TRunOutcome::Failed},
+                    TStopCase{"AbortEnds", TAtCase::Aborted, 1, 2, TRunStart::Ran, TRunOutcome::Aborted},
+                    TStopCase{"RefusedFileEnds", TAtCase::Replaced, 2, 2, TRunStart::Refused, TRunOutcome::Done}),
+    [](const testing::TestParamInfo<TStopCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(Suite, CaseNamesSayWhatRuns) {
   EXPECT_EQ(SuiteCaseName({TBenchmarkTest::Write, false, 1048576, 8}), "Sequential 1 MiB write, depth 8");

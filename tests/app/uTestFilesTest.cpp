@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "app/uBenchmark.h"
 #include "app/uProcess.h"
+#include "app/uResultText.h"
 #include "app/uTestFiles.h"
 #include "framework/files/uFiles.h"
 #include "platform/uOsMounts.h"
@@ -322,8 +323,8 @@ void PrintTo(const TNameCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TNameView : public TBenchmarkView {
  public:
-  void ClearLines() override { Lines.clear(); }
-  void AddLine(const std::string& Line) override { Lines.push_back(Line); }
+  void RunStarted() override { Lines.clear(); }
+  void RunFinished(const TBenchmarkResult& Result) override { Lines = PanelLines(Result, TDetails::Without); }
   void SetGaugeMax(std::int64_t) override {}
   void SetGaugePosition(std::int64_t) override {}
   void TestFileUsed(const TTestFile& File) override { Used.push_back(File); }

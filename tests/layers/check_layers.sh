@@ -23,7 +23,7 @@ layer_of() {
       framework/controls/* | framework/sound/*) echo 6 ;;
     framework/messages/* | framework/shell/*) echo 4 ;;
     app/uProcess.* | app/uBenchmark.* | app/uTestFiles.* | app/uMemoryFill.* | app/uResultJson.* | app/uSuite.* | app/uReadBack.* | app/uQueuedTransfer.*) echo 5 ;;
-    app/uSelfChecks.*) echo 5 ;;
+    app/uSelfChecks.* | app/uResultText.* | app/uTextTable.*) echo 5 ;;
     app/*) echo 7 ;;
     *) echo 9 ;;
   esac

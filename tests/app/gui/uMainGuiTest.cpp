@@ -28,6 +28,7 @@
 #include "app/uLiveCurve.h"
 #include "app/uMain.h"
 #include "app/uMeasureOptions.h"
+#include "app/uResultText.h"
 #include "app/uSuite.h"
 #include "app/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
@@ -414,11 +415,9 @@ TEST_F(MainWindow, ResizingStretchesPanelAndGauge) {
   Form.resize(800, Form.height());
   EXPECT_EQ(MemoInfo->geometry().right() + 1, Form.width() - 8);
   EXPECT_EQ(Gauge->width(), MemoInfo->width());
-  const int FixedHeight = Form.height();
   Form.resize(100, 400);
   EXPECT_EQ(Form.width(), 292);
-  EXPECT_EQ(Form.height(), FixedHeight) << "only the width can change";
-  EXPECT_GE(FixedHeight, Gauge->mapTo(&Form, QPoint(0, Gauge->height())).y() + 8);
+  EXPECT_EQ(Form.height(), 400) << "the height follows the user as well";
 }
 
 // Options > Measurement... edits the settings through the options dialog; they
