@@ -319,7 +319,8 @@ void TfHistory::ButtonExportClick() {
 void TfHistory::DeleteSelection() {
   std::vector<std::int64_t> Ids;
   for (const THistoryRun& Run : SelectedRuns()) Ids.push_back(Run.Id);
-  if (Ids.empty() || Confirmation("Delete the selected runs from the history?", DlgButtonSet({dbYes, dbNo})) != dbYes)
+  if (Ids.empty() ||
+      ConfirmDestruction("Delete the selected runs from the history?", {}, DlgButtonSet({dbYes, dbNo})) != dbYes)
     return;
   std::string Error;
   if (!History.Delete(Ids, Error))

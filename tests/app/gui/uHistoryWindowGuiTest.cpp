@@ -209,6 +209,23 @@ TEST_F(HistoryWindow, DeleteRemovesTheSelectedRunsOnlyWhenConfirmed) {
   EXPECT_EQ(Stored.Runs().size(), 2u);
 }
 
+// Deleting runs loses them: Enter, which a user presses out of habit, keeps them.
+TEST_F(HistoryWindow, DeleteKeepsTheRunsOnEnter) {
+  TfHistory Form(nullptr, File);
+  const TMessagePresenter Previous = SetMessagePresenter(ShowMessageBox);
+  bool AllOffered = true;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    AllOffered = Dialog.findChild<TDButton*>("ButtonAll")->isVisible();
+    TypeKey(Dialog, Qt::Key_Return);
+  });
+  SelectRows(Form, {0, 1});
+  Form.DeleteSelection();
+  SetMessagePresenter(Previous);
+  EXPECT_FALSE(AllOffered) << "no answer may be reused for a later deletion";
+  EXPECT_EQ(Column(Form, TRunColumn::Test).size(), 4u);
+  ClearMessages();
+}
+
 TEST_F(HistoryWindow, UnreadableHistoryLeavesAnEmptyWindow) {
   const std::string Junk = Folder / "junk.sqlite";
   std::ofstream(Junk, std::ios::binary) << std::string(2048, '\x01');
