@@ -140,7 +140,7 @@ void TfHistory::CreateControls() {
     ComboBoxTest->addItem(Q(std::string(TestName(Test))), Q(std::string(TestName(Test))));
   LabelCount = new QLabel(this);
   LabelCount->setObjectName("LabelCount");
-  auto* LabelDevice = new QLabel(Tr("&Device:"), this);
+  auto* LabelDevice = new QLabel(Tr("De&vice:"), this);
   LabelDevice->setBuddy(ComboBoxDevice);
   auto* LabelTest = new QLabel(Tr("&Test:"), this);
   LabelTest->setBuddy(ComboBoxTest);

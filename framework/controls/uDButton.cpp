@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "framework/controls/uDrawCaption.h"
+#include "framework/controls/uMnemonics.h"
 #include "framework/files/uFiles.h"
 #include "framework/numbers/uClock.h"
 #include "framework/shell/uCommon.h"
@@ -199,7 +200,9 @@ void TDButton::NormalizeCaption() {
   FFontColor = clBtnText;
   QString Caption = text();
   if (Caption.startsWith('/')) Caption = SpacedName(NameStem(objectName())) + Caption.mid(1);
-  if (!Caption.isEmpty() && Caption[0] != '&') Caption.prepend('&');
+  // A caption that marks a letter of its own keeps it: a second mark in front
+  // would take that letter's place.
+  if (!Caption.isEmpty() && MnemonicOf(Caption).isNull()) Caption.prepend('&');
   setText(Caption);
 }
 

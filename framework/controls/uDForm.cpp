@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "framework/controls/uMnemonics.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/shell/uCommon.h"
@@ -181,6 +182,8 @@ template <class TBase>
 void TDForm<TBase>::showEvent(QShowEvent* Event) {
   if (!(this->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) KeepInWorkArea(this);
   ProcessSize();
+  // Captions set or translated since the window was built may share a letter.
+  AssignMnemonics(this);
   TBase::showEvent(Event);
 }
 

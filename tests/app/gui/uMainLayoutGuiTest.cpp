@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <vector>
 
 #include "QtTestSupport.h"
@@ -75,6 +79,50 @@ TEST_F(MainLayout, RightEdgesKeepTheMarginAtEveryWidth) {
     if (Width > 0) Form.resize(Width, Form.height());
     for (const char* Name : Stretched)
       EXPECT_EQ(InForm(Find(Name)).right() + 1, Form.width() - RightMargin) << Name << " at " << Form.width();
+  }
+}
+
+// A run's lines below the panel's edge and beyond its width are reached by
+// its scroll bars, down to the last line.
+TEST_F(MainLayout, PanelScrollsToEveryLine) {
+  auto* Memo = Form.findChild<QPlainTextEdit*>("MemoInfo");
+  ASSERT_NE(Memo, nullptr);
+  QStringList Lines;
+  for (int Line = 1; Line <= 10; ++Line) Lines << QString("Result %1").arg(Line);
+  for (int Pass = 1; Pass <= 10; ++Pass) Lines << QString("Pass %1: ").arg(Pass) + QString(120, 'x');
+  Lines << "Note: the last line";
+  Memo->setPlainText(Lines.join('\n'));
+  QApplication::processEvents();
+  EXPECT_TRUE(Memo->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(Memo->horizontalScrollBar()->isVisible());
+  Memo->verticalScrollBar()->setValue(Memo->verticalScrollBar()->maximum());
+  QTextCursor End(Memo->document());
+  End.movePosition(QTextCursor::End);
+  EXPECT_TRUE(Memo->viewport()->rect().contains(Memo->cursorRect(End)));
+}
+
+// At any size the user gives the window (a small screen, a large scale),
+// each control can be scrolled into sight whole; the charts take the height
+// beyond the controls.
+TEST_F(MainLayout, EveryControlIsReachableAtEverySize) {
+  auto* Scroll = Form.findChild<QScrollArea*>("ScrollClient");
+  ASSERT_NE(Scroll, nullptr);
+  QWidget* Client = Scroll->widget();
+  for (const QSize Size : {QSize(292, 260), QSize(637, 320), QSize(900, 800)}) {
+    Form.resize(Size);
+    QApplication::processEvents();
+    EXPECT_EQ(Form.size(), Size);
+    for (QWidget* Control : Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      // The line under the menu bar only decorates.
+      if (Control->objectName() == "Bevel1") continue;
+      const QRect Place = Control->geometry();
+      const QSize Half((Place.width() + 1) / 2, (Place.height() + 1) / 2);
+      Scroll->ensureVisible(Place.x() + Place.width() / 2, Place.y() + Place.height() / 2, Half.width(), Half.height());
+      const QRect Shown(Control->mapTo(Scroll->viewport(), QPoint(0, 0)), Control->size());
+      EXPECT_TRUE(Scroll->viewport()->rect().contains(Shown))
+          << Control->objectName().toStdString() << " at " << Size.width() << " x " << Size.height();
+    }
+    EXPECT_EQ(Find("ThroughputPlot")->geometry().bottom() + 1, Client->height() - RightMargin);
   }
 }
 

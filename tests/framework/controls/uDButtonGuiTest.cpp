@@ -258,7 +258,8 @@ TEST_F(Button, CaptionIsNormalisedWhenTheButtonIsFirstShown) {
     const char* Shown;
   } Cases[] = {
       {"ButtonWriteThrough", "/", "&Write Through"},
-      {"ButtonRead", "C&ur", "&C&ur"},
+      {"ButtonRead", "C&ur", "C&ur"},
+      {"ButtonBare", "Go", "&Go"},
       {"DButtonOK", "&OK", "&OK"},
       {"Panel_12", "/", "&Panel"},
       {"editFileName2", "/ 1", "&File Name2 1"},
