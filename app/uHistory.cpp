@@ -10,6 +10,7 @@
 #include "app/uExport.h"
 #include "app/uResultJson.h"
 #include "app/uSqlite.h"
+#include "app/uTextTable.h"
 #include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/messages/uMsg.h"
@@ -185,11 +186,6 @@ THistoryRun ReadRun(const TSqlStatement& Row) {
 }
 
 std::string Seconds(int Milliseconds) { return std::to_string((Milliseconds + 999) / 1000); }
-
-// Characters, not bytes: UTF-8 continuation bytes take no column.
-std::size_t DisplayWidth(const std::string& Text) {
-  return std::size_t(std::count_if(Text.begin(), Text.end(), [](char Char) { return (Char & 0xC0) != 0x80; }));
-}
 
 }  // namespace
 
@@ -450,25 +446,16 @@ void PrintTable(std::ostream& Out, const std::vector<THistoryRun>& Runs) {
   static constexpr std::array<TRunColumn, 8> Columns = {TRunColumn::Date, TRunColumn::Test,  TRunColumn::Device,
                                                         TRunColumn::Size, TRunColumn::Block, TRunColumn::Speed,
                                                         TRunColumn::Iops, TRunColumn::P99};
-  std::vector<std::vector<std::string>> Rows(1);
+  std::vector<TTextRow> Rows(1);
   for (TRunColumn Column : Columns) Rows[0].push_back(RunColumnTitle(Column));
   for (const THistoryRun& Run : Runs) {
     Rows.emplace_back();
     // A device or mount point may hold any byte; the table keeps one line per run.
     for (TRunColumn Column : Columns) Rows.back().push_back(EscapeBytes(RunCell(Run, Column)));
   }
-  std::vector<std::size_t> Widths(Columns.size(), 0);
-  for (const auto& Row : Rows)
-    for (std::size_t i = 0; i < Row.size(); ++i) Widths[i] = std::max(Widths[i], DisplayWidth(Row[i]));
-  for (const auto& Row : Rows) {
-    std::string Line;
-    for (std::size_t i = 0; i < Row.size(); ++i) {
-      // Figures line up on the right, words on the left.
-      const std::string Pad(Widths[i] - DisplayWidth(Row[i]), ' ');
-      Line += (i ? "  " : "") + (i >= 3 ? Pad + Row[i] : Row[i] + (i + 1 < Row.size() ? Pad : ""));
-    }
-    Out << Line << '\n';
-  }
+  // Figures line up on the right, words on the left.
+  Out << TextTable(Rows, {TAlign::Left, TAlign::Left, TAlign::Left, TAlign::Right, TAlign::Right, TAlign::Right,
+                          TAlign::Right, TAlign::Right});
 }
 
 }  // namespace
