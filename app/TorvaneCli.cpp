@@ -272,10 +272,8 @@ void Complete(TCliOptions& Options, const TTyped& Typed) {
   Settings.Measure.RecordLatency = !Typed.NoLatency;
   Options.LogLevel = TMessageLevel(LevelIndex(Typed.LogLevel));
   // A terminal user means the current folder; the engine gets an absolute name.
-  if (Settings.FileName.empty())
-    Settings.FileName = TestFileProposals().front();
-  else if (Settings.FileName.front() != '/')
-    Settings.FileName = os::CurrentDir().Value() + "/" + Settings.FileName;
+  Settings.FileName = Settings.FileName.empty() ? TestFileProposals().front()
+                                                : ResolveTestFileName(Settings.FileName, TNameBase::CurrentFolder);
 }
 
 // Fills Options from the command line; returns an exit code when the program

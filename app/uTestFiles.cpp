@@ -109,9 +109,20 @@ std::string TestFileProposalTip(const std::string& Path) {
   return Tip;
 }
 
-std::string ResolveTestFileName(const std::string& Name) {
-  if (Name.empty()) return Name;
-  const std::string Absolute = Name.front() == '/' ? Name : os::CurrentDir().Value() + "/" + Name;
+namespace {
+
+std::string AbsoluteName(const std::string& Name, TNameBase Base) {
+  if (Name.starts_with('/')) return Name;
+  if (Base == TNameBase::CurrentFolder) return os::CurrentDir().Value() + "/" + Name;
+  if (Name == "~" || Name.starts_with("~/")) return os::HomeDir() + Name.substr(1);
+  return os::HomeDir() + "/" + Name;
+}
+
+}  // namespace
+
+std::string ResolveTestFileName(const std::string& Name, TNameBase Base) {
+  if (Name.empty() && Base == TNameBase::CurrentFolder) return Name;
+  const std::string Absolute = AbsoluteName(Name, Base);
   if (!os::UntrustedLink(Absolute).empty()) return Absolute;
   if (os::TOsResult<std::string> Real = os::RealPath(Absolute)) return std::move(Real).Value();
   // A new name: its folder resolved, the last part kept as typed.

@@ -49,12 +49,19 @@ struct TTestFile {
   bool Marked = false;
 };
 
-// The one absolute name a run uses: Name made absolute against the current
-// folder when relative, "." and ".." taken out, and symbolic links followed to
-// the file they lead to (a new name's folder is resolved the same way). A link
-// that another user planted in a shared sticky folder is not followed: the
-// name then stays as typed, and the check refuses it.
-std::string ResolveTestFileName(const std::string& Name);
+// Where a relative test-file name is taken from. A terminal's user means the
+// current folder. The window has no folder the user chose, and the program's
+// own folder is not writable once installed: it takes the home folder, where
+// "~" and "~/..." lead as well, and an empty name is the home folder itself.
+enum class TNameBase : std::uint8_t { CurrentFolder, HomeFolder };
+
+// The one absolute name a run uses: Name made absolute against Base when
+// relative, "." and ".." taken out, and symbolic links followed to the file
+// they lead to (a new name's folder is resolved the same way). A link that
+// another user planted in a shared sticky folder is not followed: the name
+// then stays as typed, and the check refuses it. An absolute name resolves to
+// itself again.
+std::string ResolveTestFileName(const std::string& Name, TNameBase Base = TNameBase::CurrentFolder);
 
 // What may happen to a resolved name before a run.
 struct TTestFileCheck {

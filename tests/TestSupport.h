@@ -83,6 +83,20 @@ class TTempFolder {
   std::string Path;
 };
 
+// HOME names another folder for the object's lifetime.
+class THomeFolder {
+ public:
+  explicit THomeFolder(const std::string& Home) : Saved(std::getenv("HOME") ? std::getenv("HOME") : "") {
+    setenv("HOME", Home.c_str(), 1);
+  }
+  ~THomeFolder() { setenv("HOME", Saved.c_str(), 1); }
+  THomeFolder(const THomeFolder&) = delete;
+  THomeFolder& operator=(const THomeFolder&) = delete;
+
+ private:
+  std::string Saved;
+};
+
 // A tmpfs mounted on a fresh folder for the object's lifetime, so a test can
 // fill a disk or make it read-only; Mounted is false without root.
 class TSmallMount {

@@ -125,6 +125,7 @@ class TFifoWatch {
 
 struct TResolveCase {
   const char* Typed;  // "{F}" stands for the folder
+  TNameBase Base;
   const char* Resolved;
 };
 
@@ -133,27 +134,41 @@ std::string Expand(std::string Pattern, const std::string& Folder) {
   return Pattern;
 }
 
+// A terminal's relative name starts at the current folder ("~" was its shell's
+// to expand); the window's starts at the home folder, never the program's.
 TEST(ResolveTestFileName, GivesOneAbsoluteNameWithLinksFollowed) {
+  constexpr TNameBase Here = TNameBase::CurrentFolder, Home = TNameBase::HomeFolder;
   TTempFolder Temp;
   const std::string F = fs::canonical(Temp.Path);
   fs::create_directory(F + "/sub");
+  fs::create_directory(F + "/home");
   WriteFileBytes(F + "/user.dat", "u");
   fs::create_symlink(F + "/user.dat", F + "/filelink");
   fs::create_symlink("sub", F + "/dirlink");
-  TCurrentFolder Here(F + "/sub");
-  for (const TResolveCase& Case : {TResolveCase{"{F}/new.tmp", "{F}/new.tmp"},
-                                   {"new.tmp", "{F}/sub/new.tmp"},
-                                   {"../new.tmp", "{F}/new.tmp"},
-                                   {"{F}/sub/./..//sub/new.tmp", "{F}/sub/new.tmp"},
-                                   {"../user.dat", "{F}/user.dat"},
-                                   {"{F}/filelink", "{F}/user.dat"},
-                                   {"../dirlink/new.tmp", "{F}/sub/new.tmp"},
-                                   {"{F}/dirlink", "{F}/sub"},
-                                   {"{F}/sub/", "{F}/sub"},
-                                   {"{F}/missing/new.tmp", "{F}/missing/new.tmp"},
-                                   {"/", "/"},
-                                   {"", ""}})
-    EXPECT_EQ(ResolveTestFileName(Expand(Case.Typed, F)), Expand(Case.Resolved, F)) << Case.Typed;
+  TCurrentFolder Current(F + "/sub");
+  const THomeFolder HomeFolder(F + "/home");
+  for (const TResolveCase& Case : {TResolveCase{"{F}/new.tmp", Here, "{F}/new.tmp"},
+                                   {"new.tmp", Here, "{F}/sub/new.tmp"},
+                                   {"../new.tmp", Here, "{F}/new.tmp"},
+                                   {"{F}/sub/./..//sub/new.tmp", Here, "{F}/sub/new.tmp"},
+                                   {"../user.dat", Here, "{F}/user.dat"},
+                                   {"{F}/filelink", Here, "{F}/user.dat"},
+                                   {"../dirlink/new.tmp", Here, "{F}/sub/new.tmp"},
+                                   {"{F}/dirlink", Here, "{F}/sub"},
+                                   {"{F}/sub/", Here, "{F}/sub"},
+                                   {"{F}/missing/new.tmp", Here, "{F}/missing/new.tmp"},
+                                   {"/", Here, "/"},
+                                   {"", Here, ""},
+                                   {"~/new.tmp", Here, "{F}/sub/~/new.tmp"},
+                                   {"new.tmp", Home, "{F}/home/new.tmp"},
+                                   {"~/new.tmp", Home, "{F}/home/new.tmp"},
+                                   {"~", Home, "{F}/home"},
+                                   {"", Home, "{F}/home"},
+                                   {"../user.dat", Home, "{F}/user.dat"},
+                                   {"{F}/sub/new.tmp", Home, "{F}/sub/new.tmp"},
+                                   {"~/../dirlink/new.tmp", Home, "{F}/sub/new.tmp"}})
+    EXPECT_EQ(ResolveTestFileName(Expand(Case.Typed, F), Case.Base), Expand(Case.Resolved, F))
+        << Case.Typed << (Case.Base == Home ? " from home" : " from the current folder");
 }
 
 // Marks the file at Path as a run leaves it; the run's record of it.

@@ -162,6 +162,28 @@ TEST_F(MainWindow, WriteThenReadFillPanelAndGaugeAndFollowTheFile) {
   EXPECT_FALSE(ButtonDelete->Enabled());
 }
 
+// A name typed in File Name starts at the home folder, never at the program's
+// folder, and the box's tip shows the file it leads to.
+TEST_F(MainWindow, TypedNamesStartAtTheHomeFolder) {
+  const std::string F = fs::canonical(Folder.Path), Home = F + "/home";
+  fs::create_directory(Home);
+  const THomeFolder HomeFolder(Home);
+  for (const auto& [Typed, Resolved] :
+       std::vector<std::pair<std::string, std::string>>{{"relative.tmp", Home + "/relative.tmp"},
+                                                        {"~/tilde.tmp", Home + "/tilde.tmp"},
+                                                        {F + "/absolute.tmp", F + "/absolute.tmp"},
+                                                        {"../up.tmp", F + "/up.tmp"}}) {
+    UseFile(Typed);
+    EXPECT_EQ(ComboBoxFileName->toolTip().toStdString(), Resolved);
+    ButtonWrite->click();
+    EXPECT_EQ(Form.LastResult().Plan.FileName, Resolved);
+    EXPECT_EQ(fs::file_size(Resolved), std::uintmax_t(Blocks * BlockSize)) << Typed;
+    EXPECT_TRUE(ButtonRead->Enabled()) << Typed << ": the file written is found again";
+    ButtonDelete->click();
+    EXPECT_FALSE(fs::exists(Resolved)) << Typed;
+  }
+}
+
 TEST_F(MainWindow, BusyButtonsDuringARun) {
   When([this] {
     if (!ButtonAbort->Enabled()) return false;
