@@ -4,15 +4,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +48,9 @@ std::int64_t SteadyMilliseconds() {
 std::int64_t Now() { return GClock ? GClock() : SteadyMilliseconds(); }
 
 QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
+
+// Between two columns of a text with tabs, in average letters.
+constexpr int ColumnGap = 2;
 
 const char* LevelSound(TMessageLevel Level) {
   switch (Level) {
@@ -143,7 +150,43 @@ void Substitute(const std::string& Text, const std::vector<std::string>& Args, c
     Plain += Piece;
     I = J;
   }
+  // A run of tabs steps to the next column: a table whose first column holds
+  // names of any length lines up in any font.
+  static const QRegularExpression Tabs("\t+");
+  Html.replace(Tabs, "\t");
+  Plain.replace(Tabs, "\t");
   Html.replace("\n", "<br>");
+  // Runs of blanks are kept as typed, lines still wrap at blanks.
+  Html = "<div style=\"white-space:pre-wrap\">" + Html + "</div>";
+}
+
+// The tab stops that line up the columns of Plain's lines that hold tabs: each
+// column as wide as its widest cell and a gap. None for a text without tabs.
+QList<QTextOption::Tab> ColumnStops(const QString& Plain, const QFontMetrics& Metrics) {
+  std::vector<int> Widths;
+  for (const QString& Line : Plain.split('\n')) {
+    const QStringList Cells = Line.split('\t');
+    for (qsizetype Cell = 0; Cell + 1 < Cells.size(); ++Cell) {
+      if (std::size_t(Cell) >= Widths.size()) Widths.push_back(0);
+      Widths[Cell] = std::max(Widths[Cell], Metrics.horizontalAdvance(Cells[Cell]));
+    }
+  }
+  QList<QTextOption::Tab> Stops;
+  qreal At = 0;
+  for (const int Width : Widths) {
+    At += Width + ColumnGap * Metrics.averageCharWidth();
+    Stops.append(QTextOption::Tab(At, QTextOption::LeftTab));
+  }
+  return Stops;
+}
+
+void SetColumnStops(QTextDocument& Document, const QList<QTextOption::Tab>& Stops) {
+  if (Stops.isEmpty()) return;
+  QTextCursor Cursor(&Document);
+  Cursor.select(QTextCursor::Document);
+  QTextBlockFormat Format;
+  Format.setTabPositions(Stops);
+  Cursor.mergeBlockFormat(Format);
 }
 
 QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QRect Place, bool Bevel) {
@@ -214,7 +257,7 @@ std::int32_t ShowNewRecord(TIgnore Record) {
   PlayLevelSound(Level);
   TfMsgDlg& Form = Dialog();
   Form.ShowRecord(int(Own));
-  CenterForm(&Form);
+  Form.Place();
   Form.exec();
   if (!GKept) FreeMessageDialog();
   return GIgnores[Own].Result;
@@ -285,7 +328,7 @@ void ViewMessages() {
   TfMsgDlg& Form = Dialog();
   GKept = true;
   Form.ShowRecord(int(GIgnores.size()) - 1);
-  CenterForm(&Form);
+  Form.Place();
   ShowOrActivate(&Form);
 }
 
@@ -442,6 +485,7 @@ void TfMsgDlg::ShowRecord(int Index) {
   ButtonAll->SetDown(Record.Ignore != 0);
   ButtonAll->SetEnabled(Record.Result < 0);
   ButtonAll->setVisible(!Record.Destructive);
+  if (isVisible()) KeepOnScreen();
   Tick();
 }
 
@@ -491,14 +535,17 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
              Html, Plain);
   MemoMsg->setHtml(Html);
   const QFontMetrics Metrics(font());
+  QFont Bold = font();
+  Bold.setBold(true);
+  // A cell holding a bold argument is as wide as its letters in bold at most.
+  SetColumnStops(*MemoMsg->document(), ColumnStops(Plain, Record.Params.empty() ? Metrics : QFontMetrics(Bold)));
   FitHeader(Metrics);
   const QStringList Lines = Plain.split('\n');
-  int W = PanelCreated->geometry().right() + 1 + 8;
-  for (const QString& Line : Lines) W = std::max(W, Metrics.horizontalAdvance(Line) + MemoMsg->x() + 12);
+  int W = std::max(PanelCreated->geometry().right() + 1 + 8, LongestLine() + MemoMsg->x() + 12);
   const int B = SizeAnswerButtons(Metrics);
   W = std::max(W, MemoMsg->x() + B);
   const auto Height = [&Metrics](int Rows) { return std::max(Rows + 1, 3) * Metrics.height() + 6; };
-  const QRect Area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect Area = AvailableArea();
   const int FrameHeight = frameGeometry().height() - height(), FrameWidth = frameGeometry().width() - width();
   const int Letter = std::max(Metrics.boundingRect('W').height(), 1);
   const int Available = Letter * ((Area.height() - 2 * FrameHeight - 128) / Letter) + 6;
@@ -516,8 +563,10 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
   const int H = std::min(Height(Rows), Available);
   MemoMsg->setLineWrapMode(Wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   MemoMsg->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  MemoMsg->setVerticalScrollBarPolicy(Scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The text fits as measured; should a font still lay it out wider or taller,
+  // a scroll bar reaches the rest.
+  MemoMsg->setVerticalScrollBarPolicy(Scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  MemoMsg->setHorizontalScrollBarPolicy(Wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   MemoMsg->setGeometry(MemoMsg->x(), MemoMsg->y(), W - MemoMsg->x() - 2, H);
   const int Y = MemoMsg->y() + H + 8;
   setFixedSize(W, Y + 31);
@@ -527,6 +576,30 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
     FAnswers[I]->move(X, Y);
     X += FAnswers[I]->width() + 8;
   }
+}
+
+QRect TfMsgDlg::AvailableArea() const { return screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768); }
+
+// The width of the widest line as the text box lays it out, with its bold
+// arguments and its tab stops.
+int TfMsgDlg::LongestLine() const {
+  const std::unique_ptr<QTextDocument> Text(MemoMsg->document()->clone());
+  Text->setTextWidth(-1);
+  return int(std::ceil(Text->idealWidth() - 2 * Text->documentMargin()));
+}
+
+// A message of another size moves the dialog back inside the screen's work
+// area, frame and all, where its growth pushed it out.
+void TfMsgDlg::KeepOnScreen() {
+  const QRect Area = AvailableArea(), Frame = frameGeometry();
+  const int X = std::clamp(Frame.x(), Area.left(), std::max(Area.left(), Area.right() + 1 - Frame.width()));
+  const int Y = std::clamp(Frame.y(), Area.top(), std::max(Area.top(), Area.bottom() + 1 - Frame.height()));
+  if (QPoint(X, Y) != Frame.topLeft()) move(X, Y);
+}
+
+void TfMsgDlg::Place() {
+  CenterForm(this);
+  KeepOnScreen();
 }
 
 // Each answer button as wide as its caption needs; the width of their row.

@@ -90,6 +90,8 @@ class TfMsgDlg : public TDForm<QDialog> {
   bool ShiftHeld() const { return FShift; }
   // The text of the message as shown, with its arguments highlighted.
   QString MessageHtml() const;
+  // Centred over the active window, inside the screen's work area.
+  void Place();
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -106,6 +108,9 @@ class TfMsgDlg : public TDForm<QDialog> {
   void LayOut(const TIgnore& Record);
   int SizeAnswerButtons(const QFontMetrics& Metrics);
   int WrappedRows(int Width, bool Scroll) const;
+  int LongestLine() const;
+  QRect AvailableArea() const;
+  void KeepOnScreen();
   int DefaultAnswer() const;
   void FocusDefaultAnswer();
   void Answer(int Index);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
@@ -242,6 +243,98 @@ TEST_F(MessageDialogTest, ALongFileNameIsShownWhole) {
   EXPECT_LE(Width, Room);
   EXPECT_LE(Document.width(), Box.width());
   EXPECT_TRUE(Document.height() <= Box.height() || Scrolls) << Document.height() << " > " << Box.height();
+}
+
+// The parameter table as the help shows it: a run of tabs after each name.
+const std::string ParameterTable =
+    "Parameter\tDescription\n" + std::string(78, '-') +
+    "\n"
+    "Log\t\tLogging level: Log[Confirmation|Debug|Information|Warning|Error|Fatal Error|None]\n"
+    "Help\t\tDisplays this help dialog\n"
+    "Minimized\t\tMinimizes application\n"
+    "Exit\t\tExits program\n"
+    ".";
+
+// A table's columns line up, and blanks in a row stay as they were typed.
+TEST_F(MessageDialogTest, TabbedTextLinesUpItsColumns) {
+  std::vector<int> Columns;
+  QString Shown;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    auto* Memo = Dialog.findChild<QTextEdit*>("MemoMsg");
+    Shown = Memo->document()->toPlainText();
+    for (const char* Cell : {"Description", "Logging", "Displays", "Minimizes", "Exits"}) {
+      QTextCursor At(Memo->document());
+      At.setPosition(int(Shown.indexOf(Cell)));
+      Columns.push_back(Memo->cursorRect(At).x());
+    }
+    Dialog.close();
+  });
+  ShowMessageBox({mlInformation, ParameterTable + "\nkeep   three blanks", {}, DlgButtonSet({dbOK}), false});
+  ASSERT_EQ(Columns.size(), 5u);
+  for (const int X : Columns) EXPECT_EQ(X, Columns[0]) << Shown.toStdString();
+  EXPECT_TRUE(Shown.contains("keep   three blanks")) << Shown.toStdString();
+}
+
+struct TWholeTextCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Args;
+};
+
+class WholeText : public MessageDialogTest, public ::testing::WithParamInterface<TWholeTextCase> {};
+
+// Every character of the text is in view or behind a scroll bar the user sees,
+// and the dialog lies on the screen.
+TEST_P(WholeText, EveryCharacterCanBeReached) {
+  bool Reachable[2] = {false, false};
+  QRect Frame, Area;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    auto* Memo = Dialog.findChild<QTextEdit*>("MemoMsg");
+    const QScrollBar* Bars[2] = {Memo->horizontalScrollBar(), Memo->verticalScrollBar()};
+    for (int i = 0; i < 2; ++i) Reachable[i] = Bars[i]->maximum() == 0 || Bars[i]->isVisible();
+    Frame = Dialog.frameGeometry();
+    Area = Dialog.screen()->availableGeometry();
+    Dialog.close();
+  });
+  ShowMessageBox({mlWarning, GetParam().Text, GetParam().Args, DlgButtonSet({dbOK}), false});
+  EXPECT_TRUE(Reachable[0]) << "sideways";
+  EXPECT_TRUE(Reachable[1]) << "downwards";
+  EXPECT_TRUE(Area.contains(Frame)) << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x" << Frame.height();
+}
+
+std::string ManyLines(int Count) {
+  std::string Text;
+  for (int Line = 1; Line <= Count; ++Line) Text += "Line " + std::to_string(Line) + "\n";
+  return Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeText,
+    ::testing::Values(TWholeTextCase{"BoldArgument", "%1 was not found.", {std::string(40, 'W') + ".dat"}},
+                      TWholeTextCase{"ParameterTable", ParameterTable, {}},
+                      TWholeTextCase{"TwoHundredLines", ManyLines(200), {}}),
+    [](const ::testing::TestParamInfo<TWholeTextCase>& Info) { return std::string(Info.param.Name); });
+
+// Answering a small message in a corner moves the dialog to an older, larger
+// one: it grows back into the screen's work area instead of past its edge.
+TEST_F(MessageDialogTest, StaysOnTheScreenWhenItMovesToALargerMessage) {
+  auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Clock = 16000;
+    Dialog.Tick();
+  });
+  ShowMessageButtons(ManyLines(60) + std::string(120, 'x'), mlWarning, DlgButtonSet({dbOK}));
+  QRect Frame, Area;
+  Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Area = Dialog.screen()->availableGeometry();
+    Dialog.move(Area.right() + 1 - Dialog.frameGeometry().width(), Area.bottom() + 1 - Dialog.frameGeometry().height());
+    ClickButton(Dialog, "OK");
+    Frame = Dialog.frameGeometry();
+    ClickButton(Dialog, "OK");
+  });
+  ShowMessageButtons("Small", mlInformation, DlgButtonSet({dbOK}));
+  EXPECT_EQ(Ignores()[0].Result, 0) << "the older message was offered";
+  EXPECT_GT(Frame.height(), 200);
+  EXPECT_TRUE(Area.contains(Frame)) << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x" << Frame.height();
 }
 
 TEST_F(MessageDialogTest, ShiftNeverShowsAnotherDialog) {
