@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/uMain.h"
-#include "app/uTestFiles.h"
+#include "app/window/uMain.h"
+#include "app/engine/uTestFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uParams.h"

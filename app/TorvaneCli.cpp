@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/uBenchmark.h"
-#include "app/uHistory.h"
-#include "app/uProcess.h"
-#include "app/uResultJson.h"
-#include "app/uResultText.h"
-#include "app/uSuite.h"
-#include "app/uTestFiles.h"
-#include "app/uTextTable.h"
+#include "app/engine/uBenchmark.h"
+#include "app/history/uHistory.h"
+#include "app/engine/uProcess.h"
+#include "app/report/uResultJson.h"
+#include "app/report/uResultText.h"
+#include "app/engine/uSuite.h"
+#include "app/engine/uTestFiles.h"
+#include "app/report/uTextTable.h"
 #include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"

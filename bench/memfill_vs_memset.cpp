@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/uMemoryFill.h"
+#include "app/engine/uMemoryFill.h"
 #include "bench/uMemoryBench.h"
 #include "platform/uOsMemory.h"
 

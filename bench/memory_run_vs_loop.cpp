@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/uBenchmark.h"
-#include "app/uMemoryFill.h"
-#include "app/uProcess.h"
+#include "app/engine/uBenchmark.h"
+#include "app/engine/uMemoryFill.h"
+#include "app/engine/uProcess.h"
 #include "bench/uMemoryBench.h"
 #include "platform/uOsClock.h"
 #include "platform/uOsMemory.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/uMain.h"
+#include "app/window/uMain.h"
 #include "bench/uAutoRun.h"
 #include "framework/shell/uCommon.h"
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/uMain.h"
-#include "app/uProcess.h"
+#include "app/window/uMain.h"
+#include "app/engine/uProcess.h"
 #include "framework/numbers/uClock.h"
 
 namespace {

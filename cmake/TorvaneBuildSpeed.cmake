@@ -37,8 +37,8 @@ function(torvane_test_pch target library)
     if(qt_linked MATCHES "Qt6::Widgets|torvane_framework_gui")
       list(APPEND headers ${TORVANE_QT_PCH_HEADERS})
     endif()
-    # The engine and everything above it carry the JSON library, the slowest header of all to read.
-    if(library MATCHES "^torvane_(engine|history|window)$")
+    # The reports and everything above them carry the JSON library, the slowest header of all to read.
+    if(library MATCHES "^torvane_(report|history|window)$")
       list(APPEND headers <nlohmann/json.hpp>)
     endif()
     target_precompile_headers(${holder} PRIVATE ${headers})

@@ -9,16 +9,8 @@ endif()
 # The framework's units that draw: start-up and shut-down, the message dialog,
 # the file dialogs and the controls. They build on the drawing-free framework
 # only, never on the program.
-file(GLOB TORVANE_CONTROLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/controls/*.cpp)
-# The option tables draw nothing and build into the log's layer.
-list(REMOVE_ITEM TORVANE_CONTROLS_SOURCES ${PROJECT_SOURCE_DIR}/framework/controls/uOptions.cpp)
-add_library(torvane_framework_gui STATIC
-  ${TORVANE_SHELL_QT_SOURCES}
-  ${PROJECT_SOURCE_DIR}/framework/messages/uMsgDlg.cpp
-  ${PROJECT_SOURCE_DIR}/framework/sound/uSounds.cpp
-  ${PROJECT_SOURCE_DIR}/framework/sound/uSoundOutput.cpp
-  ${PROJECT_SOURCE_DIR}/framework/sound/ufSounds.cpp
-  ${TORVANE_CONTROLS_SOURCES})
+torvane_map_sources(torvane_framework_gui TORVANE_FRAMEWORK_GUI_SOURCES)
+add_library(torvane_framework_gui STATIC ${TORVANE_FRAMEWORK_GUI_SOURCES})
 target_include_directories(torvane_framework_gui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(torvane_framework_gui PUBLIC torvane_log Qt6::Widgets PRIVATE torvane_warnings)
 if(TORVANE_PCH)
@@ -34,11 +26,8 @@ target_link_libraries(torvane_framework_gui PRIVATE Qt6::Network)
 # The main window over the engine and the framework's Qt half, with its charts
 # (Qt Charts, Debian qt6-charts-dev) and their SVG files when Qt SVG is there
 # (Debian qt6-svg-dev).
-add_library(torvane_window STATIC
-  ${PROJECT_SOURCE_DIR}/app/uMain.cpp
-  ${PROJECT_SOURCE_DIR}/app/uMeasureOptions.cpp
-  ${PROJECT_SOURCE_DIR}/app/uLiveCurve.cpp
-  ${PROJECT_SOURCE_DIR}/app/uThroughputPlot.cpp)
+torvane_map_sources(torvane_window TORVANE_WINDOW_SOURCES)
+add_library(torvane_window STATIC ${TORVANE_WINDOW_SOURCES})
 find_package(Qt6 REQUIRED COMPONENTS Charts)
 target_link_libraries(torvane_window PUBLIC torvane_framework_gui torvane_core Qt6::Charts PRIVATE torvane_warnings)
 if(TORVANE_PCH)
@@ -51,8 +40,6 @@ if(Qt6Svg_FOUND)
 else()
   message(STATUS "Qt 6 SVG not found (Debian: qt6-svg-dev): charts are saved as PNG only")
 endif()
-# The History window over the stored runs and their throughput.
-target_sources(torvane_window PRIVATE ${PROJECT_SOURCE_DIR}/app/uHistoryWindow.cpp)
 target_link_libraries(torvane_window PUBLIC torvane_history)
 
 add_executable(torvane ${PROJECT_SOURCE_DIR}/app/Torvane.cpp)
@@ -84,5 +71,5 @@ if(TORVANE_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   target_link_libraries(uDButtonGuiTest PRIVATE Qt6::Test)
   target_link_libraries(uDLabelGuiTest PRIVATE Qt6::Test)
-  torvane_gui_tests(app/gui/*Test.cpp torvane_window)
+  torvane_gui_tests(app/window/*Test.cpp torvane_window)
 endif()

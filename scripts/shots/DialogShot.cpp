@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/uTestFiles.h"
+#include "app/engine/uTestFiles.h"
 #include "framework/controls/uAbout.h"
 #include "framework/controls/uMemStatus.h"
 #include "framework/controls/uSysInfo.h"

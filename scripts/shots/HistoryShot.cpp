@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/uHistoryWindow.h"
+#include "app/window/uHistoryWindow.h"
 #include "framework/shell/uCommon.h"
 
 namespace {

@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
-# Fails when a source file includes from a higher layer, when a drawing-free
-# unit includes Qt, or when code outside platform/ calls Linux directly.
-# Usage: check_layers.sh [source root]
+# Fails when a source file includes from a library its library does not use,
+# when a unit is in no library, when a drawing-free unit includes Qt, or when
+# code outside platform/ calls Linux directly. The libraries, their units and
+# what each uses come from the layer map that CMake writes (cmake/TorvaneLayers.cmake).
+# Usage: check_layers.sh SOURCE_ROOT LAYER_MAP (the test LayerRules passes both)
 set -uo pipefail
-cd "${1:-$(dirname "$0")/../..}"
+cd "$1"
+map=$2
 
-# The layers, lowest first; a unit may include only from its own layer and those below.
-#   0 platform   1 messages   2 numbers   3 files   4 log and shell
-#   5 engine     6 the framework's Qt half   7 the programs
-layer_of() {
+# Per library: its kind (linux, plain, qt) and every library it may include
+# from, itself and what it uses, directly or through others.
+declare -A kind_of uses_of library_of allowed
+while IFS=$'\t' read -r library kind uses units; do
+  [ -z "$library" ] && continue
+  kind_of[$library]=$kind
+  uses_of[$library]=${uses//[-,]/ }
+  for unit in $units; do library_of[$unit]=$library; done
+done <"$map"
+reach() {
+  local library
+  for library in ${uses_of[$1]}; do
+    case " ${allowed[$2]} " in *" $library "*) continue ;; esac
+    allowed[$2]+=" $library"
+    reach "$library" "$2"
+  done
+}
+for library in "${!kind_of[@]}"; do
+  allowed[$library]=" $library"
+  reach "$library" "$library"
+done
+
+# The two programs' main files use every library.
+library_of_file() {
+  local unit=${1%.*}
   case "$1" in
-    platform/*) echo 0 ;;
-    framework/messages/uMessageLevel.* | framework/messages/uLogger.* | framework/messages/uMsg.* | \
-      framework/shell/uDictionary.*) echo 1 ;;
-    framework/numbers/*) echo 2 ;;
-    framework/files/*) echo 3 ;;
-    framework/sound/uWave.*) echo 4 ;;
-    framework/controls/uOptions.*) echo 4 ;;
-    framework/messages/uMsgDlg.* | framework/shell/uCommon.* | framework/shell/uFileDialogs.* | \
-      framework/shell/uTranslateForm.* | framework/shell/uMultiIns.* | framework/shell/uSplash.* | \
-      framework/shell/uMenus.* | \
-      framework/controls/* | framework/sound/*) echo 6 ;;
-    framework/messages/* | framework/shell/*) echo 4 ;;
-    app/uProcess.* | app/uBenchmark.* | app/uTestFiles.* | app/uMemoryFill.* | app/uResultJson.* | app/uSuite.* | app/uReadBack.* | app/uQueuedTransfer.*) echo 5 ;;
-    app/uSelfChecks.* | app/uResultText.* | app/uTextTable.*) echo 5 ;;
-    app/*) echo 7 ;;
-    *) echo 9 ;;
+    app/Torvane.cpp | app/TorvaneCli.cpp) echo program ;;
+    *) echo "${library_of[$unit]:-}" ;;
   esac
 }
 
@@ -38,18 +48,26 @@ fail() {
 linux_headers='unistd\.h|signal\.h|csignal|fcntl\.h|sys/|linux/|pthread\.h|dirent\.h|pwd\.h|grp\.h|mntent\.h|iconv\.h|langinfo\.h|dlfcn\.h|poll\.h|termios\.h|syslog\.h|spawn\.h'
 
 while IFS= read -r file; do
-  own=$(layer_of "$file")
+  own=$(library_of_file "$file")
+  if [ -z "$own" ]; then
+    fail "$file belongs to no library of the layer map (cmake/TorvaneLayers.cmake)"
+    continue
+  fi
   while IFS= read -r included; do
     [ -z "$included" ] && continue
-    theirs=$(layer_of "$included")
-    if [ "$theirs" -gt "$own" ]; then
-      fail "$file (layer $own) includes $included (layer $theirs)"
-    fi
+    case "$included" in platform/* | framework/* | app/*) ;; *) continue ;; esac
+    [ "$own" = program ] && continue
+    theirs=$(library_of_file "$included")
+    case " ${allowed[$own]} " in
+      *" $theirs "*) ;;
+      *) fail "$file ($own) includes $included (${theirs:-in no library}), which $own does not use" ;;
+    esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if [ "$own" -le 5 ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
+  if [ "$own" != program ] && [ "${kind_of[$own]}" != qt ] &&
+    grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
     fail "$file is drawing-free but includes Qt"
   fi
-  if [ "$own" -ne 0 ]; then
+  if [ "$own" = program ] || [ "${kind_of[$own]}" != linux ]; then
     grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($linux_headers)" "$file" |
       while IFS= read -r line; do echo "$file:$line: a Linux header outside platform/"; done | grep . &&
       failures=$((failures + 1))
@@ -63,4 +81,4 @@ if [ "$failures" -gt 0 ]; then
   echo "$failures layer rule(s) broken; see docs/developing.md for what each layer may include"
   exit 1
 fi
-echo "layers: every include goes down"
+echo "layers: every include goes to a library its own uses"

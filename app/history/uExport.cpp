@@ -1,0 +1,253 @@
+#include "app/history/uExport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app/report/uResultJson.h"
+#include "app/report/uResultText.h"
+#include "framework/numbers/uOutputFormat.h"
+#include "framework/shell/uDictionary.h"
+#include "platform/uOsTime.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+bool HasLatency(const TBenchmarkResult& Result) { return Result.Latency.Count() > 0; }
+
+// Tenths of a unit: 1234567 with Unit 1000 gives "1,234.6".
+std::string Tenths(std::int64_t Value, std::int64_t Unit) {
+  const std::int64_t Scaled = std::int64_t((__int128(Value) * 10 + Unit / 2) / Unit);
+  return FormatNumber(Scaled, 1, nsLocale);
+}
+
+std::string OneLine(std::string Text) {
+  for (char& Char : Text)
+    if (Char == '\r' || Char == '\n') Char = ' ';
+  return Text;
+}
+
+std::string Joined(const std::vector<std::string>& Parts, const std::string& Separator) {
+  std::string Text;
+  for (std::size_t i = 0; i < Parts.size(); ++i) Text += (i ? Separator : "") + Parts[i];
+  return Text;
+}
+
+// The calendar fields of milliseconds since 1970 on a clock that shows UTC;
+// before 1970 the time of day stays positive.
+struct TCivilTime {
+  int Year;
+  unsigned Month, Day;
+  int Hour, Minute, Second, Millisecond;
+};
+
+TCivilTime CivilTime(std::int64_t Milliseconds) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> Moment{milliseconds(Milliseconds)};
+  const sys_days Day = floor<days>(Moment);
+  const year_month_day Date(Day);
+  const hh_mm_ss<milliseconds> Time(Moment - Day);
+  return {int(Date.year()),
+          unsigned(Date.month()),
+          unsigned(Date.day()),
+          int(Time.hours().count()),
+          int(Time.minutes().count()),
+          int(Time.seconds().count()),
+          int(Time.subseconds().count())};
+}
+
+std::string OutcomeName(TRunOutcome Outcome) { return std::string(OutcomeNames[std::size_t(Outcome)]); }
+
+// What torvane-cli --json prints of the run, after the run's key and the time it was stored.
+json RunJson(const THistoryRun& Run) {
+  json Object = {{"id", Run.Id}, {"time", RunTimestamp(Run.Time)}};
+  Object.update(ResultJson(Run.Result, Run.Device));
+  return Object;
+}
+
+// The CSV columns: a heading, how a run fills it, and whether it holds text
+// (rather than plain numbers), which a spreadsheet must never run as a formula.
+struct TCsvColumn {
+  const char* Title;
+  std::string (*Value)(const THistoryRun&);
+  bool Text = false;
+};
+
+std::string Plain(std::int64_t Value) { return std::to_string(Value); }
+std::string Flag(bool Value) { return Value ? "1" : "0"; }
+std::string Percentile(const THistoryRun& Run, double Fraction) {
+  return HasLatency(Run.Result) ? Plain(Run.Result.Latency.Percentile(Fraction)) : "";
+}
+
+const std::vector<TCsvColumn> CsvColumns = {
+    {"id", [](const THistoryRun& Run) { return Plain(Run.Id); }},
+    {"time", [](const THistoryRun& Run) { return RunTimestamp(Run.Time); }, true},
+    {"test", [](const THistoryRun& Run) { return std::string(TestName(Run.Result.Plan.Test)); }, true},
+    {"file", [](const THistoryRun& Run) { return Run.Result.Plan.FileName; }, true},
+    {"device", [](const THistoryRun& Run) { return Run.Device.Device; }, true},
+    {"mount_point", [](const THistoryRun& Run) { return Run.Device.MountPoint; }, true},
+    {"file_system", [](const THistoryRun& Run) { return Run.Device.FileSystemType; }, true},
+    {"model", [](const THistoryRun& Run) { return Run.Device.Model; }, true},
+    {"file_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.FileSize); }},
+    {"buffer_size", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.BufferSize); }},
+    {"random", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.Random); }},
+    {"through_cache", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.ThroughCache); }},
+    {"write_through", [](const THistoryRun& Run) { return Flag(Run.Result.Plan.WriteThrough); }},
+    {"queue_depth", [](const THistoryRun& Run) { return Plain(Run.Result.QueueDepth); }},
+    {"jobs", [](const THistoryRun& Run) { return Plain(Run.Result.Jobs); }},
+    {"passes", [](const THistoryRun& Run) { return Plain(Run.Result.Plan.Measure.Passes); }},
+    {"data",
+     [](const THistoryRun& Run) { return std::string(DataKindNames[std::size_t(Run.Result.Plan.Measure.Data)]); },
+     true},
+    {"outcome", [](const THistoryRun& Run) { return OutcomeName(Run.Result.Outcome); }, true},
+    {"error", [](const THistoryRun& Run) { return Run.Result.ErrorText; }, true},
+    {"bytes", [](const THistoryRun& Run) { return Plain(Run.Result.Bytes); }},
+    {"nanoseconds", [](const THistoryRun& Run) { return Plain(Run.Result.ElapsedNanoseconds); }},
+    {"speed", [](const THistoryRun& Run) { return Plain(Run.Result.Speed); }},
+    {"iops", [](const THistoryRun& Run) { return Plain(Run.Result.Iops); }},
+    {"p50_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.5); }},
+    {"p90_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.9); }},
+    {"p99_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.99); }},
+    {"p999_ns", [](const THistoryRun& Run) { return Percentile(Run, 0.999); }},
+    {"max_ns", [](const THistoryRun& Run) { return HasLatency(Run.Result) ? Plain(Run.Result.Latency.Max()) : ""; }},
+    {"verified", [](const THistoryRun& Run) { return Flag(Run.Result.Verified); }},
+    {"verified_bytes", [](const THistoryRun& Run) { return Plain(Run.Result.VerifiedBytes); }},
+    {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
+    {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }, true}};
+
+std::string MarkdownCell(const std::string& Text) {
+  std::string Cell;
+  for (char Char : OneLine(Text)) Cell += Char == '|' ? std::string("\\|") : std::string(1, Char);
+  return Cell;
+}
+
+std::string MarkdownRow(const std::vector<std::string>& Cells) {
+  std::string Row = "|";
+  for (const std::string& Cell : Cells) Row += " " + MarkdownCell(Cell) + " |";
+  return Row + "\n";
+}
+
+}  // namespace
+
+std::string RunColumnTitle(TRunColumn Column) {
+  static constexpr std::array<const char*, RunColumnCount> Titles = {"Date",  "Test", "File", "Device",   "Size",
+                                                                     "Block", "MB/s", "IOPS", "p99 (µs)", "Outcome"};
+  return Translate(Titles[std::size_t(Column)]);
+}
+
+std::string RunCell(const THistoryRun& Run, TRunColumn Column) {
+  const TBenchmarkResult& R = Run.Result;
+  switch (Column) {
+    case TRunColumn::Date:
+      return RunDate(Run.Time);
+    case TRunColumn::Test:
+      return std::string(TestName(R.Plan.Test));
+    case TRunColumn::File:
+      return R.Plan.FileName;
+    case TRunColumn::Device:
+      return DeviceLabel(Run.Device);
+    case TRunColumn::Size:
+      return FormatByteSize(R.Plan.FileSize, nsLocale);
+    case TRunColumn::Block:
+      return FormatByteSize(R.Plan.BufferSize, nsLocale);
+    case TRunColumn::Speed:
+      return Tenths(R.Speed, 1000000);
+    case TRunColumn::Iops:
+      return FormatNumber(R.Iops, nsLocale);
+    case TRunColumn::P99:
+      return HasLatency(R) ? Tenths(R.Latency.Percentile(0.99), 1000) : "-";
+    case TRunColumn::Outcome:
+      return OutcomeName(R.Outcome);
+  }
+  return {};
+}
+
+std::string RunDate(std::int64_t Time) {
+  // The offset of the whole second the time falls in, counted downwards before 1970 as well.
+  const std::int64_t Second = Time / 1000 - (Time % 1000 < 0 ? 1 : 0);
+  const std::int64_t Local = Time + std::int64_t(os::UtcOffsetSeconds(Second)) * 1000;
+  const TCivilTime At = CivilTime(Local);
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%04d-%02u-%02u %02d:%02d", At.Year, At.Month, At.Day, At.Hour, At.Minute);
+  return Text;
+}
+
+std::string RunTimestamp(std::int64_t Time) {
+  const TCivilTime At = CivilTime(Time);
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", At.Year, At.Month, At.Day, At.Hour, At.Minute,
+                At.Second, At.Millisecond);
+  return Text;
+}
+
+std::string ExportText(const std::vector<THistoryRun>& Runs) {
+  std::string Text;
+  for (std::size_t i = 0; i < Runs.size(); ++i) {
+    if (i) Text += "\n";
+    for (const std::string& Line : PanelLines(Runs[i].Result, TDetails::With)) Text += Line + "\n";
+  }
+  return Text;
+}
+
+std::string ExportMarkdown(const std::vector<THistoryRun>& Runs) {
+  std::vector<std::string> Titles, Rule;
+  for (int i = 0; i < RunColumnCount; ++i) {
+    Titles.push_back(RunColumnTitle(TRunColumn(i)));
+    Rule.push_back("---");
+  }
+  std::string Text = MarkdownRow(Titles) + MarkdownRow(Rule);
+  for (const THistoryRun& Run : Runs) {
+    std::vector<std::string> Cells;
+    for (int i = 0; i < RunColumnCount; ++i) Cells.push_back(RunCell(Run, TRunColumn(i)));
+    Text += MarkdownRow(Cells);
+  }
+  return Text;
+}
+
+std::string CsvTextField(std::string_view Field) {
+  // A single quote in front is the spreadsheets' own mark for "text, not a formula".
+  if (!Field.empty() && std::string_view("=+-@\t\r").find(Field.front()) != std::string_view::npos)
+    return CsvField("'" + std::string(Field));
+  return CsvField(Field);
+}
+
+std::string CsvField(std::string_view Field) {
+  if (Field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(Field);
+  std::string Quoted = "\"";
+  for (char Char : Field) Quoted += Char == '"' ? std::string("\"\"") : std::string(1, Char);
+  return Quoted + "\"";
+}
+
+std::string ExportCsv(const std::vector<THistoryRun>& Runs) {
+  std::vector<std::string> Fields;
+  for (const TCsvColumn& Column : CsvColumns) Fields.push_back(Column.Title);
+  std::string Text = Joined(Fields, ",") + "\r\n";
+  for (const THistoryRun& Run : Runs) {
+    Fields.clear();
+    for (const TCsvColumn& Column : CsvColumns)
+      Fields.push_back(Column.Text ? CsvTextField(Column.Value(Run)) : CsvField(Column.Value(Run)));
+    Text += Joined(Fields, ",") + "\r\n";
+  }
+  return Text;
+}
+
+std::string ExportJson(const std::vector<THistoryRun>& Runs) {
+  json Array = json::array();
+  for (const THistoryRun& Run : Runs) Array.push_back(RunJson(Run));
+  return JsonOutput(Array) + "\n";
+}
+
+std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format) {
+  switch (Format) {
+    case TExportFormat::Text:
+      return ExportText(Runs);
+    case TExportFormat::Markdown:
+      return ExportMarkdown(Runs);
+    case TExportFormat::Csv:
+      return ExportCsv(Runs);
+    case TExportFormat::Json:
+      return ExportJson(Runs);
+  }
+  return {};
+}

@@ -1,0 +1,224 @@
+#include "app/report/uResultJson.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "framework/files/uEscapes.h"
+#include "framework/files/uFiles.h"
+#include "framework/files/uProjectInfo.h"
+#include "platform/uOsFile.h"
+#include "platform/uOsSystem.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json TextOrNull(const std::string& Value) { return Value.empty() ? json() : json(Value); }
+json CountOrNull(std::int64_t Value) { return Value < 0 ? json() : json(Value); }
+
+os::TDeviceFacts FactsOfFile(const std::string& FileName) {
+  return os::DeviceFacts(os::FileExists(FileName) ? FileName : FolderOf(FileName));
+}
+
+json DeviceJson(const os::TDeviceFacts& Device) {
+  return {{"mount_point", TextOrNull(Device.MountPoint)},
+          {"file_system", TextOrNull(Device.FileSystemType)},
+          {"device", TextOrNull(Device.Device)},
+          {"model", TextOrNull(Device.Model)},
+          {"logical_block_size", CountOrNull(Device.LogicalBlockSize)},
+          {"physical_block_size", CountOrNull(Device.PhysicalBlockSize)},
+          {"rotational", Device.Rotational < 0 ? json() : json(Device.Rotational == 1)}};
+}
+
+json SettingsJson(const TBenchmarkPlan& Plan) {
+  json Settings = {{"test", TestName(Plan.Test)},
+                   {"file", Plan.Test == TBenchmarkTest::Memory ? json() : json(Plan.FileName)},
+                   {"size", Plan.FileSize},
+                   {"buffer", Plan.BufferSize},
+                   {"blocks", Plan.BlockCount}};
+  Settings.update(MeasureSettingsJson(Plan));
+  // The flags follow from the switches; scripts read the switches.
+  Settings.erase("open_flags");
+  return Settings;
+}
+
+template <typename T>
+T JsonValue(const json& Object, const char* Key, T Default) {
+  if (!Object.is_object()) return Default;
+  auto Found = Object.find(Key);
+  if (Found == Object.end()) return Default;
+  // A fraction or a huge number such as 1e300 has no value of a whole type.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    if (!Found->is_number_integer()) return Default;
+  try {
+    return Found->get<T>();
+  } catch (const json::exception&) {
+    return Default;
+  }
+}
+
+// A list of [low, high, count] triples; false when it is no such list.
+bool ReadBuckets(const json& List, std::vector<TLatencyHistogram::TBucket>& Buckets) {
+  if (!List.is_array()) return false;
+  for (const json& Entry : List) {
+    if (!Entry.is_array() || Entry.size() != 3) return false;
+    for (const json& Part : Entry)
+      if (!Part.is_number_integer()) return false;
+    Buckets.push_back({Entry[0].get<std::int64_t>(), Entry[1].get<std::int64_t>(), Entry[2].get<std::int64_t>()});
+  }
+  return true;
+}
+
+json PlanJsonWith(const TBenchmarkPlan& Plan, const json& Device) {
+  json Object = StampJson();
+  Object["settings"] = SettingsJson(Plan);
+  Object["device"] = Device;
+  return Object;
+}
+
+json PassesJson(const std::vector<std::int64_t>& Speeds) {
+  const TPassStatistics Statistics = PassStatistics(Speeds);
+  return {{"speeds", Speeds}, {"best", Statistics.Best}, {"median", Statistics.Median}, {"mean", Statistics.Mean}};
+}
+
+json ResultJsonWith(const TBenchmarkResult& Result, const json& Device) {
+  json Object = PlanJsonWith(Result.Plan, Device);
+  Object["outcome"] = OutcomeNames[std::size_t(Result.Outcome)];
+  Object["error"] = TextOrNull(Result.ErrorText);
+  Object["blocks"] = Result.Blocks;
+  Object["bytes"] = Result.Bytes;
+  Object["elapsed_ns"] = Result.ElapsedNanoseconds;
+  Object["bytes_per_second"] = Result.Speed;
+  Object["iops"] = Result.Iops;
+  Object["latency"] = LatencyJson(Result.Latency);
+  Object["series"] = SeriesJson(Result.Series);
+  Object["passes"] = PassesJson(Result.PassSpeeds);
+  Object["verify"] = {{"checked", Result.Verified},
+                      {"bytes", Result.VerifiedBytes},
+                      {"mismatch_offset", CountOrNull(Result.VerifyMismatch)}};
+  Object["queue_depth"] = Result.QueueDepth;
+  Object["jobs"] = Result.Jobs;
+  Object["warnings"] = Result.Notes;
+  return Object;
+}
+
+void EscapeStrings(json& Value) {
+  if (Value.is_string())
+    Value = EscapeBytes(Value.get_ref<const std::string&>());
+  else if (Value.is_structured())
+    for (json& Item : Value) EscapeStrings(Item);
+}
+
+}  // namespace
+
+json StampJson() {
+  return {{"version", GetProjectInfo(piFileVersion)},
+          {"timestamp", os::UtcTimestamp()},
+          {"host", os::HostName()},
+          {"kernel", os::KernelRelease()}};
+}
+
+std::string JsonOutput(const json& Value, int Indent) {
+  json Escaped = Value;
+  EscapeStrings(Escaped);
+  return Escaped.dump(Indent);
+}
+
+json PlanJson(const TBenchmarkPlan& Plan) {
+  const bool Memory = Plan.Test == TBenchmarkTest::Memory;
+  return PlanJsonWith(Plan, Memory ? json() : DeviceJson(FactsOfFile(Plan.FileName)));
+}
+
+json ResultJson(const TBenchmarkResult& Result) {
+  const bool Memory = Result.Plan.Test == TBenchmarkTest::Memory;
+  return ResultJsonWith(Result, Memory ? json() : DeviceJson(FactsOfFile(Result.Plan.FileName)));
+}
+
+json ResultJson(const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {
+  const bool Memory = Result.Plan.Test == TBenchmarkTest::Memory;
+  return ResultJsonWith(Result, Memory ? json() : DeviceJson(Device));
+}
+
+json MeasureSettingsJson(const TBenchmarkPlan& Plan) {
+  const TMeasureSettings& Measure = Plan.Measure;
+  return {{"random", Plan.Random},
+          {"through_cache", Plan.ThroughCache},
+          {"write_through", Plan.WriteThrough},
+          {"open_flags", Plan.OpenFlags},
+          {"direct_random", Measure.DirectRandom},
+          {"queue_depth", Measure.QueueDepth},
+          {"jobs", Measure.Jobs},
+          {"passes", Measure.Passes},
+          {"warmup", Measure.Warmup},
+          {"data", DataKindNames[std::size_t(Measure.Data)]},
+          {"verify", Measure.Verify},
+          {"cold", Measure.Cold},
+          {"record_latency", Measure.RecordLatency}};
+}
+
+void ReadMeasureSettings(const json& Object, TBenchmarkPlan& Plan) {
+  TMeasureSettings& Measure = Plan.Measure;
+  const TMeasureSettings Plain;
+  Plan.Random = JsonValue(Object, "random", false);
+  Plan.ThroughCache = JsonValue(Object, "through_cache", false);
+  Plan.WriteThrough = JsonValue(Object, "write_through", false);
+  Plan.OpenFlags = JsonValue<std::uint32_t>(Object, "open_flags", 0);
+  Measure.DirectRandom = JsonValue(Object, "direct_random", Plain.DirectRandom);
+  Measure.QueueDepth = JsonValue(Object, "queue_depth", Plain.QueueDepth);
+  Measure.Jobs = JsonValue(Object, "jobs", Plain.Jobs);
+  Measure.Passes = JsonValue(Object, "passes", Plain.Passes);
+  Measure.Warmup = JsonValue(Object, "warmup", Plain.Warmup);
+  const auto Data = std::find(DataKindNames.begin(), DataKindNames.end(), JsonValue<std::string>(Object, "data", ""));
+  Measure.Data = Data == DataKindNames.end() ? Plain.Data : TDataKind(Data - DataKindNames.begin());
+  Measure.Verify = JsonValue(Object, "verify", Plain.Verify);
+  Measure.Cold = JsonValue(Object, "cold", Plain.Cold);
+  Measure.RecordLatency = JsonValue(Object, "record_latency", Plain.RecordLatency);
+}
+
+json LatencyJson(const TLatencyHistogram& Latency) {
+  if (Latency.Count() == 0) return json();
+  json Buckets = json::array();
+  for (const TLatencyHistogram::TBucket& Bucket : Latency.Buckets())
+    Buckets.push_back(json::array({Bucket.Low, Bucket.High, Bucket.Count}));
+  return {{"count", Latency.Count()},
+          {"mean_ns", Latency.Mean()},
+          {"p50_ns", Latency.Percentile(0.5)},
+          {"p90_ns", Latency.Percentile(0.9)},
+          {"p99_ns", Latency.Percentile(0.99)},
+          {"p99_9_ns", Latency.Percentile(0.999)},
+          {"max_ns", Latency.Max()},
+          {"min_ns", Latency.Min()},
+          {"buckets", Buckets}};
+}
+
+json StoredLatencyJson(const TLatencyHistogram& Latency) {
+  json Object = LatencyJson(Latency);
+  // The mean is a rounded figure; the sum gives it back exactly.
+  if (Object.is_object()) Object["sum_ns"] = Latency.Sum();
+  return Object;
+}
+
+bool ReadLatency(const json& Object, TLatencyHistogram& Latency) {
+  Latency.Clear();
+  std::vector<TLatencyHistogram::TBucket> Buckets;
+  if (!Object.is_object() || !ReadBuckets(Object.value("buckets", json()), Buckets)) return false;
+  const bool Older = Object.contains("sum");
+  return Latency.Restore(Buckets, JsonValue<std::int64_t>(Object, "count", -1),
+                         JsonValue<std::int64_t>(Object, Older ? "sum" : "sum_ns", -1),
+                         JsonValue<std::int64_t>(Object, Older ? "min" : "min_ns", -1),
+                         JsonValue<std::int64_t>(Object, Older ? "max" : "max_ns", -1));
+}
+
+json SeriesJson(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  json Points = json::array();
+  for (const TBenchmarkResult::TSeriesPoint& Point : Series)
+    Points.push_back(json::array({Point.Nanoseconds, Point.Bytes}));
+  return Points;
+}
+
+void ReadSeries(const json& Points, std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  if (!Points.is_array()) return;
+  for (const json& Point : Points)
+    if (Point.is_array() && Point.size() == 2 && Point[0].is_number_integer() && Point[1].is_number_integer())
+      Series.push_back({Point[0].get<std::int64_t>(), Point[1].get<std::int64_t>()});
+}

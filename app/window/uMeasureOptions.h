@@ -1,0 +1,40 @@
+// The measurement options of the window's runs: an option table over
+// TMeasureSettings for the options dialog, kept in the settings file's
+// "Measurement" section.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "app/engine/uBenchmark.h"
+#include "framework/controls/uOptions.h"
+
+class TDIniFile;
+
+enum TMeasureOption : int {
+  moRandomBypassesCache,
+  moQueueDepth,
+  moJobs,
+  moPasses,
+  moWarmUpPass,
+  moData,
+  moVerifyWrites,
+  moColdReads,
+  moRecordLatency
+};
+inline constexpr int MeasureOptionCount = moRecordLatency + 1;
+
+using TMeasureParams = std::array<TParam, MeasureOptionCount>;
+
+// The table; its defaults are those of TMeasureSettings.
+const std::array<TOption, MeasureOptionCount>& MeasureOptions();
+TMeasureParams MeasureParams(const TMeasureSettings& Settings);
+// Numbers outside their option's range are clamped into it.
+TMeasureSettings MeasureSettingsOf(std::span<const TParam> Params);
+
+// Reading starts from the defaults, so a missing or bad key keeps its default.
+void RWMeasureSettings(TDIniFile& Ini, TMeasureSettings& Settings, bool Save);
+
+// The options dialog on Settings. What was applied or confirmed with OK becomes
+// Settings and, when MainIni exists, is stored at once. True when closed with OK.
+bool ShowMeasureOptions(TMeasureSettings& Settings);

@@ -1,0 +1,325 @@
+#include "app/window/uThroughputPlot.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#ifdef TORVANE_HAVE_SVG
+#include <QSvgGenerator>
+#endif
+
+#include "app/window/uLiveCurve.h"
+#include "framework/files/uFiles.h"
+#include "framework/messages/uMsg.h"
+#include "framework/shell/uDictionary.h"
+#include "framework/shell/uFileDialogs.h"
+
+namespace {
+
+constexpr int ChartMargin = 2;
+constexpr double Headroom = 1.1;
+// The live curve takes new points at most this often, like the live figures:
+// a line that moves more often cannot be followed, and each move is a repaint
+// inside the run.
+constexpr std::int64_t DrawNanoseconds = 250000000;
+// Its drawing grows with the points: a long run's live curve merges
+// neighbouring intervals to stay below this many.
+constexpr qsizetype MaxLivePoints = 240;
+
+QString QStr(const std::string& Text) { return QString::fromStdString(Text); }
+
+// The next of 1, 2, 5, 10, 20, ... at or above Value, so an axis keeps its
+// range while the figures grow a little.
+double NiceCeil(double Value) {
+  if (!(Value > 0)) return 1;
+  const double Decade = std::pow(10.0, std::floor(std::log10(Value)));
+  for (const double Step : {1.0, 2.0, 5.0, 10.0})
+    if (Step * Decade >= Value) return Step * Decade;
+  return 10 * Decade;
+}
+
+QValueAxis* NewValueAxis(QChart& Chart, const char* Title, Qt::Alignment Alignment, QAbstractSeries& Series) {
+  auto* Axis = new QValueAxis;
+  Axis->setTitleText(QStr(Translate(Title)));
+  Axis->setLabelFormat("%g");
+  Axis->setRange(0, 1);
+  Chart.addAxis(Axis, Alignment);
+  Series.attachAxis(Axis);
+  return Axis;
+}
+
+// The bins' outline: each bin a flat top, falling to 0 where bins are missing.
+QList<QPointF> Outline(const std::vector<TLatencyBin>& Bins) {
+  QList<QPointF> Points;
+  for (const TLatencyBin& Bin : Bins) {
+    if (Points.isEmpty() || Points.back().x() < Bin.Low * (1 - 1e-9)) {
+      if (!Points.isEmpty()) Points.append({Points.back().x(), 0});
+      Points.append({Bin.Low, 0});
+    }
+    Points.append({Bin.Low, double(Bin.Count)});
+    Points.append({Bin.High, double(Bin.Count)});
+  }
+  if (!Points.isEmpty()) Points.append({Points.back().x(), 0});
+  return Points;
+}
+
+// Each two neighbouring intervals as one: the later end, the mean speed.
+QList<QPointF> Halved(const QList<QPointF>& Points) {
+  QList<QPointF> Half;
+  Half.reserve(Points.size() / 2 + 1);
+  for (qsizetype i = 0; i + 1 < Points.size(); i += 2)
+    Half.append({Points[i + 1].x(), (Points[i].y() + Points[i + 1].y()) / 2});
+  if (Points.size() % 2 != 0) Half.append(Points.back());
+  return Half;
+}
+
+double Decade(double Value, double (*Round)(double)) { return std::pow(10.0, Round(std::log10(Value))); }
+
+// The live curve in the chart's theme: its background, line, grid and texts.
+TLiveCurveLook LiveLook(const QChartView& View, const QLineSeries& Series, const QValueAxis& Axis) {
+  TLiveCurveLook Look;
+  Look.Surround = View.backgroundBrush();
+  Look.Background = View.chart()->backgroundBrush();
+  Look.Line = Series.pen();
+  Look.Grid = Axis.gridLinePen();
+  Look.Axis = Axis.linePen();
+  Look.Labels = Axis.labelsBrush();
+  Look.LabelFont = Axis.labelsFont();
+  Look.Titles = Axis.titleBrush();
+  Look.TitleFont = Axis.titleFont();
+  Look.TimeTitle = QStr(Translate("s"));
+  Look.SpeedTitle = QStr(Translate("MB/s"));
+  return Look;
+}
+
+}  // namespace
+
+std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  std::vector<QPointF> Points;
+  Points.reserve(Series.size());
+  TBenchmarkResult::TSeriesPoint Last;
+  for (const TBenchmarkResult::TSeriesPoint& Point : Series) {
+    const std::int64_t Span = Point.Nanoseconds - Last.Nanoseconds;
+    if (Span <= 0) continue;
+    // Bytes per nanosecond times 1000 is 10^6 bytes per second.
+    Points.emplace_back(double(Point.Nanoseconds) / 1e9, double(Point.Bytes - Last.Bytes) * 1e3 / double(Span));
+    Last = Point;
+  }
+  return Points;
+}
+
+std::vector<TLatencyBin> LatencyBins(const TLatencyHistogram& Histogram) {
+  std::vector<TLatencyBin> Bins;
+  int LastIndex = 0;
+  for (const TLatencyHistogram::TBucket& Bucket : Histogram.Buckets()) {
+    // The bucket's middle decides its bin; buckets are far narrower than bins.
+    const double Middle = double(Bucket.Low + Bucket.High) / 2000;
+    const int Index = int(std::floor(std::log10(Middle) * BinsPerDecade));
+    if (Bins.empty() || Index != LastIndex)
+      Bins.push_back(
+          {std::pow(10.0, double(Index) / BinsPerDecade), std::pow(10.0, double(Index + 1) / BinsPerDecade), 0});
+    Bins.back().Count += Bucket.Count;
+    LastIndex = Index;
+  }
+  return Bins;
+}
+
+TThroughputPlot::TThroughputPlot(QWidget* Parent) : QTabWidget(Parent) {
+  setObjectName("ThroughputPlot");
+  setDocumentMode(true);
+  CreateThroughputChart();
+  CreateLatencyChart();
+  FollowPalette();
+  Clear();
+}
+
+QChartView* TThroughputPlot::NewChartView(const char* Name) {
+  auto* Chart = new QChart;
+  Chart->legend()->hide();
+  Chart->setMargins({ChartMargin, ChartMargin, ChartMargin, ChartMargin});
+  auto* View = new QChartView(Chart, this);
+  View->setObjectName(Name);
+  View->setRenderHint(QPainter::Antialiasing);
+  return View;
+}
+
+// A chart lays out its axes and series again at every change, a few
+// milliseconds inside the run: during a run the page shows a live curve instead.
+void TThroughputPlot::CreateThroughputChart() {
+  ThroughputPage = new QStackedWidget(this);
+  FLive = new TLiveCurve(ThroughputPage);
+  ThroughputView = NewChartView("ChartThroughput");
+  ThroughputPage->addWidget(FLive);
+  ThroughputPage->addWidget(ThroughputView);
+  addTab(ThroughputPage, "Throughput");
+  FThroughput = new QLineSeries;
+  QChart& Chart = *ThroughputView->chart();
+  Chart.addSeries(FThroughput);
+  TimeAxis = NewValueAxis(Chart, "s", Qt::AlignBottom, *FThroughput);
+  SpeedAxis = NewValueAxis(Chart, "MB/s", Qt::AlignLeft, *FThroughput);
+}
+
+void TThroughputPlot::CreateLatencyChart() {
+  LatencyView = NewChartView("ChartLatency");
+  addTab(LatencyView, "Latency");
+  FLatencyLine = new QLineSeries(this);
+  LatencyArea = new QAreaSeries(FLatencyLine);
+  QChart& Chart = *LatencyView->chart();
+  Chart.addSeries(LatencyArea);
+  LatencyAxis = new QLogValueAxis;
+  LatencyAxis->setTitleText(QStr(Translate("µs")));
+  LatencyAxis->setLabelFormat("%g");
+  LatencyAxis->setRange(1, 1000);
+  Chart.addAxis(LatencyAxis, Qt::AlignBottom);
+  LatencyArea->attachAxis(LatencyAxis);
+  CountAxis = NewValueAxis(Chart, "Transfers", Qt::AlignLeft, *LatencyArea);
+}
+
+void TThroughputPlot::Clear() {
+  FLive->Clear();
+  ThroughputPage->setCurrentWidget(FLive);
+  FThroughput->clear();
+  Pending.clear();
+  LastDrawn = -DrawNanoseconds;
+  TimeAxis->setRange(0, 1);
+  SpeedAxis->setRange(0, 1);
+  LastNanoseconds = 0;
+  LastBytes = 0;
+  FLatencyLine->clear();
+}
+
+void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes, std::int64_t PassBytes) {
+  if (Nanoseconds < LastNanoseconds || Bytes < LastBytes) Clear();
+  if (Nanoseconds <= LastNanoseconds) return;
+  const double Speed = double(Bytes - LastBytes) * 1e3 / double(Nanoseconds - LastNanoseconds);
+  Pending.append({double(Nanoseconds) / 1e9, Speed});
+  LastNanoseconds = Nanoseconds;
+  LastBytes = Bytes;
+  if (Nanoseconds - LastDrawn < DrawNanoseconds) return;
+  LastDrawn = Nanoseconds;
+  // Nothing moved yet gives no expected end.
+  const double Expected =
+      Bytes > 0 && PassBytes > Bytes ? double(Nanoseconds) / 1e9 * double(PassBytes) / double(Bytes) : 0;
+  FitLiveAxes(Pending, Expected);
+  if (FLive->Points().size() + Pending.size() > MaxLivePoints)
+    FLive->SetPoints(Halved(FLive->Points() + Pending));
+  else
+    FLive->AddPoints(Pending);
+  Pending.clear();
+}
+
+// Axes change only when a figure passes their end, by a nice step, and the
+// time axis reaches the pass's expected end from the start: most updates move
+// no axis and redraw only the new stretch of the line.
+void TThroughputPlot::FitLiveAxes(const QList<QPointF>& Points, double ExpectedSeconds) {
+  double Seconds = std::max(FLive->Seconds(), NiceCeil(ExpectedSeconds));
+  double MBps = FLive->MBps();
+  for (const QPointF& Point : Points) {
+    if (Point.x() > Seconds) Seconds = NiceCeil(Point.x());
+    if (Point.y() * Headroom > MBps) MBps = NiceCeil(Point.y() * Headroom);
+  }
+  FLive->SetRange(Seconds, MBps);
+}
+
+void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
+  Clear();
+  ThroughputPage->setCurrentWidget(ThroughputView);
+  const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
+  FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
+  double Seconds = 0;
+  double MBps = 0;
+  for (const QPointF& Point : Points) {
+    Seconds = std::max(Seconds, Point.x());
+    MBps = std::max(MBps, Point.y());
+  }
+  TimeAxis->setRange(0, NiceCeil(Seconds));
+  SpeedAxis->setRange(0, NiceCeil(MBps * Headroom));
+
+  const std::vector<TLatencyBin> Bins = LatencyBins(Result.Latency);
+  FLatencyLine->replace(Outline(Bins));
+  if (Bins.empty()) return;
+  std::int64_t Most = 0;
+  for (const TLatencyBin& Bin : Bins) Most = std::max(Most, Bin.Count);
+  LatencyAxis->setRange(Decade(Bins.front().Low * 0.999, std::floor), Decade(Bins.back().High * 1.001, std::ceil));
+  CountAxis->setRange(0, NiceCeil(double(Most) * Headroom));
+}
+
+void TThroughputPlot::changeEvent(QEvent* Event) {
+  QTabWidget::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange) FollowPalette();
+}
+
+// The chart themes replace the colours of series and axes; the window's own
+// palette tells which of the two fits.
+void TThroughputPlot::FollowPalette() {
+  const bool Dark = palette().color(QPalette::Window).lightness() < 128;
+  for (QChartView* View : {ThroughputView, LatencyView}) {
+    View->chart()->setTheme(Dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    View->chart()->setBackgroundRoundness(0);
+    View->setBackgroundBrush(palette().color(QPalette::Window));
+  }
+  FLive->SetLook(LiveLook(*ThroughputView, *FThroughput, *TimeAxis));
+}
+
+QWidget* TThroughputPlot::ShownView() const {
+  return currentIndex() == 1 ? static_cast<QWidget*>(LatencyView) : ThroughputPage->currentWidget();
+}
+
+bool TThroughputPlot::CanSaveSvg() {
+#ifdef TORVANE_HAVE_SVG
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+bool WriteChart(QWidget& View, QIODevice& Device, bool Svg) {
+#ifdef TORVANE_HAVE_SVG
+  if (Svg) {
+    QSvgGenerator Generator;
+    Generator.setOutputDevice(&Device);
+    Generator.setSize(View.size());
+    Generator.setViewBox(View.rect());
+    QPainter Painter(&Generator);
+    View.render(&Painter);
+    return Painter.end();
+  }
+#else
+  if (Svg) return false;
+#endif
+  return View.grab().save(&Device, "PNG");
+}
+
+}  // namespace
+
+bool TThroughputPlot::SaveChart(const std::string& FileName) {
+  const bool Svg = QStr(FileName).endsWith(".svg", Qt::CaseInsensitive);
+  QSaveFile File(QStr(FileName));
+  if (File.open(QIODevice::WriteOnly) && WriteChart(*ShownView(), File, Svg) && File.commit()) return true;
+  File.cancelWriting();
+  const QString Reason =
+      File.errorString().isEmpty() ? QStr(Translate("the chart could not be drawn")) : File.errorString();
+  IOErrorMessage(FileName, Reason.toStdString());
+  return false;
+}
+
+void TThroughputPlot::SaveChartAs(bool Svg) {
+  const std::string Extension = Svg ? ".svg" : ".png";
+  std::string FileName = (currentIndex() == 1 ? "Latency" : "Throughput") + Extension;
+  const std::string Filter = Svg ? "SVG (*.svg)|*.svg" : "PNG (*.png)|*.png";
+  if (!ExecuteFileDialog(FileName, Translate("Save Chart"), Filter, true)) return;
+  FileName = ExpandDir(FileName);
+  if (!QStr(FileName).endsWith(QStr(Extension), Qt::CaseInsensitive)) FileName += Extension;
+  SaveChart(FileName);
+}
