@@ -17,7 +17,7 @@ using TBlocks = std::map<std::string, std::vector<std::string>>;
 
 TBlocks ReadFixture() {
   const std::string Here = __FILE__;
-  std::ifstream Stream(Here.substr(0, Here.rfind('/')) + "/../fixtures/results/lines.txt");
+  std::ifstream Stream(Here.substr(0, Here.rfind('/')) + "/../../fixtures/results/lines.txt");
   TBlocks Blocks;
   std::vector<std::string>* Block = nullptr;
   for (std::string Line; std::getline(Stream, Line);)
