@@ -65,7 +65,8 @@ torvane_map(torvane_log KIND plain USES torvane_files UNITS
 
 # The engine: operation control and the runs, without text, JSON or window.
 torvane_map(torvane_engine KIND plain USES torvane_log UNITS
-  app/engine/uProcess app/engine/uMemoryFill app/engine/uBenchmark app/engine/uReadBack app/engine/uTestFiles
+  app/engine/uProcess app/engine/uMemoryFill app/engine/uRunPlan app/engine/uRandomBlocks app/engine/uBenchmark
+  app/engine/uReadBack app/engine/uTestFiles
   app/engine/uSuite app/engine/uSelfChecks app/engine/uQueuedTransfer)
 
 # A run's result as the panel's lines, as JSON, and tables lined up by characters.

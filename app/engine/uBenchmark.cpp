@@ -10,6 +10,7 @@
 #include "app/engine/uMemoryFill.h"
 #include "app/engine/uProcess.h"
 #include "app/engine/uQueuedTransfer.h"
+#include "app/engine/uRandomBlocks.h"
 #include "app/engine/uReadBack.h"
 #include "app/engine/uSelfChecks.h"
 #include "app/engine/uTestFiles.h"
@@ -75,13 +76,6 @@ bool IsWrite(TBenchmarkTest Test) { return Test == TBenchmarkTest::Write; }
 
 void FillPattern(std::uint8_t* Buffer, std::int64_t Size) {
   for (std::int64_t j = 0; j < Size; ++j) Buffer[j] = std::uint8_t(j);
-}
-
-std::uint64_t SplitMix64(std::uint64_t& State) {
-  std::uint64_t Z = (State += 0x9E3779B97F4A7C15u);
-  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9u;
-  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBu;
-  return Z ^ (Z >> 31);
 }
 
 // xoshiro256**: eight bytes a step, fast enough that a large buffer fills in
@@ -493,12 +487,6 @@ void FillData(std::uint8_t* Buffer, std::int64_t Size, TDataKind Kind, std::uint
     default:
       FillPattern(Buffer, Size);
   }
-}
-
-std::int64_t RandomBlockPosition(const TBenchmarkPlan& Plan) {
-  if (Plan.Measure.DirectRandom) return Random64(Plan.BlockCount) * Plan.BufferSize;
-  const std::int64_t SeekRange = Plan.FileSize - Plan.BufferSize;
-  return SeekRange > 0 ? Random64(SeekRange) : 0;
 }
 
 TPassStatistics PassStatistics(std::vector<std::int64_t> Speeds) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/engine/uProcess.h"
+#include "app/engine/uRandomBlocks.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -29,26 +30,6 @@ constexpr std::size_t SliceAlignment = 4096;
 // The kernel lends at most this much memory to one registered buffer.
 constexpr std::size_t MaxRegisteredBuffer = std::size_t(1) << 30;
 constexpr int ReapBatch = 64;
-
-// A job's own random positions: splitmix64, seeded from the caller's generator.
-class TJobRandom {
- public:
-  explicit TJobRandom(std::uint64_t Seed) : State(Seed) {}
-  // Uniform in 0 .. Range - 1 (0 for a Range of 0 or less).
-  std::int64_t Below(std::int64_t Range) {
-    if (Range <= 0) return 0;
-    return std::int64_t((unsigned __int128)Next() * std::uint64_t(Range) >> 64);
-  }
-
- private:
-  std::uint64_t Next() {
-    std::uint64_t Z = (State += 0x9E3779B97F4A7C15u);
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9u;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBu;
-    return Z ^ (Z >> 31);
-  }
-  std::uint64_t State;
-};
 
 // Whole blocks a job has moved, read by the caller at each update. A cache
 // line of its own, so that no two jobs write into the same line.
@@ -108,7 +89,6 @@ class TJobRunner {
         Size(std::uint32_t(Plan.BufferSize)),
         Write(Plan.Test == TBenchmarkTest::Write),
         Record(Plan.Measure.RecordLatency),
-        WholeBlocks(Plan.Measure.DirectRandom || (Plan.OpenFlags & os::FILE_FLAG_NO_BUFFERING)),
         Random(AJob.Seed) {}
 
   void Run() {
@@ -145,8 +125,8 @@ class TJobRunner {
 
   std::int64_t Position(std::int64_t Block) {
     if (!Plan.Random) return (Job.FirstBlock + Block) * Plan.BufferSize;
-    if (WholeBlocks) return Random.Below(Plan.BlockCount) * Plan.BufferSize;
-    return Random.Below(Plan.FileSize - Plan.BufferSize);
+    // A job's own generator, seeded from the caller's: the jobs draw at once.
+    return RandomBlockPosition(Plan, [this](std::int64_t Range) { return Random.Below(Range); });
   }
 
   // The rest of the slot's block; the queue has room for every slot.
@@ -251,8 +231,7 @@ class TJobRunner {
   const std::uint32_t Size;
   const bool Write;
   const bool Record;
-  const bool WholeBlocks;
-  TJobRandom Random;
+  TSplitMixRandom Random;
   std::optional<os::TTransferBuffer> Buffer;
   os::TRing Ring;
   std::vector<TSlot> Slots;

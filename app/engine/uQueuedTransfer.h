@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/uBenchmark.h"
+#include "app/engine/uRunPlan.h"
 
 class TProcess;
 

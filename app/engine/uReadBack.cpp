@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/engine/uProcess.h"
+#include "app/engine/uRandomBlocks.h"
 #include "framework/files/uFile.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
@@ -135,7 +136,7 @@ TReadBack ReadBackWrite(TProcess& Process, const TBenchmarkPlan& Plan, const std
   bool Whole = false;
   if (!Plan.Random)
     Whole = CompareSequential(Plan, Comparer);
-  else if (Plan.Measure.DirectRandom)
+  else if (WholeBlockPositions(Plan))
     Whole = CompareAlignedRandom(Plan, Seed, Comparer);
   else
     Whole = CompareByteRandom(Plan, Seed, Comparer);

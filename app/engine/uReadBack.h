@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/engine/uBenchmark.h"
+#include "app/engine/uRunPlan.h"
 
 class TProcess;
 

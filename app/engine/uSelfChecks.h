@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/uBenchmark.h"
+#include "app/engine/uRunPlan.h"
 
 // What the checks found out about one run. Shares of the file's pages in the
 // page cache run from 0 to 1; -1 (and a byte count of -1) means unknown.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/engine/uBenchmark.h"
+
 namespace {
 
 constexpr std::int64_t Sequential = 1 << 20;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/uBenchmark.h"
+#include "app/engine/uRunPlan.h"
+
+class TProcess;
 
 struct TSuiteCase {
   TBenchmarkTest Test = TBenchmarkTest::Read;
