@@ -4,10 +4,12 @@
 #include <locale.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,13 @@ const char* LangInfo(nl_item Item) {
   const char* Text = nl_langinfo(Item);
   return Text ? Text : "";
 }
+
+// The language part of a locale name: "de" of "de_DE.UTF-8".
+std::string LanguageCodeOf(const std::string& LocaleName) {
+  return LocaleName.substr(0, LocaleName.find_first_of("_.@"));
+}
+
+bool IsPlainCode(const std::string& Code) { return Code.empty() || Code == "C" || Code == "POSIX"; }
 
 }  // namespace
 
@@ -217,18 +226,32 @@ std::string LanguageNameOfLocale(const std::string& LocaleName) {
       {"ja", "Japanese"},  {"ko", "Korean"},  {"nb", "Norwegian"},  {"nl", "Dutch"},     {"nn", "Norwegian"},
       {"no", "Norwegian"}, {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"},   {"sk", "Slovak"},
       {"sv", "Swedish"},   {"tr", "Turkish"}, {"uk", "Ukrainian"},  {"zh", "Chinese"}};
-  const std::string Code = LocaleName.substr(0, LocaleName.find_first_of("_.@"));
-  if (Code.empty() || Code == "C" || Code == "POSIX") return "English";
+  const std::string Code = LanguageCodeOf(LocaleName);
+  if (IsPlainCode(Code)) return "English";
   for (const auto& [Key, Name] : Names)
     if (Code == Key) return Name;
   return Code;
 }
 
-std::string SystemLanguageName() {
-  // The variables in the order in which they decide the language of messages.
+std::vector<std::string> SystemLanguageNames() {
+  // The variables in the order in which they decide the locale of messages.
+  std::string Locale = "C";
   for (const char* Variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    if (const char* Value = std::getenv(Variable); Value && *Value) return LanguageNameOfLocale(Value);
-  return "English";
+    if (const char* Value = std::getenv(Variable); Value && *Value) {
+      Locale = Value;
+      break;
+    }
+  std::vector<std::string> Names;
+  const char* Wanted = std::getenv("LANGUAGE");
+  for (std::string_view List = Wanted && !IsPlainCode(LanguageCodeOf(Locale)) ? Wanted : ""; !List.empty();) {
+    const std::size_t End = std::min(List.find(':'), List.size());
+    if (End > 0) Names.push_back(LanguageNameOfLocale(std::string(List.substr(0, End))));
+    List.remove_prefix(std::min(End + 1, List.size()));
+  }
+  Names.push_back(LanguageNameOfLocale(Locale));
+  return Names;
 }
+
+std::string SystemLanguageName() { return SystemLanguageNames().front(); }
 
 }  // namespace os

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/uOsResult.h"
 
@@ -59,7 +60,12 @@ TOsResult<std::string> FormatLocaleDateTime(const TCivilDateTime& Value, TLocale
 // The English name of a locale's language ("de_DE.UTF-8" gives "German");
 // "English" for C and POSIX, the bare code for a language the table lacks.
 std::string LanguageNameOfLocale(const std::string& LocaleName);
-// The language of the user's messages: LC_ALL, LC_MESSAGES or LANG, the first set.
+// The languages of the user's messages, most wanted first: those that LANGUAGE
+// lists (separated by ':'), then the one of LC_ALL, LC_MESSAGES or LANG, the
+// first set. LANGUAGE counts only when that locale is not C or POSIX, as for
+// every program's messages. Never empty.
+std::vector<std::string> SystemLanguageNames();
+// The first of SystemLanguageNames.
 std::string SystemLanguageName();
 
 }  // namespace os

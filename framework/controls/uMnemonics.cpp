@@ -85,6 +85,8 @@ QChar MnemonicOf(const QString& Caption) {
   return Text.Mark < 0 ? QChar() : Text.Text[Text.Mark].toUpper();
 }
 
+QString ShownText(const QString& Caption) { return Shown(Caption).Text; }
+
 QStringList WithDistinctMnemonics(const QStringList& Captions, const QString& Taken) {
   QString Used = Taken.toUpper();
   std::vector<bool> Kept(std::size_t(Captions.size()), false);

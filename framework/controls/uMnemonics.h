@@ -11,6 +11,8 @@ class QWidget;
 // The letter after the first single '&' in upper case; null without one ("&&"
 // shows a plain '&').
 QChar MnemonicOf(const QString& Caption);
+// The caption as shown: its marks dropped, "&&" as '&'.
+QString ShownText(const QString& Caption);
 
 // The captions with distinct mnemonics. A marked letter stays while it is free
 // (not in Taken, not kept by an earlier caption); every other caption gets the

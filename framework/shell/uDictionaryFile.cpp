@@ -73,9 +73,16 @@ std::string WithoutAccelerators(const std::string& Text) {
 
 TDictionary::TDictionary(const std::string& AFolder) : Folder(AFolder) {
   FindLanguages();
-  const std::string System = os::SystemLanguageName();
-  DefaultLanguageIndex = System == "English" ? -1 : IndexOfLanguage(System);
-  if (System != "English" && DefaultLanguageIndex < 0) DefaultLanguageIndex = -2;
+  // The user's first language that this program can show.
+  for (const std::string& Name : os::SystemLanguageNames()) {
+    DefaultLanguageIndex = Name == "English" ? -1 : IndexOfLanguage(Name);
+    if (DefaultLanguageIndex >= 0 || Name == "English") return;
+  }
+  DefaultLanguageIndex = -2;
+}
+
+std::string TDictionary::SystemLanguage() const {
+  return DefaultLanguageIndex >= -1 ? LanguageName(DefaultLanguageIndex) : os::SystemLanguageName();
 }
 
 void TDictionary::FindLanguages() {
@@ -101,6 +108,29 @@ bool TDictionary::SelectLanguage(const std::string& Name) {
 std::string TDictionary::LanguageName(int Index) const {
   if (Index < 0) return "English";
   return Index >= LanguageCount ? "Unknown" : Languages[std::size_t(Index)];
+}
+
+std::string TDictionary::OwnName(int Index) {
+  if (Index < 0 || Index >= LanguageCount) return LanguageName(Index);
+  if (OwnNames.empty())
+    for (const std::string& Name : Languages) {
+      std::vector<TCSVRow> Rows;
+      ReadCSVFile(Folder + Name + ".csv", 2, Rows);
+      const auto Entry = std::find_if(Rows.begin(), Rows.end(), [&Name](const TCSVRow& Row) {
+        return SameIgnoringCase(Row[0], Name) && !Row[1].empty();
+      });
+      OwnNames.push_back(Entry == Rows.end() ? Name : (*Entry)[1]);
+    }
+  return OwnNames[std::size_t(Index)];
+}
+
+void TDictionary::ChooseLanguage(int Index) {
+  if (Index == LanguageIndex) return;
+  LanguageIndex = Index;
+  // The next text loads the new dictionary in place of the one read.
+  Entries.clear();
+  EntryCount = 0;
+  LoadState = 0;
 }
 
 void TDictionary::Load() {
@@ -175,7 +205,7 @@ std::string TDictionary::TranslateText(const std::string& Text) {
 }
 
 void TDictionary::ReadWriteLanguage(TDIniFile& Ini, bool Save) {
-  std::string Name = Save ? LanguageName(LanguageIndex) : os::SystemLanguageName();
+  std::string Name = Save ? LanguageName(LanguageIndex) : SystemLanguage();
   Ini.RWString("Options", "Language", Save, Name);
   if (!Save) SelectLanguage(Name);
 }
@@ -184,7 +214,7 @@ void StartDictionary(const std::string& Language) {
   FreeDictionary();
   InitializeFiles();
   Dictionary = new TDictionary(WorkDir + "Languages/");
-  Dictionary->SelectLanguage(Language.empty() ? os::SystemLanguageName() : Language);
+  Dictionary->SelectLanguage(Language.empty() ? Dictionary->SystemLanguage() : Language);
   Translator = Dictionary;
 }
 

@@ -26,6 +26,15 @@ class TDictionary : public TTranslator {
   bool SelectLanguage(const std::string& Name);
   // "English" for a negative index, "Unknown" beyond the languages.
   std::string LanguageName(int Index) const;
+  // The language's name in itself: its dictionary's translation of its own
+  // name ("German" gives "Deutsch"), else LanguageName.
+  std::string OwnName(int Index);
+  // Index (-1 for English) becomes the chosen language; a dictionary read for
+  // another one gives way to its own at the next text.
+  void ChooseLanguage(int Index);
+  // The name of the user's first language that has a dictionary or is English
+  // (DefaultLanguageIndex), else of the first one the user wants.
+  std::string SystemLanguage() const;
   // The text with accelerator marks removed and its phrases replaced in one
   // pass from its start: at each place the longest phrase found there whole
   // wins (of equal ones the first in Order), and what a replacement inserts is
@@ -39,6 +48,7 @@ class TDictionary : public TTranslator {
   std::vector<std::string> Languages;
   std::int32_t LanguageCount = 0;
   // The system's language: an index, -1 for English, -2 when no file matches.
+  // Of the languages the user lists, the first that is English or has a file.
   std::int32_t DefaultLanguageIndex = -2;
   std::vector<TDictEntry> Entries;
   std::int32_t EntryCount = 0;
@@ -56,6 +66,8 @@ class TDictionary : public TTranslator {
   const TDictEntry* MatchAt(const std::string& Text, std::size_t At) const;
 
   std::string Folder;
+  // OwnName of every language, read on first use.
+  std::vector<std::string> OwnNames;
   // The phrases as a tree of their bytes (ASCII letters in lower case), so a
   // place costs the length of the longest phrase found there, whatever the
   // dictionary's size. Node 0 is the root; an edge's key is its node's number

@@ -156,7 +156,7 @@ void TfSounds::ShowRow(int Index) {
   QTreeWidgetItem* Item = DViewSounds->topLevelItem(Index);
   const QBrush Grey = palette().brush(QPalette::Disabled, QPalette::Text);
   const QBrush Normal = palette().brush(QPalette::Active, QPalette::Text);
-  Item->setText(coEvent, QStr(SoundEvents()[static_cast<std::size_t>(Index)].Name));
+  Item->setText(coEvent, QStr(Translate(SoundEvents()[static_cast<std::size_t>(Index)].Name)));
   Item->setForeground(coEvent, Row.Enabled ? Normal : Grey);
   Item->setText(coEnabled, QStr(Translate(Row.Enabled ? "Yes" : "No")));
   Item->setText(coFileName, QStr(Row.FileName));

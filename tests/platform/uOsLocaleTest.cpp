@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <clocale>
 #include <string>
+#include <vector>
 
+#include "ScopedEnvironment.h"
 #include "platform/uOsLocale.h"
 
 namespace {
@@ -145,5 +147,48 @@ TEST_F(CLocaleTest, InvalidFieldsFail) {
     EXPECT_EQ(Text.Value(), "");
   }
 }
+
+// The environment of one case: the locale variables and LANGUAGE, unset when empty.
+struct TLanguageCase {
+  const char* Name;
+  const char* LcAll;
+  const char* LcMessages;
+  const char* Lang;
+  const char* Language;
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const TLanguageCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class SystemLanguages : public ::testing::TestWithParam<TLanguageCase> {
+ protected:
+  TScopedEnvironment Environment;
+};
+
+TEST_P(SystemLanguages, LanguageListFirstThenTheMessagesLocale) {
+  const TLanguageCase& Case = GetParam();
+  Environment.Set("LC_ALL", Case.LcAll);
+  Environment.Set("LC_MESSAGES", Case.LcMessages);
+  Environment.Set("LANG", Case.Lang);
+  Environment.Set("LANGUAGE", Case.Language);
+  EXPECT_EQ(os::SystemLanguageNames(), Case.Expected);
+  EXPECT_EQ(os::SystemLanguageName(), Case.Expected.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SystemLanguages,
+    ::testing::Values(TLanguageCase{"NothingSetIsEnglish", "", "", "", "", {"English"}},
+                      TLanguageCase{"LangAlone", "", "", "de_DE.UTF-8", "", {"German"}},
+                      TLanguageCase{"MessagesBeforeLang", "", "fr_FR.UTF-8", "de_DE.UTF-8", "", {"French"}},
+                      TLanguageCase{"AllBeforeMessages", "it_IT.UTF-8", "fr_FR.UTF-8", "", "", {"Italian"}},
+                      TLanguageCase{"LanguageListComesFirst",
+                                    "",
+                                    "",
+                                    "en_US.UTF-8",
+                                    "fr_CA:de::sv",
+                                    {"French", "German", "Swedish", "English"}},
+                      TLanguageCase{"LanguageListIgnoredUnderC", "", "", "C.UTF-8", "de", {"English"}},
+                      TLanguageCase{"LanguageListIgnoredWithoutLocale", "", "", "", "de", {"English"}}),
+    [](const testing::TestParamInfo<TLanguageCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -2,13 +2,16 @@
 // beside the program, and torvane-cli's --language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "FileContent.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "framework/files/SpecialFiles.h"
+#include "framework/files/uDIniFile.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "platform/uOsLocale.h"
 
@@ -148,6 +151,56 @@ TEST(Translate, GoesThroughTheInstalledTranslator) {
   Translator = &D;
   EXPECT_EQ(Translate("&Retry"), "&Retry");
   Translator = nullptr;
+}
+
+// A language is listed by its own name, its dictionary's translation of its
+// English one; a new choice replaces the dictionary read before.
+TEST_F(DictionaryTest, OwnNamesAndAChoiceThatReadsItsOwnDictionary) {
+  std::filesystem::create_directory(Folder / "Languages");
+  WriteFileBytes(Folder / "Languages/Other.csv", "File,Fichier\n");
+  TDictionary& D = Load("test,Testisch\nFile,Datei\n");
+  ASSERT_EQ(D.LanguageCount, 2);
+  const int Own = D.LanguageName(0) == "Test" ? 0 : 1, Other = 1 - Own;
+  EXPECT_EQ(D.OwnName(-1), "English");
+  EXPECT_EQ(D.OwnName(Own), "Testisch");
+  EXPECT_EQ(D.OwnName(Other), "Other") << "a dictionary without its own name keeps the file's";
+  EXPECT_EQ(D.TranslateText("File"), "Datei");
+  D.ChooseLanguage(Other);
+  EXPECT_EQ(D.TranslateText("File"), "Fichier");
+  D.ChooseLanguage(-1);
+  EXPECT_EQ(D.TranslateText("&File"), "&File");
+  EXPECT_TRUE(Answers.Requests.empty());
+}
+
+// Of the languages the user wants (LANGUAGE, then the locale of messages), the
+// first that is English or has a dictionary is the system's, and the one a
+// first run shows.
+TEST(DictionaryChoice, TheUsersFirstLanguageThatCanBeShown) {
+  const struct {
+    const char* Lang;
+    const char* Language;
+    int DefaultIndex;
+    const char* System;
+  } Cases[] = {{"en_GB.UTF-8", "fr:de", 0, "German"},
+               {"en_GB.UTF-8", "en:de", -1, "English"},
+               {"en_GB.UTF-8", "fr", -1, "English"},
+               {"fr_FR.UTF-8", "", -2, "French"},
+               {"de_AT.UTF-8", "", 0, "German"}};
+  TTempFolder Folder;
+  std::filesystem::create_directory(Folder / "Languages");
+  WriteFileBytes(Folder / "Languages/German.csv", "German,Deutsch\n");
+  for (const auto& Case : Cases) {
+    TScopedEnvironment Environment;
+    for (const char* Name : {"LC_ALL", "LC_MESSAGES"}) Environment.Set(Name, "");
+    Environment.Set("LANG", Case.Lang);
+    Environment.Set("LANGUAGE", Case.Language);
+    TDictionary D(Folder / "Languages/");
+    EXPECT_EQ(D.DefaultLanguageIndex, Case.DefaultIndex) << Case.Language;
+    EXPECT_EQ(D.SystemLanguage(), Case.System) << Case.Language;
+    TDIniFile Ini(Folder / "Torvane.ini");
+    D.ReadWriteLanguage(Ini, false);
+    EXPECT_EQ(D.LanguageIndex, std::max(Case.DefaultIndex, -1)) << Case.Language;
+  }
 }
 
 TEST(LanguageNameOfLocale, NamesTheLanguage) {

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include "TestSupport.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDLabel.h"
+#include "framework/controls/uMnemonics.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "framework/shell/uTranslateForm.h"
 
@@ -28,7 +31,7 @@ class TranslateFormTest : public testing::Test {
     std::filesystem::create_directory(Folder / "Languages");
     WriteFileBytes(Folder / "Languages/German.csv",
                    "File,Datei\nOpen,Öffnen\nOptions,Optionen\nBuffer,Puffer\nLabel,Beschriftung\nHint,Hinweis\n"
-                   "Item,Eintrag\nWindow,Fenster\nCheck,Prüfen\nDialog,Dialog\n");
+                   "Item,Eintrag\nWindow,Fenster\nCheck,Prüfen\nDialog,Dialog\nGerman,Deutsch\n");
     Dictionary = new TDictionary(Folder / "Languages/");
     Translator = Dictionary;
   }
@@ -109,6 +112,49 @@ TEST_F(TranslateFormTest, MainWindowKeepsItsCaptionAndEnglishKeepsEverything) {
   EXPECT_EQ(Form->windowTitle(), "Window");
   EXPECT_EQ(Label->text(), "&Label");
   EXPECT_EQ(Form->menuBar()->actions()[0]->text(), "&File");
+}
+
+// A language chosen from the menu shows at once in every window translated
+// before, from the English texts the program gave, with mnemonics; a text the
+// program set meanwhile is its new English text. Qt's own texts follow, and
+// the languages are listed by their own names.
+TEST_F(TranslateFormTest, AChosenLanguageShowsAtOnceAndEnglishComesBack) {
+  Build("fOther");
+  TranslateForm(&*Form);
+  QMenu* Languages = AddLanguageMenu(Form->menuBar()->actions()[0]->menu());
+  ASSERT_NE(Languages, nullptr);
+  const QList<QAction*> Items = Languages->actions();
+  ASSERT_EQ(Items.size(), 2);
+  EXPECT_TRUE(ShownText(Items[0]->text()).startsWith("English"));
+  EXPECT_TRUE(ShownText(Items[1]->text()).startsWith("Deutsch"));
+  EXPECT_TRUE(Items[0]->isChecked());
+  Form->show();
+
+  Items[1]->trigger();
+  EXPECT_EQ(Dictionary->LanguageIndex, 0);
+  EXPECT_EQ(Form->windowTitle(), "Fenster");
+  EXPECT_EQ(Label->text(), "Beschriftung");
+  EXPECT_EQ(ShownText(Button->text()), "Puffer");
+  EXPECT_FALSE(MnemonicOf(Button->text()).isNull()) << "a translated caption gets a mnemonic again";
+  EXPECT_EQ(ShownText(Form->menuBar()->actions()[0]->text()), "Datei");
+  EXPECT_EQ(Combo->itemText(0), "Eintrag");
+  EXPECT_EQ(DialogLabel->text(), "Datei");
+  EXPECT_TRUE(ShownText(Items[1]->text()).startsWith("Deutsch")) << "a language's name is not translated";
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm")) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  }
+
+  Label->setText("Hint");
+  Items[0]->trigger();
+  EXPECT_EQ(Form->windowTitle(), "Window");
+  EXPECT_EQ(Label->text(), "Hint");
+  EXPECT_EQ(Button->text(), "&Buffer");
+  EXPECT_EQ(Form->menuBar()->actions()[0]->text(), "&File");
+  EXPECT_EQ(Combo->itemText(0), "Item");
+  EXPECT_EQ(Combo->currentIndex(), 1);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  Items[1]->trigger();
+  EXPECT_EQ(Label->text(), "Hinweis");
 }
 
 }  // namespace
