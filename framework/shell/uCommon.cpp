@@ -319,7 +319,8 @@ void TCommonMenu::AddFileItems(QMenu& Menu) {
   QAction* Exit = AddItem(Menu, "Exit", "Exit1", [] {
     if (MainForm) MainForm->close();
   });
-  Exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  // Alt+F4 is the one shown; Ctrl+Q quits as in the desktop's other programs.
+  Exit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(QKeySequence::Quit)});
 }
 
 void TCommonMenu::AddOptionsItems(QMenu& Menu) {
