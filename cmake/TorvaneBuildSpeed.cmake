@@ -38,7 +38,7 @@ function(torvane_test_pch target library)
       list(APPEND headers ${TORVANE_QT_PCH_HEADERS})
     endif()
     # The reports and everything above them carry the JSON library, the slowest header of all to read.
-    if(library MATCHES "^torvane_(report|history|window)$")
+    if(library MATCHES "^torvane_(report|history|cli|window)$")
       list(APPEND headers <nlohmann/json.hpp>)
     endif()
     target_precompile_headers(${holder} PRIVATE ${headers})

@@ -77,6 +77,11 @@ torvane_map(torvane_report KIND plain USES torvane_engine UNITS
 torvane_map(torvane_history KIND plain USES torvane_report UNITS
   app/history/uHistory app/history/uExport app/history/uSqlite)
 
+# torvane-cli's command line, its terminal view and messages, the history table and the machine's facts.
+torvane_map(torvane_cli KIND plain USES torvane_history UNITS
+  app/cli/uCliArguments app/cli/uCliOutput app/cli/uCliView app/cli/uCliSystem app/cli/uHistoryTable
+  app/cli/uCliCommands)
+
 # The framework's units that draw: start-up and shut-down, the message dialog,
 # the file dialogs, sounds and the controls. They never use the program.
 torvane_map(torvane_framework_gui KIND qt USES torvane_log UNITS

@@ -1,6 +1,6 @@
 # The drawing-free libraries, one static library per entry of the layer map
 # (cmake/TorvaneLayers.cmake), each linking the libraries its entry uses:
-#   platform -> messages -> numbers -> files -> log -> engine -> report -> history
+#   platform -> messages -> numbers -> files -> log -> engine -> report -> history -> cli
 # So a layer builds and tests on its own; none of them sees a Qt include path.
 include(${PROJECT_SOURCE_DIR}/cmake/TorvaneLayers.cmake)
 
@@ -50,3 +50,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/TorvaneVersion.cmake)
 find_package(SQLite3 REQUIRED)
 torvane_layer(torvane_history DEPENDS torvane_report)
 target_link_libraries(torvane_history PRIVATE SQLite::SQLite3)
+
+# torvane-cli's own units; its command line is read with CLI11 (Debian libcli11-dev).
+find_package(CLI11 CONFIG REQUIRED)
+torvane_layer(torvane_cli DEPENDS torvane_history)
+target_link_libraries(torvane_cli PRIVATE CLI11::CLI11)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,9 +92,3 @@ enum class TStoreOutcome : std::uint8_t { Stored, Failed, Interrupted };
 // stored, also after an interrupted wait, is reported as a warning through
 // the message routines: the run itself is not affected.
 TStoreOutcome StoreRun(const TBenchmarkResult& Result, const THistoryWait& Wait = {});
-
-// torvane-cli history: the stored runs that pass the filter as a table (date,
-// test, device, size, block, MB/s, IOPS, p99) or, with Json, one JSON array.
-// The exit status: 0, or 1 when the history cannot be opened or written out.
-int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json,
-                 const std::string& FileName = HistoryFileName());

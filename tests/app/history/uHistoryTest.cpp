@@ -10,8 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "TestSupport.h"
 #include "app/history/uHistory.h"
@@ -342,9 +340,6 @@ TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   EXPECT_FALSE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error));
   EXPECT_FALSE(Error.empty());
   EXPECT_TRUE(History.Runs().empty());
-  std::ostringstream Listing;
-  EXPECT_EQ(PrintHistory(Listing, {}, false, File), 1);
-  EXPECT_EQ(Listing.str(), "");
   alarm(0);
   EXPECT_EQ(Fingerprint(File), Before);
   for (const auto& Entry : std::filesystem::directory_iterator(Folder / "sub"))
@@ -450,49 +445,6 @@ TEST_F(HistoryTest, FiltersPickByDeviceNameMountPointModelAndTest) {
   for (const THistoryRun& Run : History.Runs()) Left.push_back(Run.Id);
   EXPECT_EQ(Left, (std::vector<std::int64_t>{2, 4}));
   EXPECT_EQ(History.Devices(), (std::vector<std::string>{"/dev/nvme0n1p2"}));
-}
-
-TEST_F(HistoryTest, PrintHistoryShowsTheTableOrAJsonArray) {
-  NumberLocale = TNumberLocale{};
-  NumberLocale.IntegerGroup = 3;
-  {
-    THistory History;
-    ASSERT_TRUE(History.Open(File));
-    std::string Error;
-    ASSERT_TRUE(
-        History.Add(SampleResult(TBenchmarkTest::Read, "/f", 81920000), SampleDevice("/dev/sda1", "/", "Disk"), Error));
-    TBenchmarkResult Memory;
-    Memory.Plan.Test = TBenchmarkTest::Memory;
-    Memory.Plan.FileSize = 1 << 20;
-    Memory.Plan.BufferSize = 1 << 20;
-    ASSERT_TRUE(History.Add(Memory, {}, Error));
-  }
-  std::ostringstream Table;
-  ASSERT_EQ(PrintHistory(Table, {}, false, File), 0);
-  std::vector<std::string> Lines;
-  std::istringstream In(Table.str());
-  for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
-  ASSERT_EQ(Lines.size(), 3u) << Table.str();
-  for (const char* Heading : {"Date", "Test", "Device", "Size", "Block", "MB/s", "IOPS", "p99"})
-    EXPECT_NE(Lines[0].find(Heading), std::string::npos) << Heading;
-  for (const char* Cell : {"read", "/dev/sda1", "10 MiB", "4 KiB", "81.9", "16,200"})
-    EXPECT_NE(Lines[1].find(Cell), std::string::npos) << Cell << " in " << Lines[1];
-  EXPECT_NE(Lines[2].find("memory"), std::string::npos);
-  // Columns line up: every line is as wide as the heading, in characters.
-  auto Width = [](const std::string& Line) {
-    return std::count_if(Line.begin(), Line.end(), [](char C) { return (C & 0xC0) != 0x80; });
-  };
-  EXPECT_EQ(Width(Lines[1]), Width(Lines[0]));
-  EXPECT_EQ(Width(Lines[2]), Width(Lines[0]));
-
-  std::ostringstream Json;
-  ASSERT_EQ(PrintHistory(Json, {"", "read"}, true, File), 0);
-  const auto Parsed = nlohmann::json::parse(Json.str());
-  ASSERT_TRUE(Parsed.is_array());
-  ASSERT_EQ(Parsed.size(), 1u);
-  EXPECT_EQ(Parsed[0]["settings"]["test"], "read");
-  EXPECT_EQ(Parsed[0]["device"]["device"], "/dev/sda1");
-  EXPECT_EQ(Parsed[0]["bytes_per_second"], 81920000);
 }
 
 // Another program holding the history locked: a writer (BEGIN IMMEDIATE) keeps

@@ -1,0 +1,269 @@
+#include "app/cli/uCliArguments.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "app/engine/uTestFiles.h"
+#include "framework/files/uProjectInfo.h"
+#include "framework/numbers/uInputFormat.h"
+
+namespace {
+
+constexpr const char* Footer =
+    "The test file is ~/Test.tmp unless --file names one; a relative name is taken\n"
+    "from the current folder. Only a regular file (or a new name) can be a test file.\n"
+    "A write empties only files that a Torvane write made and nobody changed since\n"
+    "(they carry its mark); any other file, and a write larger than the free space,\n"
+    "needs --force. A link that another user put in a shared folder such as /tmp\n"
+    "is never followed, --force or not.\n"
+    "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max;\n"
+    "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
+    "Sequential runs bypass the file cache unless --buffered, so --direct matters\n"
+    "only with --random. With --passes the lines add each pass and the best, median\n"
+    "and mean speed; --details adds IOPS and the latency percentiles.\n"
+    "torvane-cli suite [--file, --size, --unit, --keep, --force, --json] runs eight\n"
+    "tests on one file (sequential 1 MiB and random 4 KiB, write then read, deep\n"
+    "and shallow queues) and prints them as one table.\n"
+    "Every run is stored in the run history unless --no-history; torvane-cli\n"
+    "history [--device NAME] [--test TEST] [--json] lists the stored runs.\n"
+    "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
+    "file removed (unless --keep); a second one ends at once.\n"
+    "--system prints what the program knows of this machine (with --json as one\n"
+    "object) and runs no test.\n"
+    "Exit status: 0 done, 1 failed, 2 bad arguments or a refused file,\n"
+    "130 after Ctrl+C, 143 after SIGTERM.";
+
+constexpr std::array<TBenchmarkTest, 3> Tests = {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory};
+
+std::string Lower(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return Text;
+}
+
+// Index of Name in Names, any letter case; -1 when missing.
+template <typename TNames>
+int IndexOf(const TNames& Names, const std::string& Name) {
+  for (std::size_t i = 0; i < std::size(Names); ++i)
+    if (Lower(std::string(Names[i])) == Lower(Name)) return int(i);
+  return -1;
+}
+
+// The check of a test's word: read, write or memory in any letter case.
+CLI::IsMember TestCheck() {
+  return CLI::IsMember(
+      {std::string(TestName(Tests[0])), std::string(TestName(Tests[1])), std::string(TestName(Tests[2]))},
+      CLI::ignore_case);
+}
+
+// The log's level names, as "--log" takes them.
+std::vector<std::string> LevelNames() {
+  std::vector<std::string> Names;
+  for (int Level = mlConfirmation; Level <= mlNone; ++Level) Names.push_back(MessageLevelStr(TMessageLevel(Level)));
+  return Names;
+}
+
+int LevelIndex(const std::string& Name) { return IndexOf(LevelNames(), Name); }
+
+std::string LevelList() {
+  std::string List;
+  for (const std::string& Name : LevelNames()) List += (List.empty() ? "" : ", ") + Name;
+  return List;
+}
+
+std::string VersionText() { return "torvane-cli " + GetProjectInfo(piFileVersion); }
+
+std::string UnitCheck(const std::string& Text) {
+  return IndexOf(SizeUnitNames, Text) < 0 ? "unknown unit '" + Text + "' (bytes, KiB, MiB, GiB or TiB)" : std::string();
+}
+
+std::string DataCheck(const std::string& Text) {
+  return IndexOf(DataKindNames, Text) < 0 ? "unknown data '" + Text + "' (pattern, random or zeros)" : std::string();
+}
+
+// What the command line says beyond the settings themselves, read after parsing.
+struct TTyped {
+  std::string Test;
+  std::string Unit = "MiB";
+  std::string Data = std::string(DataKindNames[0]);
+  std::string LogLevel = MessageLevelStr(mlInformation);
+  bool Direct = false;
+  bool NoLatency = false;
+  CLI::Option* File = nullptr;
+  CLI::Option* SuiteFile = nullptr;
+  CLI::App* Suite = nullptr;
+  CLI::App* History = nullptr;
+};
+
+// The options a single test and the suite share: where the file is, how large, and what becomes of it.
+void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Option*& File) {
+  TBenchmarkSettings& Settings = Options.Settings;
+  File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
+  App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
+  App.add_option("--unit", Typed.Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")->check(UnitCheck);
+  App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
+  App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
+  App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
+}
+
+// How a single test moves its blocks: the four choices of the window's main panel.
+void AddTransferOptions(CLI::App& App, TBenchmarkSettings& Settings) {
+  App.add_option("--buffer", Settings.BufferSizeText, "block size in bytes, 1 to 1073741824 (default 32768)");
+  App.add_flag("--random", Settings.Random, "random positions (through the system's file cache unless --direct)");
+  App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
+  App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
+}
+
+// How a test measures beyond the four choices of the window's main panel.
+void AddMeasureOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  TMeasureSettings& Measure = Options.Settings.Measure;
+  App.add_option("--queue-depth", Measure.QueueDepth, "requests in flight per job, 1 to 256 (default 1)")
+      ->check(CLI::Range(1, MaxQueueDepth));
+  App.add_option("--jobs", Measure.Jobs, "threads, each moving its share of the blocks, 1 to 64 (default 1)")
+      ->check(CLI::Range(1, MaxJobs));
+  App.add_flag("--direct", Typed.Direct,
+               "with --random: random whole blocks bypassing the file cache (sequential runs bypass it "
+               "already, so alone it changes nothing)");
+  App.add_option("--passes", Measure.Passes, "counted runs of the test, 1 to 100 (default 1)")
+      ->check(CLI::Range(1, MaxPasses));
+  App.add_flag("--warmup", Measure.Warmup, "one more run first that is not counted");
+  App.add_option("--data", Typed.Data, "what a write puts in its blocks: pattern, random or zeros (default pattern)")
+      ->check(DataCheck);
+  App.add_flag("--verify", Measure.Verify, "read a write back after the measured span and compare it");
+  App.add_flag("--cold", Measure.Cold, "drop the file's cached pages before a read");
+  App.add_flag("--details", Options.Details, "print IOPS and the latency percentiles under the result lines");
+  App.add_flag("--no-latency", Typed.NoLatency, "record no block's duration (for benchmarks of the program)");
+}
+
+void AddOtherOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  App.add_flag("--system", Options.System,
+               "print the system's facts (processor, memory, system, the storage of the proposed test files) "
+               "instead of running a test");
+  App.add_flag("--dry-run", Options.DryRun,
+               "read the settings as a run would, print the header line (or the JSON object without the "
+               "measured fields) and stop: nothing is allocated, opened or transferred");
+  App.add_option("--language", Options.Language,
+                 "translate the result lines with the dictionary Languages/NAME.csv beside the program "
+                 "(default: English)")
+      ->type_name("NAME");
+  App.add_option("--log", Typed.LogLevel,
+                 "log lines from this level on: " + LevelList() + ", any letter case (default Information)")
+      ->check([](const std::string& Text) {
+        return LevelIndex(Text) < 0 ? "unknown level '" + Text + "' (" + LevelList() + ")" : std::string();
+      });
+}
+
+void AddSuite(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  Typed.Suite = App.add_subcommand(
+      "suite", "run eight tests on one file (sequential 1 MiB and random 4 KiB, write then read) as one table");
+  AddFileOptions(*Typed.Suite, Options, Typed, Typed.SuiteFile);
+  Typed.Suite->add_flag("--no-history", Options.NoHistory, "store none of the cases in the run history");
+}
+
+void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
+  Typed.History = App.add_subcommand("history", "list the stored runs, oldest first");
+  Typed.History->add_option("--device", Options.Filter.Device, "only runs on this device, mount point or model");
+  Typed.History->add_option("--test", Options.Filter.Test, "only runs of this test: read, write or memory")
+      ->check(TestCheck());
+  Typed.History->add_flag("--json", Options.Json, "print one JSON array instead of the table");
+}
+
+// Options of a single test given to the suite, or to --system; empty when none.
+std::string StrayOption(const CLI::App& App) {
+  for (const CLI::Option* Option : App.get_options()) {
+    const std::string Name = Option->get_name();
+    if (Option->count() > 0 && Name != "--log" && Name != "--language" && Name != "--system") return Name;
+  }
+  return {};
+}
+
+// What only the read and write tests heed: the memory test refuses them rather than ignore them.
+constexpr std::array<const char*, 10> FileTestOptions = {"--file",     "--keep",          "--force",  "--random",
+                                                         "--buffered", "--write-through", "--direct", "--queue-depth",
+                                                         "--jobs",     "--data"};
+
+// Combinations that cannot run as asked; empty when the options fit together.
+std::string Contradiction(const TCliOptions& Options, const TTyped& Typed, const CLI::App& App) {
+  const TBenchmarkSettings& Settings = Options.Settings;
+  if (Typed.Direct && Settings.ThroughCache)
+    return "--direct bypasses the file cache and --buffered goes through it: choose one";
+  if (Settings.Measure.Verify && Settings.Test != TBenchmarkTest::Write) return "--verify applies to the write test";
+  if (Settings.Measure.Cold && Settings.Test != TBenchmarkTest::Read) return "--cold applies to the read test";
+  if (Settings.Test == TBenchmarkTest::Memory)
+    for (const char* Name : FileTestOptions)
+      if (App.get_option(Name)->count() > 0) return std::string(Name) + " applies to the read and write tests";
+  return {};
+}
+
+// The test's word, the suite or --system: exactly one of them.
+std::string ChoiceError(const TCliOptions& Options, const CLI::App& App, const TTyped& Typed) {
+  const int Chosen = int(!Typed.Test.empty()) + int(Options.Suite) + int(Options.History) + int(Options.System);
+  if (Chosen == 0) return "test is required";
+  if (Chosen > 1)
+    return Options.System    ? "--system runs no test"
+           : Options.History ? "history runs no test"
+                             : "suite runs its own tests";
+  const char* Command = Options.Suite ? "suite" : "history";
+  if ((Options.Suite || Options.History) && !StrayOption(App).empty())
+    return StrayOption(App) + " is no option of " + Command;
+  return {};
+}
+
+// The settings from what was typed, the file name made absolute.
+void Complete(TCliOptions& Options, const TTyped& Typed) {
+  TBenchmarkSettings& Settings = Options.Settings;
+  for (TBenchmarkTest Each : Tests)
+    if (Lower(Typed.Test) == TestName(Each)) Settings.Test = Each;
+  Settings.UnitIndex = IndexOf(SizeUnitNames, Typed.Unit);
+  Settings.Measure.Data = TDataKind(IndexOf(DataKindNames, Typed.Data));
+  Settings.Measure.DirectRandom = Typed.Direct && Settings.Random;
+  Settings.Measure.RecordLatency = !Typed.NoLatency;
+  Options.LogLevel = TMessageLevel(LevelIndex(Typed.LogLevel));
+  if (Lower(Options.Language) == "english") Options.Language.clear();
+  // A terminal user means the current folder; the engine gets an absolute name.
+  Settings.FileName = Settings.FileName.empty() ? TestFileProposals().front()
+                                                : ResolveTestFileName(Settings.FileName, TNameBase::CurrentFolder);
+}
+
+// What was read, checked as a whole; empty when it can run.
+std::string Checked(TCliOptions& Options, const TTyped& Typed, const CLI::App& App) {
+  Options.Suite = Typed.Suite->parsed();
+  Options.History = Typed.History->parsed();
+  Options.Filter.Test = Lower(Options.Filter.Test);
+  if (std::string Error = ChoiceError(Options, App, Typed); !Error.empty()) return Error;
+  for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
+    if (File->count() > 0 && Options.Settings.FileName.empty()) return "--file: the name is empty";
+  Complete(Options, Typed);
+  return Contradiction(Options, Typed, App);
+}
+
+}  // namespace
+
+TCliParse ParseArguments(int Argc, const char* const* Argv, TCliOptions& Options, std::ostream& Out,
+                         std::string& Error) {
+  CLI::App App{"Measures how fast a storage device (or main memory) moves data.", "torvane-cli"};
+  App.footer(Footer);
+  App.set_version_flag("--version", VersionText());
+  TTyped Typed;
+  App.add_option("test", Typed.Test, "read, write or memory")->check(TestCheck());
+  AddFileOptions(App, Options, Typed, Typed.File);
+  AddTransferOptions(App, Options.Settings);
+  AddMeasureOptions(App, Options, Typed);
+  AddOtherOptions(App, Options, Typed);
+  App.add_flag("--no-history", Options.NoHistory, "do not store the run in the run history");
+  AddSuite(App, Options, Typed);
+  AddHistory(App, Options, Typed);
+  try {
+    App.parse(Argc, Argv);
+  } catch (const CLI::Success& Done) {
+    App.exit(Done, Out);
+    return TCliParse::Answered;
+  } catch (const CLI::ParseError& Failure) {
+    Error = Failure.what();
+    return TCliParse::Refused;
+  }
+  Error = Checked(Options, Typed, App);
+  return Error.empty() ? TCliParse::Run : TCliParse::Refused;
+}
