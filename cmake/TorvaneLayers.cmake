@@ -55,7 +55,8 @@ torvane_map(torvane_numbers KIND plain USES torvane_messages UNITS
 # File access, folders, the settings file and the run statistics.
 torvane_map(torvane_files KIND plain USES torvane_numbers UNITS
   framework/files/uDFile framework/files/uDIniFile framework/files/uEscapes framework/files/uFile
-  framework/files/uFiles framework/files/uProjectInfo framework/files/uRWFile framework/files/uStart)
+  framework/files/uFiles framework/files/uProjectInfo framework/files/uRWFile framework/files/uStart
+  framework/files/uUserFolders)
 
 # The log file and the application shell's services that draw nothing.
 torvane_map(torvane_log KIND plain USES torvane_files UNITS
@@ -95,10 +96,10 @@ torvane_map(torvane_framework_gui KIND qt USES torvane_log UNITS
   framework/controls/uIniControls framework/controls/uMemStatus framework/controls/uMnemonics
   framework/controls/uSysInfo framework/controls/ufOptions)
 
-# The main window, the History window and their charts.
+# The main window, the History window, their charts and the desktop program's start.
 torvane_map(torvane_window KIND qt USES torvane_framework_gui torvane_history UNITS
   app/window/uMain app/window/uMeasureOptions app/window/uLiveCurve app/window/uThroughputPlot
-  app/window/uHistoryWindow)
+  app/window/uHistoryWindow app/window/uWindowMain)
 
 get_property(TORVANE_MAP_LINES GLOBAL PROPERTY TORVANE_MAP_LINES)
 list(JOIN TORVANE_MAP_LINES "\n" TORVANE_MAP_TEXT)

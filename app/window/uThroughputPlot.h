@@ -59,7 +59,9 @@ class TThroughputPlot : public QTabWidget {
   // The shown tab's chart as SVG when the name ends in ".svg", else as PNG; a
   // failure is reported and gives false, and no file is left half written.
   bool SaveChart(const std::string& FileName);
-  // Asks for a file name and saves the shown chart; Svg picks the format offered.
+  // Asks for a file name and saves the shown chart; Svg picks the format
+  // offered. The dialog opens where the last chart went, at first in the
+  // user's pictures folder, else the home folder.
   void SaveChartAs(bool Svg);
   static bool CanSaveSvg();
 
@@ -90,4 +92,5 @@ class TThroughputPlot : public QTabWidget {
   std::int64_t LastBytes = 0;
   std::int64_t LastDrawn = 0;
   QList<QPointF> Pending;  // taken, not yet drawn
+  std::string SaveFolder;
 };

@@ -36,20 +36,6 @@ namespace {
 
 std::string Quoted(const std::string& Name) { return "\"" + Name + "\""; }
 
-// A folder from an environment variable; XDG names only absolute ones.
-std::string FolderFromEnvironment(const char* Variable, const std::string& Fallback) {
-  std::string Dir = os::GetEnv(Variable);
-  if (Dir.empty() || Dir[0] != '/') return Fallback;
-  CorrectDir(Dir);
-  return Dir;
-}
-
-std::string HomeFolder() {
-  std::string Home = os::HomeDir();
-  CorrectDir(Home);
-  return Home;
-}
-
 // The folder under which the private temporary folder lies, where no other
 // user can make, take or plant anything: the runtime folder the login made when
 // it is this user's alone (any other is ignored), else the user's cache folder,
@@ -131,6 +117,19 @@ bool ComputeFolders() {
 }
 
 }  // namespace
+
+std::string FolderFromEnvironment(const char* Variable, const std::string& Fallback) {
+  std::string Dir = os::GetEnv(Variable);
+  if (Dir.empty() || Dir[0] != '/') return Fallback;
+  CorrectDir(Dir);
+  return Dir;
+}
+
+std::string HomeFolder() {
+  std::string Home = os::HomeDir();
+  CorrectDir(Home);
+  return Home;
+}
 
 bool InitializeFiles() {
   static std::once_flag Once;

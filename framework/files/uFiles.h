@@ -40,6 +40,12 @@ extern std::vector<TStringPair> Environment;
 // program installed in <prefix>/bin/ when that folder exists.
 std::string ProgramDataDir(const std::string& ProgramDir);
 
+// The home folder, with a "/".
+std::string HomeFolder();
+// The folder an environment variable names, with a "/"; Fallback when it is
+// unset or, as XDG names only absolute folders, relative.
+std::string FolderFromEnvironment(const char* Variable, const std::string& Fallback);
+
 // Empty name = WorkDir; %NAME% expanded; "/..." kept; "~" or "~/..." in the
 // home folder; other names appended to WorkDir.
 std::string ExpandDir(const std::string& Name);

@@ -5,9 +5,9 @@
 
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/files/uUserFolders.h"
 #include "framework/messages/uLogger.h"
 #include "platform/uOsFile.h"
-#include "platform/uOsMounts.h"
 #include "platform/uOsShell.h"
 
 namespace {
@@ -15,39 +15,9 @@ namespace {
 constexpr const char* kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 constexpr int kEntryMode = 0644;
 constexpr int kLauncherMode = 0755;
-constexpr std::size_t kMaxUserDirsSize = 64 * 1024;
 
-std::string Home() { return os::HomeDir() + "/"; }
-
-// An XDG base folder: the variable when it names an absolute folder, else Fallback.
-std::string BaseFolder(const char* Variable, const std::string& Fallback) {
-  std::string Dir = os::GetEnv(Variable);
-  if (Dir.empty() || Dir[0] != '/') return Fallback;
-  CorrectDir(Dir);
-  return Dir;
-}
-
-std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", Home() + ".config/"); }
-std::string DataHome() { return BaseFolder("XDG_DATA_HOME", Home() + ".local/share/"); }
-
-// XDG_DESKTOP_DIR of user-dirs.dirs: "$HOME/..." or an absolute path in double quotes.
-std::string DesktopFolder() {
-  const std::string Fallback = Home() + "Desktop/";
-  const os::TOsResult<std::string> Dirs = os::ReadSmallFile(ConfigHome() + "user-dirs.dirs", kMaxUserDirsSize);
-  if (!Dirs) return Fallback;
-  const std::string Key = "XDG_DESKTOP_DIR=\"";
-  for (const std::string& Line : TextLines(Dirs.Value())) {
-    if (Line.compare(0, Key.size(), Key) != 0) continue;
-    const std::size_t End = Line.find('"', Key.size());
-    std::string Dir = Line.substr(Key.size(), End == std::string::npos ? std::string::npos : End - Key.size());
-    if (Dir.compare(0, 6, "$HOME/") == 0) Dir = Home() + Dir.substr(6);
-    CorrectDir(Dir);
-    // A desktop folder set to the home folder itself means "no desktop".
-    if (Dir.empty() || Dir[0] != '/' || Dir == Home()) return Fallback;
-    return Dir;
-  }
-  return Fallback;
-}
+// A desktop folder set to the home folder itself means "no desktop".
+std::string DesktopFolder() { return UserDirsFolder("DESKTOP", HomeFolder() + "Desktop/"); }
 
 std::string ProductName() {
   const std::string Name = GetProjectInfo(piProductName);
@@ -190,7 +160,7 @@ std::string ShortcutFileName(TShortcutPlace Place) {
     case spDesktop:
       return DesktopFolder() + ProductName() + ".desktop";
     default:
-      return Home() + ".local/bin/" + LowerCase(ProductName());
+      return HomeFolder() + ".local/bin/" + LowerCase(ProductName());
   }
 }
 

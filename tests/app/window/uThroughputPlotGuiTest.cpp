@@ -2,6 +2,7 @@
 // bins from the histogram, the live line and the saved pictures.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QLineSeries>
 #include <QTabWidget>
 #include <filesystem>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "FileContent.h"
 #include "QtTestSupport.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "app/window/uLiveCurve.h"
 #include "app/window/uThroughputPlot.h"
@@ -173,6 +176,30 @@ TEST_F(Plot, SavesTheShownChart) {
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_EQ(Answers.Requests[0].Level, mlError);
   EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+// Save Chart asks first in the user's pictures folder, never in the program's,
+// then where the last chart went.
+TEST_F(Plot, SaveChartAsOpensInThePicturesFolderThenWhereTheLastWent) {
+  const THomeFolder Home(Folder.Path);
+  TScopedEnvironment Environment;
+  Environment.Set("XDG_CONFIG_HOME", "");
+  for (const char* Name : {".config", "Bilder", "Other"}) std::filesystem::create_directory(Folder / Name);
+  WriteFileBytes(Folder / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  std::vector<std::string> Opened;
+  const auto SaveAs = [&](const std::string& Chosen) {
+    const auto Answer = OnNextModal<QFileDialog>([&Opened, Chosen](QFileDialog& Dialog) {
+      Opened.push_back(Dialog.directory().absolutePath().toStdString());
+      if (Chosen.empty()) return Dialog.reject();
+      Dialog.selectFile(QString::fromStdString(Chosen));
+      QMetaObject::invokeMethod(&Dialog, "accept");
+    });
+    Chart.SaveChartAs(false);
+  };
+  SaveAs(Folder / "Other/chart.png");
+  EXPECT_EQ(Head(Folder / "Other/chart.png", 4), "\x89PNG");
+  SaveAs("");
+  EXPECT_EQ(Opened, (std::vector<std::string>{Folder / "Bilder", Folder / "Other"}));
 }
 
 }  // namespace
