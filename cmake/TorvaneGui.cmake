@@ -42,12 +42,14 @@ else()
 endif()
 target_link_libraries(torvane_window PUBLIC torvane_history)
 
+# The program's icon in every size, built in for its windows; with the start
+# in the library, the program and its benchmark both carry it.
+file(GLOB TORVANE_ICON_FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/*/apps/torvane.png)
+qt_add_resources(torvane_window torvane_icon PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources FILES ${TORVANE_ICON_FILES})
+
 add_executable(torvane ${PROJECT_SOURCE_DIR}/app/Torvane.cpp)
 target_link_libraries(torvane PRIVATE torvane_window torvane_warnings)
 torvane_embed_version_record(torvane)
-# The program's icon in every size, built in for its windows.
-file(GLOB TORVANE_ICON_FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/*/apps/torvane.png)
-qt_add_resources(torvane torvane_icon PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources FILES ${TORVANE_ICON_FILES})
 
 if(TORVANE_TESTS)
   find_package(GTest REQUIRED)

@@ -96,10 +96,10 @@ torvane_map(torvane_framework_gui KIND qt USES torvane_log UNITS
   framework/controls/uIniControls framework/controls/uMemStatus framework/controls/uMnemonics
   framework/controls/uSysInfo framework/controls/ufOptions)
 
-# The main window, the History window and their charts.
+# The main window, the History window, their charts and the desktop program's start.
 torvane_map(torvane_window KIND qt USES torvane_framework_gui torvane_history UNITS
   app/window/uMain app/window/uMeasureOptions app/window/uLiveCurve app/window/uThroughputPlot
-  app/window/uHistoryWindow)
+  app/window/uHistoryWindow app/window/uWindowMain)
 
 get_property(TORVANE_MAP_LINES GLOBAL PROPERTY TORVANE_MAP_LINES)
 list(JOIN TORVANE_MAP_LINES "\n" TORVANE_MAP_TEXT)
