@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/window/uMain.h"
 #include "app/engine/uProcess.h"
+#include "app/window/uMain.h"
 #include "framework/numbers/uClock.h"
 
 namespace {
