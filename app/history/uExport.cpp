@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/engine/uBenchmark.h"
 #include "app/report/uResultJson.h"
 #include "app/report/uResultText.h"
 #include "framework/numbers/uOutputFormat.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/history/uHistory.h"
+#include "app/history/uStoredRun.h"
 
 enum class TExportFormat : std::uint8_t { Text, Markdown, Csv, Json };
 inline constexpr std::array<std::string_view, 4> ExportFormatNames = {"text", "markdown", "csv", "json"};

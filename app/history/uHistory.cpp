@@ -186,12 +186,6 @@ std::string Seconds(int Milliseconds) { return std::to_string((Milliseconds + 99
 
 }  // namespace
 
-std::string DeviceLabel(const os::TDeviceFacts& Device) {
-  if (!Device.Device.empty()) return Device.Device;
-  if (!Device.MountPoint.empty()) return Device.MountPoint;
-  return Device.Model;
-}
-
 std::string HistoryFileName() {
   InitializeFiles();
   return UserDataDir + "history.sqlite";

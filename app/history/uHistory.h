@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "app/engine/uBenchmark.h"
+#include "app/history/uStoredRun.h"
 #include "platform/uOsMounts.h"
-
-// One stored run.
-struct THistoryRun {
-  std::int64_t Id = 0;    // the history's key, rising with each run stored
-  std::int64_t Time = 0;  // when it was stored: milliseconds since 1970 UTC
-  TBenchmarkResult Result;
-  os::TDeviceFacts Device;  // where its file lay; empty for the memory test
-};
 
 // Which runs to list; an empty field lets every run pass.
 struct THistoryFilter {
   std::string Device;  // a device's name, mount point or model (as DeviceLabel gives it, or any of the three)
   std::string Test;    // "read", "write" or "memory"
 };
-
-// The device's name ("/dev/sda1"), else its mount point, else its model; empty
-// when nothing is known (the memory test).
-std::string DeviceLabel(const os::TDeviceFacts& Device);
 
 // history.sqlite in the user's data folder.
 std::string HistoryFileName();

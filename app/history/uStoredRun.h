@@ -1,0 +1,21 @@
+// One run as the history keeps it: the result with the facts of the device its
+// file lay on. The store, its exports and the History window share it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/engine/uRunPlan.h"
+#include "platform/uOsMounts.h"
+
+// One stored run.
+struct THistoryRun {
+  std::int64_t Id = 0;    // the history's key, rising with each run stored
+  std::int64_t Time = 0;  // when it was stored: milliseconds since 1970 UTC
+  TBenchmarkResult Result;
+  os::TDeviceFacts Device;  // where its file lay; empty for the memory test
+};
+
+// The device's name ("/dev/sda1"), else its mount point, else its model; empty
+// when nothing is known (the memory test).
+std::string DeviceLabel(const os::TDeviceFacts& Device);
