@@ -91,7 +91,7 @@ torvane_map(torvane_framework_gui KIND qt USES torvane_log UNITS
   framework/sound/uSounds framework/sound/uSoundOutput framework/sound/ufSounds
   framework/controls/uAbout framework/controls/uDBitmap framework/controls/uDButton framework/controls/uDEdit
   framework/controls/uDForm framework/controls/uDGauge framework/controls/uDLabel framework/controls/uDMemo
-  framework/controls/uDTimer framework/controls/uDWinControl framework/controls/uDispl
+  framework/controls/uDTimer framework/controls/uDWinControl framework/controls/uDispl framework/controls/uFirstUse
   framework/controls/uDrawCaption framework/controls/uGetInt framework/controls/uGetStr framework/controls/uGetTime
   framework/controls/uIniControls framework/controls/uMemStatus framework/controls/uMnemonics
   framework/controls/uSysInfo framework/controls/ufOptions)

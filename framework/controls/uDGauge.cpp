@@ -11,8 +11,6 @@ constexpr int Width = 128;
 constexpr int Height = 32;
 // The bar's fade runs from the button face this much lighter to this much darker.
 constexpr int BarShade = 64;
-// The sunken border of bsSingle.
-constexpr int SingleBorder = 2;
 
 }  // namespace
 
@@ -98,24 +96,11 @@ void TDGauge::PaintBuffer(TDBitmap& Buffer) {
 // R ends inside every frame but half of the inner bevel, which the bar covers
 // and the unfilled part R2 does not.
 void TDGauge::PaintFrames(TDBitmap& Buffer, QRect& R, QRect& R2) const {
-  if (FBorderStyle == bsSingle) {
-    Buffer.Border(R, clBtnShadow, clBtnHighlight, 1, FBackEffect);
-    Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, FBackEffect);
-    R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
-  }
-  PaintBevel(Buffer, R, FBevelOuter, FBevelWidth, FBackEffect);
-  if (FColor != clNone) {
-    for (int I = 0; I < FBorderWidth; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), FColor, FBackEffect);
-    R.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
-  }
+  const QRect BeforeInner =
+      PaintFrame(Buffer, R, {FBorderStyle, FBevelOuter, FBevelInner, FBevelWidth, FBorderWidth, FColor, FBackEffect});
   R2 = R;
-  if (FBevelInner != bvNone) {
-    QRect Inner = R;
-    PaintBevel(Buffer, Inner, FBevelInner, FBevelWidth, FBackEffect);
-    const int Half = FBevelWidth / 2;
-    R.adjust(Half, Half, -Half, -Half);
-    R2 = Inner;
-  }
+  const int Half = FBevelInner != bvNone ? FBevelWidth / 2 : 0;
+  R = BeforeInner.adjusted(Half, Half, -Half, -Half);
 }
 
 void TDGauge::PaintBar(TDBitmap& Buffer, const QRect& R, const QRect& R2) const {

@@ -9,8 +9,6 @@
 #include "framework/controls/uDWinControl.h"
 #include "framework/controls/uDispl.h"
 
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
-
 // (Position - Min) * 1000 div (Max - Min) in 64-bit arithmetic, truncated toward
 // zero and not clamped; 0 unless Min < Max.
 std::int32_t GaugePerMille(std::int32_t Min, std::int32_t Position, std::int32_t Max);

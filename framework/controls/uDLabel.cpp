@@ -10,7 +10,6 @@ namespace {
 constexpr int DefaultSize = 64;
 // The face fades this far above and below the colour's lightness.
 constexpr int FadeLightness = 64;
-constexpr int SingleBorder = 2;
 // Segments keep this distance from the edge they are aligned to.
 constexpr int SegmentMargin = 2;
 
@@ -74,26 +73,10 @@ bool TDLabel::event(QEvent* Event) {
 void TDLabel::PaintBuffer(TDBitmap& Buffer) {
   Buffer.Fill(FColor == clNone ? BackgroundColor() : FColor);
   QRect R = Buffer.ClientRect();
-  PaintFrames(Buffer, R);
+  PaintFrame(Buffer, R, {FBorderStyle, FBevelOuter, FBevelInner, FBevelWidth, FBorderWidth, FColor, ef16});
   if (FColor != clNone)
     Buffer.FadeDouble(R, LightenColor(FColor, FadeLightness), LightenColor(FColor, -FadeLightness), ef16);
   if (!FCaption.isEmpty() && FFontEffect != ef00) PaintText(Buffer, R);
-}
-
-// The sunken border, the outer bevel, the border lines and the inner bevel,
-// from the outside in; R shrinks past each.
-void TDLabel::PaintFrames(TDBitmap& Buffer, QRect& R) const {
-  if (FBorderStyle == bsSingle) {
-    Buffer.Border(R, clBtnShadow, clBtnHighlight, 1, ef16);
-    Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, ef16);
-    R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
-  }
-  PaintBevel(Buffer, R, FBevelOuter, FBevelWidth, ef16);
-  if (FColor != clNone) {
-    for (int I = 0; I < FBorderWidth; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), FColor, ef16);
-    R.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
-  }
-  PaintBevel(Buffer, R, FBevelInner, FBevelWidth, ef16);
 }
 
 // Straight into the buffer when the text is neither blended nor turned;

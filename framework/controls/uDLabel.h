@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 
-#include "framework/controls/uDGauge.h"
 #include "framework/controls/uDWinControl.h"
 #include "framework/controls/uDispl.h"
 #include "framework/controls/uDrawCaption.h"
@@ -62,7 +61,6 @@ class TDLabel : public TDWinControl {
  private:
   template <typename T>
   void SetChanged(T& Field, T Value);
-  void PaintFrames(TDBitmap& Buffer, QRect& R) const;
   void PaintText(TDBitmap& Buffer, QRect R);
   void PaintSegments(TDBitmap& Target, const QRect& R) const;
   void GrabAccelerator();

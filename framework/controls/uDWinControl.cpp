@@ -3,6 +3,13 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace {
+
+// The sunken border of bsSingle.
+constexpr int SingleBorder = 2;
+
+}  // namespace
+
 TDWinControl::TDWinControl(QWidget* Parent) : QWidget(Parent) {
   // The paint covers every pixel, so the window is never erased first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,4 +76,21 @@ void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut, int Width, TEffect Ef
   else
     Buffer.Border(R, clBtnHighlight, clBtnShadow, Width, Effect);
   R.adjust(Width, Width, -Width, -Width);
+}
+
+QRect PaintFrame(TDBitmap& Buffer, QRect& R, const TFrame& Frame) {
+  if (Frame.BorderStyle == bsSingle) {
+    Buffer.Border(R, clBtnShadow, clBtnHighlight, 1, Frame.Effect);
+    Buffer.Border(R.adjusted(1, 1, -1, -1), cl3DDkShadow, cl3DLight, 1, Frame.Effect);
+    R.adjust(SingleBorder, SingleBorder, -SingleBorder, -SingleBorder);
+  }
+  PaintBevel(Buffer, R, Frame.Outer, Frame.BevelWidth, Frame.Effect);
+  if (Frame.Color != clNone) {
+    const int Lines = Frame.BorderWidth;
+    for (int I = 0; I < Lines; ++I) Buffer.Rect(R.adjusted(I, I, -I, -I), Frame.Color, Frame.Effect);
+    R.adjust(Lines, Lines, -Lines, -Lines);
+  }
+  const QRect BeforeInner = R;
+  PaintBevel(Buffer, R, Frame.Inner, Frame.BevelWidth, Frame.Effect);
+  return BeforeInner;
 }

@@ -10,9 +10,25 @@
 
 enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+
 // A bevel of Width pixels just inside R under Effect (none for bvNone); R then
-// shrinks to what lies inside it. The gauge and the label frame themselves with it.
+// shrinks to what lies inside it.
 void PaintBevel(TDBitmap& Buffer, QRect& R, TBevelCut Cut, int Width, TEffect Effect);
+
+// How the gauge and the label frame themselves, from the outside in.
+struct TFrame {
+  TBorderStyle BorderStyle = bsNone;  // bsSingle: a sunken border two pixels wide
+  TBevelCut Outer = bvNone;
+  TBevelCut Inner = bvNone;
+  int BevelWidth = 1;
+  int BorderWidth = 0;  // lines in Color between the bevels; none when Color is clNone
+  TColor Color = clNone;
+  TEffect Effect = ef16;
+};
+// Paints Frame just inside R; R then shrinks to what lies inside all of it.
+// Returns R as it was before the inner bevel.
+QRect PaintFrame(TDBitmap& Buffer, QRect& R, const TFrame& Frame);
 
 class TDWinControl : public QWidget {
  public:

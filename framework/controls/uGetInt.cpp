@@ -11,6 +11,7 @@
 
 #include "framework/controls/uDEdit.h"
 #include "framework/controls/uDMemo.h"
+#include "framework/controls/uFirstUse.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uParserMsg.h"
 #include "framework/shell/uCommon.h"
@@ -212,11 +213,7 @@ TfGetInt* GetIntDialog() { return GForm; }
 
 bool GetNumber(const std::string& Caption, std::int64_t& Value, std::int64_t Minimum, TValueNotify Notify,
                std::int64_t Maximum, std::int64_t Default) {
-  if (!GForm) {
-    GForm = new TfGetInt(ApplicationMainForm());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, GForm, [] { delete GForm; });
-  }
-  return GForm->Run(Caption, Value, Minimum, std::move(Notify), Maximum, Default);
+  return FormOnFirstUse(GForm, ApplicationMainForm()).Run(Caption, Value, Minimum, std::move(Notify), Maximum, Default);
 }
 
 bool GetNumber(const std::string& Caption, std::int32_t& Value, std::int32_t Minimum, TValueNotify Notify,

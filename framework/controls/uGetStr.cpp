@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "framework/controls/uDEdit.h"
+#include "framework/controls/uFirstUse.h"
 #include "framework/controls/uGetInt.h"
 #include "framework/shell/uCommon.h"
 #include "framework/shell/uDictionary.h"
@@ -70,12 +71,9 @@ TfGetStr* GetStrDialog() { return GForm; }
 
 bool GetText(const std::string& Caption, std::string& Text, const std::string& Default, bool Password,
              std::int32_t MaxLength) {
-  if (!GForm) {
-    GForm = new TfGetStr(ApplicationMainForm());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, GForm, [] { delete GForm; });
-  }
-  GForm->Prepare(Caption, Text, Default, Password, MaxLength);
-  if (GForm->exec() != QDialog::Accepted) return false;
-  Text = GForm->Text();
+  TfGetStr& Form = FormOnFirstUse(GForm, ApplicationMainForm());
+  Form.Prepare(Caption, Text, Default, Password, MaxLength);
+  if (Form.exec() != QDialog::Accepted) return false;
+  Text = Form.Text();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "framework/controls/uFirstUse.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uCommon.h"
@@ -105,11 +106,8 @@ TfGetTime* GetTimeDialog() { return GForm; }
 
 bool GetTime(const std::string& Caption, std::int64_t& Milliseconds, std::int64_t Minimum, TValueNotify Notify,
              std::int64_t Maximum, std::int64_t Default) {
-  if (!GForm) {
-    GForm = new TfGetTime(ApplicationMainForm());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, GForm, [] { delete GForm; });
-  }
-  return GForm->Run(Caption, Milliseconds, Minimum, std::move(Notify), Maximum, Default);
+  return FormOnFirstUse(GForm, ApplicationMainForm())
+      .Run(Caption, Milliseconds, Minimum, std::move(Notify), Maximum, Default);
 }
 
 bool GetTime(const std::string& Caption, std::uint32_t& Milliseconds, std::uint32_t Minimum, TValueNotify Notify,
