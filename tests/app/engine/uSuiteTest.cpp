@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "app/engine/uProcess.h"
-#include "app/report/uResultText.h"
 #include "app/engine/uSuite.h"
+#include "app/report/uResultText.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "TestSupport.h"
 #include "app/engine/uBenchmark.h"
 #include "app/engine/uProcess.h"
-#include "app/report/uResultText.h"
 #include "app/engine/uTestFiles.h"
+#include "app/report/uResultText.h"
 #include "framework/files/uFiles.h"
 #include "platform/uOsMounts.h"
 
