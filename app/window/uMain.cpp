@@ -18,13 +18,13 @@
 #include <exception>
 #include <utility>
 
-#include "app/history/uExport.h"
-#include "app/history/uHistory.h"
-#include "app/window/uHistoryWindow.h"
-#include "app/window/uMeasureOptions.h"
-#include "app/report/uResultText.h"
 #include "app/engine/uSuite.h"
 #include "app/engine/uTestFiles.h"
+#include "app/history/uExport.h"
+#include "app/history/uHistory.h"
+#include "app/report/uResultText.h"
+#include "app/window/uHistoryWindow.h"
+#include "app/window/uMeasureOptions.h"
 #include "app/window/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDGauge.h"
