@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "QtTestSupport.h"
 #include "framework/controls/uMnemonics.h"
 
 namespace {
@@ -89,9 +90,4 @@ TEST(AssignMnemonics, WeighsTheControlsOfOneWindowAndTheItemsOfEachMenu) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication Application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunGuiTests(argc, argv, false); }
