@@ -68,10 +68,6 @@ std::atomic<bool> Closing{false};
 // The automatic update check is due and waits until the main window shows.
 bool AutomaticCheckDue = false;
 
-const char* const NoUpdateAddress =
-    "This build of Torvane has no update address, so it never asks the network for a new version. New versions "
-    "come from where you got Torvane.";
-
 const TRWOptions CommonOptions{&CommonMenu, [](bool Save) {
                                  if (MainIni) ReadWriteCommon(*MainIni, Save);
                                }};

@@ -5,6 +5,7 @@
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uStart.h"
 #include "framework/shell/uStartup.h"
+#include "framework/shell/uWebUpdate.h"
 #include "platform/uOsMounts.h"
 
 namespace {
@@ -76,6 +77,10 @@ void ReadWriteCommon(TDIniFile& Ini, bool Save) {
   Ini.RWDateTime(OptionsSection, "LastUpdate", Save, LastUpdate);
 }
 
+const char* const NoUpdateAddress =
+    "This build of Torvane has no update address, so it never asks the network for a new version. New versions "
+    "come from where you got Torvane.";
+
 void DescribeEntryOptions() {
   GlobalOptions[goStartMenuIcon].Hint =
       "An entry in the applications menu: " + HomeRelative(ShortcutFileName(spStartMenu));
@@ -86,6 +91,9 @@ void DescribeEntryOptions() {
       "Starts minimized when you log in, by an autostart entry: " + HomeRelative(StartupFileName());
   const std::string Reason = EntriesUnavailableReason();
   for (const TGlobalOption Option : EntryOptions) GlobalOptions[Option].Unavailable = Reason;
+  const std::string NoCheck = UpdateAddress().empty() ? NoUpdateAddress : "";
+  GlobalOptions[goAutomaticallyCheckForUpdate].Unavailable = NoCheck;
+  GlobalOptions[goCheckForUpdateDaysPeriod].Unavailable = NoCheck;
 }
 
 bool GlobalOptionOn(TGlobalOption Option) { return GlobalParams[Option].Value != 0; }

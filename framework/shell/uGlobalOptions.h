@@ -38,10 +38,14 @@ extern double LastUpdate;
 // versions, the run statistics, section "Global Options" and "LastUpdate".
 void ReadWriteCommon(TDIniFile& Ini, bool Save);
 
+// Why a build without an update address offers no update check.
+extern const char* const NoUpdateAddress;
+
 // The hints of the options that make entries (applications menu, desktop,
 // ~/.local/bin, log-in start) name where each entry goes for this user now;
 // when this program may have no entries, those options are unavailable and
-// their hints say why.
+// their hints say why. So are the update check's options in a build without
+// an update address.
 void DescribeEntryOptions();
 // The four options that make or remove an entry.
 inline constexpr std::array<TGlobalOption, 4> EntryOptions{goStartMenuIcon, goDesktopIcon, goQuickLaunchIcon,

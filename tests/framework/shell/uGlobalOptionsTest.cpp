@@ -11,6 +11,7 @@
 #include "framework/files/uDIniFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/shell/uGlobalOptions.h"
+#include "framework/shell/uWebUpdate.h"
 
 namespace {
 
@@ -129,6 +130,17 @@ TEST_F(GlobalOptions, EntryOptionsSayWhereTheirEntriesGo) {
   for (const auto& [Option, Place] : Places) EXPECT_NE(::GlobalOptions[Option].Unavailable, "") << Place;
   EXPECT_EQ(::GlobalOptions[goShowSplashScreenWhenApplicationStarts].Unavailable, "");
   setenv("HOME", SavedHome.c_str(), 1);
+}
+
+TEST_F(GlobalOptions, UpdateOptionsAreUnavailableWithoutAnUpdateAddress) {
+  const std::string SavedAddress = UpdateAddress();
+  for (const std::string Address : {"", "https://example.org/torvane/"}) {
+    SetUpdateAddress(Address);
+    DescribeEntryOptions();
+    for (const TGlobalOption Option : {goAutomaticallyCheckForUpdate, goCheckForUpdateDaysPeriod})
+      EXPECT_EQ(::GlobalOptions[Option].Unavailable, Address.empty() ? NoUpdateAddress : "") << Address;
+  }
+  SetUpdateAddress(SavedAddress);
 }
 
 }  // namespace
