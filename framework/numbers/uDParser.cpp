@@ -14,11 +14,11 @@ namespace {
 constexpr TCharClasses MakeCharClasses() {
   TCharClasses Classes{};
   for (auto& Class : Classes) Class = ccOther;
-  for (int c = 'A'; c <= 'Z'; ++c) Classes[c] = Classes[c - 'A' + 'a'] = ccLetter;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) Classes[c] = Classes[c - 'A' + 'a'] = ccLetter;
   Classes['_'] = ccLetter;
   Classes['\t'] = Classes[' '] = ccBlank;
   Classes['\n'] = Classes['\r'] = ccLineEnd;
-  for (int c = '0'; c <= '9'; ++c) Classes[c] = ccDigit;
+  for (std::size_t c = '0'; c <= '9'; ++c) Classes[c] = ccDigit;
   Classes['#'] = Classes['$'] = ccNumberPrefix;
   Classes['+'] = ccPlus;
   Classes['-'] = ccMinus;
@@ -646,7 +646,9 @@ void TDParser::SkipBlanks() {
     ++Pos;
 }
 
-void TDParser::Skip(std::int32_t Count) { Pos = std::clamp<std::int64_t>(std::int64_t(Pos) + Count, Pos, Size); }
+void TDParser::Skip(std::int32_t Count) {
+  Pos = std::int32_t(std::clamp<std::int64_t>(std::int64_t(Pos) + Count, Pos, Size));
+}
 
 std::int32_t TDParser::ReadClampedInteger(std::int32_t Low, std::int32_t High) {
   bool Negative = false;

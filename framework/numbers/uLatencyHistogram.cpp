@@ -10,7 +10,7 @@ constexpr std::int64_t Limit = std::int64_t(1) << TLatencyHistogram::MaxBits;
 }  // namespace
 
 void TLatencyHistogram::Merge(const TLatencyHistogram& Other) noexcept {
-  for (int Index = 0; Index < BucketCount; ++Index) FCounts[Index] += Other.FCounts[Index];
+  for (std::size_t Index = 0; Index < BucketCount; ++Index) FCounts[Index] += Other.FCounts[Index];
   FCount += Other.FCount;
   FSum += Other.FSum;
   FMax = std::max(FMax, Other.FMax);
@@ -29,15 +29,15 @@ std::int64_t TLatencyHistogram::Min() const { return FCount == 0 ? 0 : FMin; }
 
 double TLatencyHistogram::Mean() const { return FCount == 0 ? 0.0 : double(FSum) / double(FCount); }
 
-std::int64_t TLatencyHistogram::LowOf(int Index) noexcept {
+std::int64_t TLatencyHistogram::LowOf(std::size_t Index) noexcept {
   if (Index >= BucketCount) return Limit;
-  const int Block = Index / SubBuckets;
-  const std::int64_t Sub = Index % SubBuckets;
+  const std::size_t Block = Index / SubBuckets;
+  const auto Sub = std::int64_t(Index % SubBuckets);
   if (Block == 0) return Sub;
-  return (Sub + SubBuckets) << (Block - 1);
+  return (Sub + std::int64_t(SubBuckets)) << (Block - 1);
 }
 
-std::int64_t TLatencyHistogram::HighOf(int Index) const noexcept {
+std::int64_t TLatencyHistogram::HighOf(std::size_t Index) const noexcept {
   // The last bucket also holds every longer duration.
   return Index == BucketCount - 1 ? std::max(Limit, FMax + 1) : LowOf(Index + 1);
 }
@@ -53,7 +53,7 @@ std::int64_t TLatencyHistogram::Percentile(double Fraction) const {
   if (Rank == 1) return Min();
   if (Rank == FCount) return FMax;
   std::int64_t Seen = 0;
-  int Index = 0;
+  std::size_t Index = 0;
   while (Seen + FCounts[Index] < Rank) Seen += FCounts[Index++];
   const std::int64_t Low = LowOf(Index);
   return std::clamp(Low + (HighOf(Index) - 1 - Low) / 2, Min(), FMax);
@@ -61,7 +61,7 @@ std::int64_t TLatencyHistogram::Percentile(double Fraction) const {
 
 std::vector<TLatencyHistogram::TBucket> TLatencyHistogram::Buckets() const {
   std::vector<TBucket> Result;
-  for (int Index = 0; Index < BucketCount; ++Index) {
+  for (std::size_t Index = 0; Index < BucketCount; ++Index) {
     if (FCounts[Index] == 0) continue;
     Result.push_back({LowOf(Index), HighOf(Index), FCounts[Index]});
   }
@@ -72,19 +72,21 @@ bool TLatencyHistogram::Restore(const std::vector<TBucket>& Stored, std::int64_t
                                 std::int64_t Min, std::int64_t Max) noexcept {
   Clear();
   if (Stored.empty()) return Count == 0;
-  int First = -1, Last = -1;
+  // Buckets come shortest first, each once, so the next one starts at Next or later.
+  std::size_t Next = 0;
   std::int64_t Total = 0;
   for (const TBucket& Bucket : Stored) {
-    const int Index = Bucket.Low < 0 ? -1 : IndexOf(Bucket.Low);
-    if (Index <= Last || LowOf(Index) != Bucket.Low || Bucket.Count <= 0 || Bucket.Count > Count - Total) {
+    const std::size_t Index = IndexOf(Bucket.Low);
+    if (Bucket.Low < 0 || Index < Next || LowOf(Index) != Bucket.Low || Bucket.Count <= 0 ||
+        Bucket.Count > Count - Total) {
       Clear();
       return false;
     }
     FCounts[Index] = Bucket.Count;
     Total += Bucket.Count;
-    if (First < 0) First = Index;
-    Last = Index;
+    Next = Index + 1;
   }
+  const std::size_t First = IndexOf(Stored.front().Low), Last = Next - 1;
   const bool Fits = Total == Count && Min >= 0 && Min <= Max && IndexOf(Min) == First && IndexOf(Max) == Last &&
                     Sum >= __int128(Min) * Count && Sum <= __int128(Max) * Count;
   if (!Fits) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,11 +12,11 @@ class TLatencyHistogram {
   // Each power of two splits into 2^SubBucketBits buckets, so a percentile read
   // from the histogram lies within 1/64 of the exact one.
   static constexpr int SubBucketBits = 6;
-  static constexpr int SubBuckets = 1 << SubBucketBits;
+  static constexpr std::size_t SubBuckets = std::size_t(1) << SubBucketBits;
   // Durations up to 2^MaxBits - 1 nanoseconds (about 18 minutes) are told apart;
   // longer ones share the last bucket (Max() still holds the exact value).
   static constexpr int MaxBits = 40;
-  static constexpr int BucketCount = (MaxBits - SubBucketBits + 1) * SubBuckets;
+  static constexpr std::size_t BucketCount = std::size_t(MaxBits - SubBucketBits + 1) * SubBuckets;
 
   // One sample in nanoseconds; negative ones count as 0.
   void Add(std::int64_t Nanoseconds) noexcept {
@@ -58,20 +59,20 @@ class TLatencyHistogram {
   bool Restore(const std::vector<TBucket>& Stored, std::int64_t Count, std::int64_t Sum, std::int64_t Min,
                std::int64_t Max) noexcept;
 
-  static int IndexOf(std::int64_t Nanoseconds) noexcept {
+  static std::size_t IndexOf(std::int64_t Nanoseconds) noexcept {
     const auto Value = std::uint64_t(Nanoseconds);
-    if (Value < std::uint64_t(SubBuckets)) return int(Value);
+    if (Value < SubBuckets) return Value;
     const int Bits = 64 - __builtin_clzll(Value);  // SubBucketBits + 1 or more
     if (Bits > MaxBits) return BucketCount - 1;
     const int Shift = Bits - SubBucketBits - 1;
-    return (Shift + 1) * SubBuckets + int((Value >> Shift) - std::uint64_t(SubBuckets));
+    return std::size_t(Shift + 1) * SubBuckets + ((Value >> Shift) - SubBuckets);
   }
   // The first duration that falls into bucket Index.
-  static std::int64_t LowOf(int Index) noexcept;
+  static std::int64_t LowOf(std::size_t Index) noexcept;
 
  private:
   // One past the last duration of bucket Index; the last bucket reaches past Max().
-  std::int64_t HighOf(int Index) const noexcept;
+  std::int64_t HighOf(std::size_t Index) const noexcept;
 
   std::array<std::int64_t, BucketCount> FCounts{};
   std::int64_t FCount = 0;

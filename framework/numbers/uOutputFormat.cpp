@@ -61,9 +61,10 @@ void AppendDecimal(std::string& Text, std::uint64_t Value) {
 }
 
 // Value in decimal, at least Width digits with leading zeros (Width <= 20).
-void AppendPadded(std::string& Text, std::uint64_t Value, int Width) {
+void AppendPadded(std::string& Text, std::uint64_t Value, std::size_t Width) {
   char Buffer[24];
-  int Length = static_cast<int>(std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr - Buffer);
+  const char* End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
+  const std::size_t Length = std::size_t(End - Buffer);
   if (Length < Width) Text.append(Width - Length, '0');
   Text.append(Buffer, Length);
 }
@@ -125,7 +126,7 @@ bool SplitDateTime(TDateTime Value, bool CarryDay, TSplitDateTime& Split) {
   Split.Days = static_cast<std::int64_t>(Whole);
   Split.Milliseconds = std::llround(std::fabs(static_cast<long double>(Value) - Whole) * MsPerDay);
   if (Split.Milliseconds >= std::int64_t(MsPerDay)) {
-    Split.Milliseconds -= MsPerDay;
+    Split.Milliseconds -= std::int64_t(MsPerDay);
     if (CarryDay) ++Split.Days;
   }
   return Split.Days <= LastDay;
@@ -392,7 +393,7 @@ std::string FormatDuration(std::int64_t Milliseconds, TDurationForm Form, std::i
   if (Thousandths == 0 && Decimals <= 0) return Text;
   // Truncated, never rounded.
   const std::int64_t Places = std::abs(static_cast<std::int64_t>(Decimals));
-  const int Digits = Places <= 3 ? static_cast<int>(Places) : 0;
+  const std::size_t Digits = Places <= 3 ? static_cast<std::size_t>(Places) : 0;
   if (Digits == 1) {
     const std::uint64_t Tenths = Thousandths / 100;
     if (Decimals > 0 || Tenths != 0) {

@@ -205,7 +205,7 @@ TEST(ParseDate, InvalidDatesWarn) {
 }
 
 TEST(ParseTime, TimeOfDayAndDateAndTime) {
-  const std::vector<std::pair<const char*, std::int64_t>> Times = {
+  const std::vector<std::pair<const char*, double>> Times = {
       {"12:34", 754000}, {"08:05:09.25", 29109250}, {"08:05:09,25", 29109250}, {"1:00:00:00", 86400000}, {"", 0},
       {"12.", 12000},    {"0.1239", 123},           {"9:99", 639000}};
   for (const auto& [Text, Ms] : Times) EXPECT_DOUBLE_EQ(ParseTimeOfDay(Text, 0), Ms / 86400000.0) << Text;

@@ -110,8 +110,7 @@ TEST(LatencyHistogram, BucketBoundsEncloseEachDuration) {
     const std::int64_t Power = std::int64_t(1) << Bits;
     for (const std::int64_t Value : {Power - 1, Power, Power + 1, Power + Power / 3}) {
       if (Value >= Limit) continue;
-      const int Index = TLatencyHistogram::IndexOf(Value);
-      ASSERT_GE(Index, 0);
+      const std::size_t Index = TLatencyHistogram::IndexOf(Value);
       ASSERT_LT(Index, TLatencyHistogram::BucketCount);
       EXPECT_LE(TLatencyHistogram::LowOf(Index), Value) << Value;
       EXPECT_GT(TLatencyHistogram::LowOf(Index + 1), Value) << Value;
