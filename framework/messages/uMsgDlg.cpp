@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "framework/controls/uDButton.h"
+#include "framework/controls/uMnemonics.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/numbers/uParserMsg.h"
@@ -136,15 +137,17 @@ void Substitute(const std::string& Text, const std::vector<std::string>& Args, c
       while (J < Text.size() && IsDigit(Text[J]) && J - Digits < 9) ++J;
       const int N = J > Digits ? std::atoi(Text.substr(Digits, J - Digits).c_str()) : 0;
       if (N >= 1 && std::size_t(N) <= Args.size()) {
-        const QString Arg = QStr(Args[N - 1]);
+        const QString Arg = QStr(Args[std::size_t(N) - 1]);
         Html += QString("'<b><font color=\"%1\">%2</font></b>'")
                     .arg(ArgumentColor(N - 1, TextColor).name(), Arg.toHtmlEscaped());
         Plain += "'" + Arg + "'";
         I = J;
         continue;
       }
-      J = I + 1;
     }
+    // Everything up to the next '%' goes in one piece: a letter of several
+    // bytes must reach Qt whole, never a byte at a time.
+    J = std::min(Text.find('%', I + 1), Text.size());
     const QString Piece = QStr(Text.substr(I, J - I));
     Html += Piece.toHtmlEscaped();
     Plain += Piece;
@@ -167,8 +170,9 @@ QList<QTextOption::Tab> ColumnStops(const QString& Plain, const QFontMetrics& Me
   for (const QString& Line : Plain.split('\n')) {
     const QStringList Cells = Line.split('\t');
     for (qsizetype Cell = 0; Cell + 1 < Cells.size(); ++Cell) {
-      if (std::size_t(Cell) >= Widths.size()) Widths.push_back(0);
-      Widths[Cell] = std::max(Widths[Cell], Metrics.horizontalAdvance(Cells[Cell]));
+      const auto Column = std::size_t(Cell);
+      if (Column >= Widths.size()) Widths.push_back(0);
+      Widths[Column] = std::max(Widths[Column], Metrics.horizontalAdvance(Cells[Cell]));
     }
   }
   QList<QTextOption::Tab> Stops;
@@ -228,15 +232,15 @@ TfMsgDlg* MessageDialog() { return GDialog; }
 
 namespace {
 
-// The newest record remembered for the same question, or -1. The arguments
+// The newest record remembered for the same question, or none. The arguments
 // count: an answer about one file is never an answer about another.
-int RememberedAnswer(const TIgnore& Question) {
-  if (GIgnoreAll != 1) return -1;
+const TIgnore* RememberedRecord(const TIgnore& Question) {
+  if (GIgnoreAll != 1) return nullptr;
   for (auto It = GIgnores.rbegin(); It != GIgnores.rend(); ++It)
     if (It->Ignore != 0 && It->Retry == Question.Retry && It->MsgType == Question.MsgType && It->Msg == Question.Msg &&
         It->Params == Question.Params && It->Buttons == Question.Buttons)
-      return int(GIgnores.rend() - It) - 1;
-  return -1;
+      return &*It;
+  return nullptr;
 }
 
 TfMsgDlg& Dialog() {
@@ -268,8 +272,7 @@ std::int32_t ShowNewRecord(TIgnore Record) {
 std::int32_t ShowMessageDialog(const std::string& Text, const std::vector<std::string>& Args, bool Retry,
                                TMessageLevel Level, const std::vector<std::string>& Captions, std::uint16_t TimeLeft) {
   TIgnore Question{Level, Retry, 0, Text, Args, -1, Captions, os::LocalDateTimeNow(), TimeLeft};
-  const int Remembered = RememberedAnswer(Question);
-  if (Remembered >= 0) return GIgnores[Remembered].Result;
+  if (const TIgnore* Remembered = RememberedRecord(Question)) return Remembered->Result;
   return ShowNewRecord(std::move(Question));
 }
 
@@ -297,7 +300,7 @@ std::vector<std::string> CaptionsOf(const std::vector<TDlgButton>& Shown) {
 }
 
 TDlgButton ButtonAt(const std::vector<TDlgButton>& Shown, std::int32_t Index) {
-  return Index >= 0 && std::size_t(Index) < Shown.size() ? Shown[Index] : dbCancel;
+  return Index >= 0 && std::size_t(Index) < Shown.size() ? Shown[std::size_t(Index)] : dbCancel;
 }
 
 }  // namespace
@@ -421,7 +424,7 @@ bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TfMsgDlg::mousePressEvent(QMouseEvent* Event) {
-  if (FCurrent >= 0) GIgnores[FCurrent].TimeLeft = 0;
+  if (TIgnore* Record = CurrentRecord()) Record->TimeLeft = 0;
   PanelTimeLeft->clear();
   TDForm<QDialog>::mousePressEvent(Event);
 }
@@ -435,12 +438,18 @@ void TfMsgDlg::showEvent(QShowEvent* Event) {
 }
 
 // The first answer, or the last (keeping) one of a question that destroys data.
-int TfMsgDlg::DefaultAnswer() const { return FCurrent >= 0 && GIgnores[FCurrent].Destructive ? FShownButtons - 1 : 0; }
+std::size_t TfMsgDlg::DefaultAnswer() const {
+  const TIgnore* Record = CurrentRecord();
+  return Record && Record->Destructive && FShownButtons > 0 ? FShownButtons - 1 : 0;
+}
 
 void TfMsgDlg::FocusDefaultAnswer() {
-  const int Default = DefaultAnswer();
-  if (Default >= 0 && Default < FShownButtons && FAnswers[Default]->Enabled()) FAnswers[Default]->setFocus();
+  const std::size_t Default = DefaultAnswer();
+  if (Default < FShownButtons && FAnswers[Default]->Enabled()) FAnswers[Default]->setFocus();
 }
+
+// FCurrent is set only by ShowRecord, after it checked the index.
+TIgnore* TfMsgDlg::CurrentRecord() const { return FCurrent < 0 ? nullptr : &GIgnores[std::size_t(FCurrent)]; }
 
 void TfMsgDlg::hideEvent(QHideEvent* Event) {
   Timer1->stop();
@@ -454,11 +463,18 @@ void TfMsgDlg::SetShift(bool Held) {
   FShift = Held;
   ButtonAll->setText(QStr(Translate(Held ? "&Never Show" : "&Use Answer for All")));
   ButtonExit->setText(QStr(Translate(Held ? "&Terminate" : "&Close Program")));
+  RenewMnemonics();
+}
+
+// Captions that change while the dialog is open get letters anew, so that no two share one.
+void TfMsgDlg::RenewMnemonics() {
+  if (isVisible()) AssignMnemonics(this);
 }
 
 void TfMsgDlg::Tick() {
-  if (FCurrent < 0) return;
-  const std::int64_t Limit = std::int64_t(GIgnores[FCurrent].TimeLeft) * 1000;
+  const TIgnore* Record = CurrentRecord();
+  if (!Record) return;
+  const std::int64_t Limit = std::int64_t(Record->TimeLeft) * 1000;
   if (Limit == 0) {
     PanelTimeLeft->clear();
     return;
@@ -474,7 +490,7 @@ QString TfMsgDlg::MessageHtml() const { return MemoMsg->toHtml(); }
 void TfMsgDlg::ShowRecord(int Index) {
   if (Index < 0 || std::size_t(Index) >= GIgnores.size()) return;
   FCurrent = Index;
-  const TIgnore& Record = GIgnores[Index];
+  const TIgnore& Record = GIgnores[std::size_t(Index)];
   EditIndex->setText(QString::number(Index + 1));
   PanelCount->setText(QString::number(GIgnores.size()));
   PanelCreated->setText(QStr(FormatDateAndTime(Record.DateTime, 0, nsLocale)));
@@ -490,7 +506,7 @@ void TfMsgDlg::ShowRecord(int Index) {
 }
 
 void TfMsgDlg::ShowCaptions(const TIgnore& Record) {
-  FShownButtons = int(Record.Buttons.size());
+  FShownButtons = Record.Buttons.size();
   while (FAnswers.size() < Record.Buttons.size()) {
     const int Index = int(FAnswers.size());
     TDButton* Button = NewButton(this, ("Button" + std::to_string(Index)).c_str(), {}, {});
@@ -501,18 +517,19 @@ void TfMsgDlg::ShowCaptions(const TIgnore& Record) {
     FAnswers.push_back(Button);
   }
   const bool Open = Record.Result < 0;
-  const int Default = DefaultAnswer();
-  for (int I = 0; I < int(FAnswers.size()); ++I) {
+  const std::size_t Default = DefaultAnswer();
+  for (std::size_t I = 0; I < FAnswers.size(); ++I) {
     TDButton* Button = FAnswers[I];
     Button->setVisible(I < FShownButtons);
     if (I >= FShownButtons) continue;
     Button->setText(QStr(Translate(Record.Buttons[I])));
     Button->setDefault(I == Default);
     Button->SetCancel(I == FShownButtons - 1);
-    Button->SetDown(Record.Result == I);
+    Button->SetDown(Record.Result == std::int32_t(I));
     Button->SetEnabled(Open);
     if (I > 0) setTabOrder(FAnswers[I - 1], Button);
   }
+  RenewMnemonics();
 }
 
 // The labels above the message follow their texts, which the font, the
@@ -572,7 +589,7 @@ void TfMsgDlg::LayOut(const TIgnore& Record) {
   setFixedSize(W, Y + 31);
   ButtonAll->move(ButtonAll->x(), Y);
   int X = W - B;
-  for (int I = 0; I < FShownButtons; ++I) {
+  for (std::size_t I = 0; I < FShownButtons; ++I) {
     FAnswers[I]->move(X, Y);
     X += FAnswers[I]->width() + 8;
   }
@@ -605,7 +622,7 @@ void TfMsgDlg::Place() {
 // Each answer button as wide as its caption needs; the width of their row.
 int TfMsgDlg::SizeAnswerButtons(const QFontMetrics& Metrics) {
   int Row = 0;
-  for (int I = 0; I < FShownButtons; ++I) {
+  for (std::size_t I = 0; I < FShownButtons; ++I) {
     const int Width = std::max(81, Metrics.horizontalAdvance(FAnswers[I]->text()) + 10);
     FAnswers[I]->resize(Width, 23);
     Row += Width + 8;
@@ -630,8 +647,9 @@ int TfMsgDlg::WrappedRows(int Width, bool Scroll) const {
 }
 
 void TfMsgDlg::Answer(int Index) {
-  if (FCurrent < 0 || GIgnores[FCurrent].Result >= 0) return;
-  TIgnore& Record = GIgnores[FCurrent];
+  TIgnore* Showing = CurrentRecord();
+  if (!Showing || Showing->Result >= 0) return;
+  TIgnore& Record = *Showing;
   Record.Result = Index;
   const bool Shift = FShift || (QApplication::keyboardModifiers() & Qt::ShiftModifier);
   Record.Ignore = ButtonAll->Down() && !Record.Destructive ? (Shift ? 2 : 1) : 0;

@@ -103,6 +103,7 @@ class TfMsgDlg : public TDForm<QDialog> {
   void CreateControls();
   void WatchChildren();
   void SetShift(bool Held);
+  void RenewMnemonics();
   void ShowCaptions(const TIgnore& Record);
   void FitHeader(const QFontMetrics& Metrics);
   void LayOut(const TIgnore& Record);
@@ -111,7 +112,9 @@ class TfMsgDlg : public TDForm<QDialog> {
   int LongestLine() const;
   QRect AvailableArea() const;
   void KeepOnScreen();
-  int DefaultAnswer() const;
+  std::size_t DefaultAnswer() const;
+  // The record shown, or none before the first.
+  TIgnore* CurrentRecord() const;
   void FocusDefaultAnswer();
   void Answer(int Index);
   void EditIndexChanged();
@@ -121,7 +124,7 @@ class TfMsgDlg : public TDForm<QDialog> {
   int FCurrent = -1;
   bool FShift = false;
   std::int64_t FLastActivity = 0;
-  int FShownButtons = 0;
+  std::size_t FShownButtons = 0;
   QLabel* LabelMessage = nullptr;
   TDButton* ButtonLeft = nullptr;
   QLineEdit* EditIndex = nullptr;
