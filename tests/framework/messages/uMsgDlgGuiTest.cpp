@@ -68,6 +68,18 @@ struct TAnswerCase {
 
 class Answers : public MessageDialogTest, public ::testing::WithParamInterface<TAnswerCase> {};
 
+TEST(MessageText, LettersOfSeveralBytesStayWhole) {
+  QString Html;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Html = Dialog.MessageHtml();
+    Dialog.close();
+  });
+  ShowMessageBox({mlConfirmation, "Überschreiben? %1 – 50% größer", {"Bestätigung.tmp"}, DlgButtonSet({dbOK}), false});
+  QTextDocument Document;
+  Document.setHtml(Html);
+  EXPECT_EQ(Document.toPlainText(), QString::fromUtf8("Überschreiben? 'Bestätigung.tmp' – 50% größer"));
+}
+
 TEST_P(Answers, ShowTheMessageWithItsArgumentsHighlighted) {
   QString Title, Html;
   const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
