@@ -352,7 +352,7 @@ void TDBitmap::FadeDouble(const QRect& R, TColor A, TColor B, TEffect Effect) {
   // Step runs from 0 to Steps, so every part is at least 0.
   auto Split = [&](std::int64_t Step, std::int64_t Steps, std::int64_t Weight, std::int64_t Offset) {
     TSplit Result;
-    for (int C = 0; C < 3; ++C) {
+    for (std::size_t C = 0; C < 3; ++C) {
       const std::int64_t Part = (FromA[C] * (Steps - Step) + FromB[C] * Step) * Weight + Offset;
       Result.Quotient[C] = int(Part / Divisor);
       Result.Remainder[C] = Part % Divisor;
@@ -366,7 +366,7 @@ void TDBitmap::FadeDouble(const QRect& R, TColor A, TColor B, TEffect Effect) {
     const TSplit Row = Split(Y - R.top(), H1, W1, Divisor / 2);
     auto* Line = reinterpret_cast<QRgb*>(FImage.scanLine(Y)) + Clip.left();
     for (const TSplit& Column : Columns) {
-      auto Channel = [&](int C) {
+      auto Channel = [&](std::size_t C) {
         return Column.Quotient[C] + Row.Quotient[C] + int(Column.Remainder[C] + Row.Remainder[C] >= Divisor);
       };
       *Line = BlendPixel(*Line, qRgb(Channel(0), Channel(1), Channel(2)), Effect, false);

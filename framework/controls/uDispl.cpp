@@ -238,7 +238,7 @@ void TDispl::SetSize(std::uint8_t Value) {
 }
 
 std::vector<TDisplCell> TDispl::Layout(const QString& Text) const {
-  std::vector<TDisplCell> Cells(FFormat.size());
+  std::vector<TDisplCell> Cells(std::size_t(FFormat.size()));
   // The format's last cell shows the text's last character.
   int Next = int(Text.size()) - 1;
   auto Take = [&](auto Matches) {
@@ -246,8 +246,8 @@ std::vector<TDisplCell> TDispl::Layout(const QString& Text) const {
     if (Lit) --Next;
     return Lit;
   };
-  for (int I = int(Cells.size()) - 1; I >= 0; --I) {
-    TDisplCell& Cell = Cells[I];
+  for (qsizetype I = FFormat.size() - 1; I >= 0; --I) {
+    TDisplCell& Cell = Cells[std::size_t(I)];
     Cell = {KindOf(FFormat[I]), 0, ' ', false};
     switch (Cell.Kind) {
       case dcPoint:

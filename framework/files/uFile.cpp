@@ -466,9 +466,9 @@ bool TFile::ReadRawLine(std::string& Line) {
     const auto* LineFeed = static_cast<const std::uint8_t*>(std::memchr(Data, '\n', static_cast<std::size_t>(Count)));
     const std::uint8_t* End = LineFeed ? LineFeed : Data + Count;
     for (const std::uint8_t* From = Data; From < End;) {
-      const auto* Return = static_cast<const std::uint8_t*>(std::memchr(From, '\r', End - From));
+      const auto* Return = static_cast<const std::uint8_t*>(std::memchr(From, '\r', std::size_t(End - From)));
       const std::uint8_t* Stop = Return ? Return : End;
-      Line.append(reinterpret_cast<const char*>(From), Stop - From);
+      Line.append(reinterpret_cast<const char*>(From), std::size_t(Stop - From));
       From = Return ? Return + 1 : End;
     }
     Pos += (End - Data) + (LineFeed ? 1 : 0);

@@ -422,7 +422,7 @@ class TMenuStyle : public QProxyStyle {
     const int Mnemonic = styleHint(SH_UnderlineShortcut, &Item) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
     auto Draw = [&](const QRect& Place, TColor Color) {
       Painter.setPen(Qc(Color));
-      Painter.drawText(Place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Mnemonic, Caption);
+      Painter.drawText(Place, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine) | Mnemonic, Caption);
       if (!ShortCut.isEmpty())
         Painter.drawText(Place, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ShortCut);
     };

@@ -45,8 +45,10 @@ constexpr std::size_t kMaxVersionLength = 64;
 
 bool IsVersionText(const std::string& Text) {
   if (Text.empty() || Text.size() > kMaxVersionLength) return false;
-  for (unsigned char c : Text)
-    if (c < 0x20 || c == 0x7F) return false;
+  for (const char Character : Text) {
+    const auto Code = static_cast<unsigned char>(Character);
+    if (Code < 0x20 || Code == 0x7F) return false;
+  }
   return true;
 }
 

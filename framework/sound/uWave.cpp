@@ -309,7 +309,7 @@ bool Playable(const TWaveFormat& Format) {
 
 std::array<std::int16_t, 256> ExpansionTable(std::int16_t (*Expand)(std::uint8_t)) {
   std::array<std::int16_t, 256> Table{};
-  for (int Code = 0; Code < 256; ++Code) Table[Code] = Expand(static_cast<std::uint8_t>(Code));
+  for (std::size_t Code = 0; Code < Table.size(); ++Code) Table[Code] = Expand(static_cast<std::uint8_t>(Code));
   return Table;
 }
 

@@ -35,7 +35,7 @@ constexpr const char* Mark = "user.torvane.testfile";
 // Bytes no run writes: 5000 is no whole number of blocks, and the run's pattern counts 0, 1, 2, ...
 std::string UserBytes(char Seed) {
   std::string Bytes(5000, '\0');
-  for (std::size_t j = 0; j < Bytes.size(); ++j) Bytes[j] = char(Seed + j * 7 % 251);
+  for (std::size_t j = 0; j < Bytes.size(); ++j) Bytes[j] = char(Seed + int(j * 7 % 251));
   return Bytes;
 }
 

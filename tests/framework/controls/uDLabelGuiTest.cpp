@@ -72,8 +72,8 @@ TEST(DLabel, FramesAndFaceFromTheOutsideIn) {
     Label.SetBorderWidth(Case.BorderWidth);
     const QImage Image = Shown(Label);
     for (int I = 0; I < int(Case.TopLeft.size()); ++I) {
-      EXPECT_EQ(Image.pixel(I, I), Case.TopLeft[I]) << Case.Name << " at " << I;
-      EXPECT_EQ(Image.pixel(39 - I, 29 - I), Case.BottomRight[I]) << Case.Name << " at " << I;
+      EXPECT_EQ(Image.pixel(I, I), Case.TopLeft[std::size_t(I)]) << Case.Name << " at " << I;
+      EXPECT_EQ(Image.pixel(39 - I, 29 - I), Case.BottomRight[std::size_t(I)]) << Case.Name << " at " << I;
     }
   }
 }

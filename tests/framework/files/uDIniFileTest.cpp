@@ -336,7 +336,7 @@ TEST(DIniFile, FullOrReadOnlyFileSystemKeepsTheOldFile) {
     if (Full) {
       std::ofstream Filler(Small.Dir + "/filler", std::ios::binary);
       const std::string Block(4096, 'f');
-      while (Filler.write(Block.data(), Block.size())) {
+      while (Filler.write(Block.data(), std::streamsize(Block.size()))) {
       }
     } else {
       ASSERT_TRUE(Small.ReadOnly());

@@ -70,7 +70,7 @@ TEST_P(ByteOrderMark, IsDetectedInTableOrder) {
   if (File.GetFileSize() > 0 && !(Case.Flags & FILE_FLAG_NO_BUFFERING)) {
     char First = 0;
     EXPECT_TRUE(File.BlockRead(&First, 1));
-    EXPECT_EQ(First, Case.Bytes[Case.PrefixSize]);
+    EXPECT_EQ(First, Case.Bytes[std::size_t(Case.PrefixSize)]);
   }
   EXPECT_TRUE(File.Close());
   EXPECT_TRUE(Answers.Requests.empty());

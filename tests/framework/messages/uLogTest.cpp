@@ -341,7 +341,7 @@ TEST(Log, AFullDiskIsReportedOncePerRun) {
   {
     std::ofstream Fill(Filler, std::ios::binary);
     const std::string Block(4096, 'f');
-    while (Fill.write(Block.data(), Block.size())) {
+    while (Fill.write(Block.data(), std::streamsize(Block.size()))) {
     }
   }
   for (int i = 0; i < 40; ++i) Log.Add(std::to_string(i) + std::string(1000, 'x'), mlWarning);

@@ -39,7 +39,7 @@ TBytes Fmt(std::uint16_t Tag, std::uint16_t Channels, std::uint32_t Rate, std::u
   Add16(B, Tag);
   Add16(B, Channels);
   Add32(B, Rate);
-  Add32(B, Rate * Channels * ((Bits + 7) / 8));
+  Add32(B, Rate * Channels * ((Bits + 7u) / 8u));
   Add16(B, static_cast<std::uint16_t>(Channels * ((Bits + 7) / 8)));
   Add16(B, Bits);
   return Chunk("fmt ", B);
@@ -221,7 +221,8 @@ TEST(WaveLoad, MuLawMonoPlaysAsSixteenBitPcmOfTwiceTheSize) {
 TEST(WaveFile, LoadsFromDiskAndMeasuresItsLength) {
   TTempFolder Folder;
   const TBytes Bytes = Riff({Fmt(1, 1, 8000, 16), Chunk("data", Repeat(0, 8000))});
-  std::ofstream(Folder / "a.wav", std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+  std::ofstream(Folder / "a.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
   TWave Wave;
   EXPECT_TRUE(Wave.LoadFromFile(Folder / "a.wav"));
   EXPECT_EQ(Wave.DataSize, 8000);
