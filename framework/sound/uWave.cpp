@@ -253,7 +253,7 @@ std::int64_t GetSample(const std::uint8_t* P, std::uint32_t Bytes) {
     case 2:
       return static_cast<std::int16_t>(Get16(P));
     case 3:
-      return static_cast<std::int32_t>(Get16(P) << 8 | std::uint32_t(P[2]) << 24) >> 8;
+      return static_cast<std::int32_t>(std::uint32_t(Get16(P)) << 8 | std::uint32_t(P[2]) << 24) >> 8;
     default:
       return static_cast<std::int32_t>(Get32(P));
   }
