@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "FileContent.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "app/engine/uBenchmark.h"
 #include "app/engine/uProcess.h"
@@ -379,12 +380,7 @@ class NameTest : public testing::TestWithParam<TNameCase> {
     Keep(Pattern);
   }
   void Socket(const std::string& Pattern) {
-    const int Handle = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un Address{};
-    Address.sun_family = AF_UNIX;
-    std::strncpy(Address.sun_path, Path(Pattern).c_str(), sizeof Address.sun_path - 1);
-    ASSERT_EQ(bind(Handle, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
-    close(Handle);
+    ASSERT_TRUE(MakeStandIn(Path(Pattern), TStandIn::Socket)) << Path(Pattern);
     Keep(Pattern);
   }
   void Link(const std::string& Target, const std::string& Pattern) {

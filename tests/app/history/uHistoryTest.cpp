@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "app/history/uHistory.h"
 #include "app/history/uSqlite.h"
@@ -307,17 +308,7 @@ struct TRefusedFile {
 };
 
 // A socket left bound at File, as a program that listens there would leave it.
-void MakeSocket(const std::string& File) {
-  sockaddr_un Address{};
-  Address.sun_family = AF_UNIX;
-  ASSERT_LT(File.size(), sizeof Address.sun_path) << File;
-  File.copy(Address.sun_path, File.size());
-  const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(Socket, 0);
-  const int Bound = bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
-  close(Socket);
-  ASSERT_EQ(Bound, 0) << std::strerror(errno);
-}
+void MakeSocket(const std::string& File) { ASSERT_TRUE(MakeStandIn(File, TStandIn::Socket)) << File; }
 
 class HistoryRefusal : public HistoryTest, public ::testing::WithParamInterface<TRefusedFile> {};
 
@@ -327,7 +318,7 @@ TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string Before = Fingerprint(File);
   // Should the open ever wait, the test ends with a signal instead of holding the run of tests.
-  alarm(60);
+  const THangGuard Guard(60);
   THistory History;
   EXPECT_FALSE(History.Open(File));
   EXPECT_FALSE(History.IsOpen());
@@ -340,7 +331,6 @@ TEST_P(HistoryRefusal, FileIsReportedAndLeftUntouched) {
   EXPECT_FALSE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error));
   EXPECT_FALSE(Error.empty());
   EXPECT_TRUE(History.Runs().empty());
-  alarm(0);
   EXPECT_EQ(Fingerprint(File), Before);
   for (const auto& Entry : std::filesystem::directory_iterator(Folder / "sub"))
     EXPECT_EQ(Entry.path().string().find("-journal"), std::string::npos) << Entry.path();

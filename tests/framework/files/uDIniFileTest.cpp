@@ -16,8 +16,8 @@
 
 #include "FileContent.h"
 #include "PrivateFolders.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
-#include "framework/files/SpecialFiles.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/numbers/uInputFormat.h"
 

@@ -14,8 +14,8 @@
 
 #include "FileContent.h"
 #include "PrivateFolders.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
-#include "framework/files/SpecialFiles.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "FileContent.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "framework/files/ChildProcess.h"
 #include "framework/files/PrivateFolders.h"
-#include "framework/files/SpecialFiles.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/messages/uLog.h"

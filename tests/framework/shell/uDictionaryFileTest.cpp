@@ -9,8 +9,8 @@
 
 #include "FileContent.h"
 #include "ScopedEnvironment.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
-#include "framework/files/SpecialFiles.h"
 #include "framework/files/uDIniFile.h"
 #include "framework/shell/uDictionaryFile.h"
 #include "platform/uOsLocale.h"
