@@ -4,6 +4,7 @@
 #   linux  the only library that calls Linux
 #   plain  draws nothing: no Qt, no Linux
 #   qt     draws, with Qt Widgets
+#   mpi    draws nothing and speaks MPI (torvane-mpi's own units)
 # cmake/TorvaneLibraries.cmake and cmake/TorvaneGui.cmake build the libraries
 # from it, and the test LayerRules (tests/layers/check_layers.sh) checks every
 # include against the copy written to <build>/layers.map. A new unit is added
@@ -82,6 +83,11 @@ torvane_map(torvane_history KIND plain USES torvane_report UNITS
 torvane_map(torvane_cli KIND plain USES torvane_history UNITS
   app/cli/uCliArguments app/cli/uCliOutput app/cli/uCliView app/cli/uCliSystem app/cli/uHistoryTable
   app/cli/uCliCommands)
+
+# torvane-mpi's command line, the ranks of its MPI job, the run in every rank
+# and rank 0's report. Kind mpi: the only library that may speak MPI.
+torvane_map(torvane_mpi KIND mpi USES torvane_cli UNITS
+  app/mpi/uMpiArguments app/mpi/uMpiLink app/mpi/uMpiReport app/mpi/uMpiRun)
 
 # The framework's units that draw: start-up and shut-down, the message dialog,
 # the file dialogs, sounds and the controls. They never use the program.

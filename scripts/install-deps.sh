@@ -16,6 +16,8 @@ packages=(
   xdg-utils
   # The run history; a test holds it locked with the sqlite3 tool, as another program would.
   libsqlite3-dev sqlite3
+  # torvane-mpi and its tests: MPI's library and headers, and mpirun.
+  libopenmpi-dev openmpi-bin
 )
 if [ "${1:-}" = "--extra" ]; then
   # Looking at the window and comparing with fio.

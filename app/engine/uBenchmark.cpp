@@ -171,11 +171,14 @@ TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& F
   const bool Record = Plan.Measure.RecordLatency;
   const std::int64_t TickNanoseconds = NanosecondsPerTick();
   const std::uint32_t Size = std::uint32_t(Plan.BufferSize);
+  // Blocks between other processes' blocks are placed one by one; a segment of its own is sought once.
+  const bool Placed = Plan.Random || Plan.Share.Stride > 1;
+  if (!Placed && Plan.Share.Offset > 0) File.Seek(Plan.Share.Offset);
   TTransfer Done;
   std::int64_t i = 0;
   std::int64_t Start = PerformanceCounter();
   while (i < Plan.BlockCount) {
-    if (Plan.Random) File.Seek(RandomBlockPosition(Plan));
+    if (Placed) File.Seek(SharedPosition(Plan, Plan.Random ? RandomBlockPosition(Plan) : i * Plan.BufferSize));
     const std::int64_t Before = File.GetPos();
     const bool Moved = Write ? File.BlockWrite(Buffer, Size) : File.BlockRead(Buffer, Size);
     const std::int64_t Now = PerformanceCounter();
@@ -272,7 +275,8 @@ bool CloseTestFile(TRun& Run, TFile& File, std::int64_t& Unmeasured) {
 // the file its full length with one block that is not counted.
 TTransfer MoveBlocks(TRun& Run, TFile& File, TBenchmarkResult& Sink) {
   const TBenchmarkPlan& Plan = Run.Plan;
-  if (Plan.Random && IsWrite(Plan.Test) && Plan.BlockCount > 0) {
+  // A shared file is given its length before the processes start: nobody writes another's block.
+  if (Plan.Random && IsWrite(Plan.Test) && Plan.BlockCount > 0 && !Plan.Share.Shared) {
     File.Seek(Plan.FileSize - Plan.BufferSize);
     File.BlockWrite(Run.Buffer, std::uint32_t(Plan.BufferSize));
   }
@@ -323,11 +327,11 @@ TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasur
   if (!File.Open(Plan.FileName, Write ? fmReadAndWrite : fmReadOnly, Plan.OpenFlags))
     return Failure(ErrorCodeToStr(File.GetLastStatus()));
   // Two runs on one file would measure each other and delete the other's file.
-  if (!os::ClaimFile(File.GetHandle(), Write)) {
+  if (!os::ClaimFile(File.GetHandle(), Write && !Plan.Share.Shared)) {
     File.Close(false, false);
     return ReportedFailure(ReplaceParam(Translate("%1 is in use by another Torvane run."), {Plan.FileName}));
   }
-  if (Write) {
+  if (Write && !Plan.Share.Shared) {
     std::string Reason;
     if (!TakeFile(Run, File, Reason)) {
       File.Close(false, false);
@@ -426,6 +430,10 @@ void RunPasses(TRun& Run, TBenchmarkResult& Result) {
   const int Total = Measure.Passes + (Measure.Warmup ? 1 : 0);
   for (int Pass = 0; Pass < Total; ++Pass) {
     const bool Counted = Pass > 0 || !Measure.Warmup;
+    if (!Run.View.PassStarting()) {
+      Result.Outcome = TRunOutcome::Aborted;
+      return;
+    }
     Result.Series.clear();
     Run.LastPass = Pass == Total - 1;
     std::int64_t Unmeasured = 0;
@@ -509,6 +517,7 @@ TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings) {
   Plan.ThroughCache = Settings.ThroughCache;
   Plan.WriteThrough = Settings.WriteThrough;
   Plan.Measure = ClampedMeasure(Settings.Measure);
+  Plan.Share = Settings.Share;
   Plan.BufferSize = ParseInteger(Settings.BufferSizeText, true, 1, 32768, MaxBufferSize, 1, nullptr);
   const long double Typed = ParseFloat(Settings.FileSizeText, true, nullptr, 0, 0, Two63 - 1);
   const std::int64_t FileSize = ScaleByUnit(Typed, Settings.UnitIndex);

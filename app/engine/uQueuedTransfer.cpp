@@ -124,9 +124,9 @@ class TJobRunner {
   }
 
   std::int64_t Position(std::int64_t Block) {
-    if (!Plan.Random) return (Job.FirstBlock + Block) * Plan.BufferSize;
+    if (!Plan.Random) return SharedPosition(Plan, (Job.FirstBlock + Block) * Plan.BufferSize);
     // A job's own generator, seeded from the caller's: the jobs draw at once.
-    return RandomBlockPosition(Plan, [this](std::int64_t Range) { return Random.Below(Range); });
+    return SharedPosition(Plan, RandomBlockPosition(Plan, [this](std::int64_t Range) { return Random.Below(Range); }));
   }
 
   // The rest of the slot's block; the queue has room for every slot.

@@ -16,7 +16,13 @@ std::int64_t TSplitMixRandom::Below(std::int64_t Range) {
 }
 
 bool WholeBlockPositions(const TBenchmarkPlan& Plan) {
-  return Plan.Measure.DirectRandom || (Plan.OpenFlags & os::FILE_FLAG_NO_BUFFERING) != 0;
+  return Plan.Measure.DirectRandom || (Plan.OpenFlags & os::FILE_FLAG_NO_BUFFERING) != 0 || Plan.Share.Stride > 1;
+}
+
+std::int64_t SharedPosition(const TBenchmarkPlan& Plan, std::int64_t Position) {
+  if (Plan.Share.Stride <= 1) return Plan.Share.Offset + Position;
+  const std::int64_t Block = Position / Plan.BufferSize;
+  return Plan.Share.Offset + Block * Plan.Share.Stride * Plan.BufferSize + Position % Plan.BufferSize;
 }
 
 std::int64_t RandomBlockPosition(const TBenchmarkPlan& Plan) {

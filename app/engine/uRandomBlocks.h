@@ -22,8 +22,13 @@ class TSplitMixRandom {
 };
 
 // True when the blocks of Plan go to whole-block positions: its file bypasses
-// the cache, which takes only aligned transfers.
+// the cache, which takes only aligned transfers, or its blocks lie between
+// those of other processes.
 bool WholeBlockPositions(const TBenchmarkPlan& Plan);
+
+// Where a position of the run's own blocks (0 .. FileSize, as if the file were
+// the run's alone) lies in a file that it shares: the same when it does not.
+std::int64_t SharedPosition(const TBenchmarkPlan& Plan, std::int64_t Position);
 
 // Where the next block of a random test goes, drawn by Below(Range) (uniform
 // in 0 .. Range - 1): a whole block where WholeBlockPositions, else any byte

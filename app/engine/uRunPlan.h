@@ -38,6 +38,14 @@ struct TMeasureSettings {
   bool RecordLatency = true;  // each block's duration goes into the histogram
 };
 
+// Where a run's blocks lie in a file that several processes use at once, each
+// its own blocks; by default the run has the whole file to itself.
+struct TFileShare {
+  bool Shared = false;      // others use the file too: opened as it is, neither emptied, marked nor claimed alone
+  std::int64_t Offset = 0;  // bytes before the run's first block
+  std::int64_t Stride = 1;  // blocks from one of the run's blocks to its next (others' blocks between)
+};
+
 // What the user chose.
 struct TBenchmarkSettings {
   TBenchmarkTest Test = TBenchmarkTest::Read;
@@ -50,6 +58,7 @@ struct TBenchmarkSettings {
   bool ThroughCache = false;  // else sequential transfers bypass the system's file cache
   bool WriteThrough = false;  // each write reaches the device before it completes
   TMeasureSettings Measure;
+  TFileShare Share;
 };
 
 // The settings read and rounded to whole blocks; what a run will do.
@@ -65,6 +74,7 @@ struct TBenchmarkPlan {
   bool WriteThrough = false;
   std::uint32_t OpenFlags = 0;  // 0 for the memory test
   TMeasureSettings Measure;     // depth and jobs clamped to their ranges
+  TFileShare Share;
 };
 
 enum class TRunOutcome : std::uint8_t {
@@ -134,6 +144,9 @@ class TBenchmarkView {
   virtual void RunFinished(const TBenchmarkResult&) {}
   // The run began or ended: busy-dependent controls follow the process status.
   virtual void RunStateChanged() {}
+  // Before each pass, the buffer ready: a caller that runs in step with other
+  // processes waits for them here. False ends the run as aborted before the pass.
+  virtual bool PassStarting() { return true; }
 };
 
 enum class TRunStart : std::uint8_t {

@@ -1,11 +1,13 @@
 #include "app/report/uResultJson.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "framework/files/uEscapes.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/numbers/uClock.h"
 #include "platform/uOsFile.h"
 #include "platform/uOsSystem.h"
 
@@ -69,6 +71,76 @@ bool ReadBuckets(const json& List, std::vector<TLatencyHistogram::TBucket>& Buck
   return true;
 }
 
+void ReadDevice(const json& Object, os::TDeviceFacts& Device) {
+  Device.MountPoint = JsonValue<std::string>(Object, "mount_point", "");
+  Device.FileSystemType = JsonValue<std::string>(Object, "file_system", "");
+  Device.Device = JsonValue<std::string>(Object, "device", "");
+  Device.Model = JsonValue<std::string>(Object, "model", "");
+  Device.LogicalBlockSize = JsonValue<std::int64_t>(Object, "logical_block_size", -1);
+  Device.PhysicalBlockSize = JsonValue<std::int64_t>(Object, "physical_block_size", -1);
+  const json Rotational = Object.is_object() ? Object.value("rotational", json()) : json();
+  Device.Rotational = Rotational.is_boolean() ? int(Rotational.get<bool>()) : -1;
+}
+
+// The keys every result object has; the first one missing or of the wrong kind, empty when none.
+std::string MissingKey(const json& Object) {
+  if (!Object.is_object()) return "no JSON object";
+  const json Settings = Object.value("settings", json());
+  for (const char* Key : {"test", "size", "buffer", "blocks"})
+    if (!Settings.is_object() || !Settings.contains(Key)) return std::string("settings.") + Key;
+  for (const char* Key : {"outcome", "bytes", "elapsed_ns", "bytes_per_second"})
+    if (!Object.contains(Key)) return Key;
+  return {};
+}
+
+template <typename TNames>
+int NameIndex(const TNames& Names, const std::string& Name) {
+  const auto Found = std::find(std::begin(Names), std::end(Names), Name);
+  return Found == std::end(Names) ? -1 : int(Found - std::begin(Names));
+}
+
+void ReadPlan(const json& Settings, TBenchmarkPlan& Plan) {
+  const std::array<std::string_view, 3> Tests = {TestName(TBenchmarkTest::Read), TestName(TBenchmarkTest::Write),
+                                                 TestName(TBenchmarkTest::Memory)};
+  Plan.Test = TBenchmarkTest(std::max(0, NameIndex(Tests, JsonValue<std::string>(Settings, "test", ""))));
+  Plan.FileName = JsonValue<std::string>(Settings, "file", "");
+  Plan.FileSize = JsonValue<std::int64_t>(Settings, "size", 0);
+  Plan.BufferSize = JsonValue<std::int64_t>(Settings, "buffer", 0);
+  Plan.BlockCount = JsonValue<std::int64_t>(Settings, "blocks", 0);
+  ReadMeasureSettings(Settings, Plan);
+}
+
+void ReadFigures(const json& Object, TBenchmarkResult& Result) {
+  Result.Outcome = TRunOutcome(std::max(0, NameIndex(OutcomeNames, JsonValue<std::string>(Object, "outcome", ""))));
+  Result.ErrorText = JsonValue<std::string>(Object, "error", "");
+  Result.Blocks = JsonValue<std::int64_t>(Object, "blocks", 0);
+  Result.Bytes = JsonValue<std::int64_t>(Object, "bytes", 0);
+  Result.ElapsedNanoseconds = JsonValue<std::int64_t>(Object, "elapsed_ns", 0);
+  Result.ElapsedTicks = NanosecondsToTicks(Result.ElapsedNanoseconds);
+  Result.Milliseconds = (Result.ElapsedNanoseconds + 500000) / 1000000;
+  Result.Speed = JsonValue<std::int64_t>(Object, "bytes_per_second", 0);
+  Result.Iops = JsonValue<std::int64_t>(Object, "iops", 0);
+  Result.QueueDepth = JsonValue(Object, "queue_depth", 1);
+  Result.Jobs = JsonValue(Object, "jobs", 1);
+}
+
+void ReadExtras(const json& Object, TBenchmarkResult& Result) {
+  ReadLatency(Object.value("latency", json()), Result.Latency);
+  ReadSeries(Object.value("series", json()), Result.Series);
+  const json Speeds = Object.value("passes", json()).is_object() ? Object["passes"].value("speeds", json()) : json();
+  if (Speeds.is_array())
+    for (const json& Speed : Speeds)
+      if (Speed.is_number_integer()) Result.PassSpeeds.push_back(Speed.get<std::int64_t>());
+  const json Verify = Object.value("verify", json());
+  Result.Verified = JsonValue(Verify, "checked", false);
+  Result.VerifiedBytes = JsonValue<std::int64_t>(Verify, "bytes", 0);
+  Result.VerifyMismatch = JsonValue<std::int64_t>(Verify, "mismatch_offset", -1);
+  const json Warnings = Object.value("warnings", json());
+  if (Warnings.is_array())
+    for (const json& Warning : Warnings)
+      if (Warning.is_string()) Result.Notes.push_back(Warning.get<std::string>());
+}
+
 json PlanJsonWith(const TBenchmarkPlan& Plan, const json& Device) {
   json Object = StampJson();
   Object["settings"] = SettingsJson(Plan);
@@ -109,6 +181,13 @@ void EscapeStrings(json& Value) {
     for (json& Item : Value) EscapeStrings(Item);
 }
 
+void UnescapeStrings(json& Value) {
+  if (Value.is_string())
+    Value = UnescapeString(Value.get_ref<const std::string&>());
+  else if (Value.is_structured())
+    for (json& Item : Value) UnescapeStrings(Item);
+}
+
 }  // namespace
 
 json StampJson() {
@@ -132,6 +211,23 @@ json PlanJson(const TBenchmarkPlan& Plan) {
 json ResultJson(const TBenchmarkResult& Result) {
   const bool Memory = Result.Plan.Test == TBenchmarkTest::Memory;
   return ResultJsonWith(Result, Memory ? json() : DeviceJson(FactsOfFile(Result.Plan.FileName)));
+}
+
+bool ReadResultJson(const json& Written, TBenchmarkResult& Result, os::TDeviceFacts& Device, std::string& Error) {
+  Error = MissingKey(Written);
+  if (!Error.empty()) {
+    if (Written.is_object()) Error = "no result: the key " + Error + " is missing";
+    return false;
+  }
+  json Object = Written;
+  UnescapeStrings(Object);
+  Result = TBenchmarkResult{};
+  Device = os::TDeviceFacts{};
+  ReadPlan(Object["settings"], Result.Plan);
+  ReadFigures(Object, Result);
+  ReadExtras(Object, Result);
+  ReadDevice(Object.value("device", json()), Device);
+  return true;
 }
 
 json ResultJson(const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {

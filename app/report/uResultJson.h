@@ -28,6 +28,14 @@ nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result);
 // The same with device facts known from elsewhere (a stored run).
 nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result, const os::TDeviceFacts& Device);
 
+// Reads back an object that ResultJson wrote (its strings as JsonOutput
+// escaped them), here or on another machine, into Result and Device;
+// ElapsedTicks and Milliseconds follow from elapsed_ns.
+// False with Error when a key that every result has is missing or of the
+// wrong kind (a key added later reads as in a plain run).
+bool ReadResultJson(const nlohmann::ordered_json& Object, TBenchmarkResult& Result, os::TDeviceFacts& Device,
+                    std::string& Error);
+
 // Value as the text torvane-cli and the exports write: every string in it
 // passes EscapeBytes (uEscapes.h) first, so any name, whatever its bytes, gives
 // a valid UTF-8 string of its own that UnescapeString turns back into the name.

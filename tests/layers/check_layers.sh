@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes from a library its library does not use,
-# when a unit is in no library, when a drawing-free unit includes Qt, or when
+# when a unit is in no library, when a drawing-free unit includes Qt, when a
+# unit outside an mpi library includes MPI, or when
 # code outside platform/ calls Linux directly. The libraries, their units and
 # what each uses come from the layer map that CMake writes (cmake/TorvaneLayers.cmake).
 # Usage: check_layers.sh SOURCE_ROOT LAYER_MAP (the test LayerRules passes both)
@@ -30,11 +31,11 @@ for library in "${!kind_of[@]}"; do
   reach "$library" "$library"
 done
 
-# The two programs' main files use every library.
+# The programs' main files use every library.
 library_of_file() {
   local unit=${1%.*}
   case "$1" in
-    app/Torvane.cpp | app/TorvaneCli.cpp) echo program ;;
+    app/Torvane.cpp | app/TorvaneCli.cpp | app/TorvaneMpi.cpp) echo program ;;
     *) echo "${library_of[$unit]:-}" ;;
   esac
 }
@@ -66,6 +67,10 @@ while IFS= read -r file; do
   if [ "$own" != program ] && [ "${kind_of[$own]}" != qt ] &&
     grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
     fail "$file is drawing-free but includes Qt"
+  fi
+  if [ "$file" != app/TorvaneMpi.cpp ] && [ "${kind_of[$own]:-}" != mpi ] &&
+    grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<mpi\.h>' "$file"; then
+    fail "$file includes mpi.h, which only torvane-mpi's units may"
   fi
   if [ "$own" = program ] || [ "${kind_of[$own]}" != linux ]; then
     grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($linux_headers)" "$file" |
