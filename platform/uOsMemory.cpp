@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -48,31 +49,11 @@ std::size_t ParseSysfsSize(const std::string& Text) {
   return std::size_t(Value) * Scale;
 }
 
-// The size of the highest cache level that sysfs lists for the first processor.
-std::size_t SysfsCacheSize() {
-  std::error_code Error;
-  int BestLevel = 0;
-  std::size_t BestSize = 0;
-  for (const auto& Entry : std::filesystem::directory_iterator("/sys/devices/system/cpu/cpu0/cache", Error)) {
-    if (Entry.path().filename().string().rfind("index", 0) != 0) continue;
-    int Level = 0;
-    std::string SizeText;
-    std::ifstream(Entry.path() / "level") >> Level;
-    std::ifstream(Entry.path() / "size") >> SizeText;
-    std::size_t Size = ParseSysfsSize(SizeText);
-    if (Level > BestLevel && Size > 0) {
-      BestLevel = Level;
-      BestSize = Size;
-    }
-  }
-  return BestSize;
-}
-
 std::size_t ReadLastLevelCacheSize() {
   long Reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
   if (Reported > 0) return std::size_t(Reported);
-  std::size_t Listed = SysfsCacheSize();
-  return Listed ? Listed : DefaultCacheSize;
+  const std::vector<TCacheLevel> Listed = DataCaches();
+  return Listed.empty() ? DefaultCacheSize : Listed.back().Size;
 }
 
 }  // namespace
@@ -118,6 +99,23 @@ TTransferBuffer& TTransferBuffer::operator=(TTransferBuffer&& Other) noexcept {
     FStatus = Other.FStatus;
   }
   return *this;
+}
+
+std::vector<TCacheLevel> DataCaches(const std::string& Folder) {
+  std::vector<TCacheLevel> Levels;
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
+    if (Entry.path().filename().string().rfind("index", 0) != 0) continue;
+    TCacheLevel Cache;
+    std::string Type, SizeText;
+    std::ifstream(Entry.path() / "level") >> Cache.Level;
+    std::ifstream(Entry.path() / "type") >> Type;
+    std::ifstream(Entry.path() / "size") >> SizeText;
+    Cache.Size = ParseSysfsSize(SizeText);
+    if (Cache.Level > 0 && Cache.Size > 0 && Type != "Instruction") Levels.push_back(Cache);
+  }
+  std::sort(Levels.begin(), Levels.end(), [](const TCacheLevel& A, const TCacheLevel& B) { return A.Level < B.Level; });
+  return Levels;
 }
 
 std::size_t LastLevelCacheSize() {

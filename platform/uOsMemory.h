@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/uOsResult.h"
 
@@ -43,5 +45,17 @@ class TTransferBuffer {
 // Bytes of the processor's last-level cache as the system reports it
 // (32 MiB when it reports nothing). Read once, then cached.
 std::size_t LastLevelCacheSize();
+
+// One level of the processor's data caches: 1 for the level closest to it.
+struct TCacheLevel {
+  int Level = 0;
+  std::size_t Size = 0;  // bytes
+  bool operator==(const TCacheLevel&) const = default;
+};
+inline constexpr const char* CpuCacheFolder = "/sys/devices/system/cpu/cpu0/cache";
+// The data and unified caches of the first processor as the "index*" folders
+// of Folder (sysfs) list them, lowest level first; instruction caches and
+// entries without a size are left out. Empty when nothing is listed.
+std::vector<TCacheLevel> DataCaches(const std::string& Folder = CpuCacheFolder);
 
 }  // namespace os

@@ -69,6 +69,20 @@ bool TooShort(const TRunFacts& Facts) {
   return Facts.ClockBoundNanoseconds > 0 && Facts.ElapsedNanoseconds < Facts.ClockBoundNanoseconds;
 }
 
+// Without a flush in the span the written pages may all still wait in memory.
+bool WroteToCache(const TRunFacts& Facts) {
+  return Facts.Test == TBenchmarkTest::Write && Facts.Buffered && !Facts.WriteThrough && Facts.AvailableMemory > 0 &&
+         Facts.FileSize < Facts.AvailableMemory;
+}
+
+bool SmallFile(const TRunFacts& Facts) { return IsFileTest(Facts) && Facts.FileSize < SmallFileBytes; }
+
+bool ShortRun(const TRunFacts& Facts) { return IsFileTest(Facts) && Facts.ElapsedNanoseconds < ShortRunNanoseconds; }
+
+bool InCache(const TRunFacts& Facts) {
+  return Facts.Test == TBenchmarkTest::Memory && CacheHolding(Facts.Caches, Facts.BlockSize) != nullptr;
+}
+
 bool DeviceBusy(const TRunFacts& Facts) {
   if (Facts.DiskBytes < 0) return false;
   const std::int64_t Explained =
@@ -92,8 +106,11 @@ TRunFacts FactsOfPlan(const TBenchmarkPlan& Plan) {
                    !(Plan.Random && Plan.Measure.DirectRandom);
   Facts.Cold = Plan.Measure.Cold && Plan.Test == TBenchmarkTest::Read;
   Facts.Data = Plan.Measure.Data;
+  Facts.WriteThrough = Plan.WriteThrough;
   Facts.Runs = std::max(1, Plan.Measure.Passes) + (Plan.Measure.Warmup ? 1 : 0);
+  Facts.BlockSize = Plan.BufferSize;
   Facts.FileSize = Plan.FileSize;
+  if (Plan.Test == TBenchmarkTest::Memory) Facts.Caches = os::DataCaches();
   return Facts;
 }
 
@@ -143,22 +160,54 @@ std::int64_t MeasureFillSpeed() {
   return RoundDivS128(__int128(Size) * 1'000'000'000, Best);
 }
 
+std::string CacheNoteText(const TRunFacts& Facts) {
+  const os::TCacheLevel* Cache = CacheHolding(Facts.Caches, Facts.BlockSize);
+  if (!Cache) return {};
+  return Note(
+      "Blocks of %1 fit the processor's level %2 cache (its caches: %3): this measured that cache, not main "
+      "memory. Blocks of %4 or more measure main memory.",
+      {FormatByteSize(Facts.BlockSize, nsLocale), std::to_string(Cache->Level), CacheSizesText(Facts.Caches),
+       FormatByteSize(std::int64_t(Facts.Caches.back().Size), nsLocale)});
+}
+
 }  // namespace
+
+const os::TCacheLevel* CacheHolding(const std::vector<os::TCacheLevel>& Caches, std::int64_t BlockSize) {
+  if (BlockSize <= 0) return nullptr;
+  const auto Block = std::size_t(BlockSize);
+  for (const os::TCacheLevel& Cache : Caches)
+    if (Block < Cache.Size || (Block == Cache.Size && &Cache != &Caches.back())) return &Cache;
+  return nullptr;
+}
+
+std::string CacheSizesText(const std::vector<os::TCacheLevel>& Caches) {
+  std::string Text;
+  for (const os::TCacheLevel& Cache : Caches)
+    Text += (Text.empty() ? "L" : ", L") + std::to_string(Cache.Level) + " " +
+            FormatByteSize(std::int64_t(Cache.Size), nsLocale);
+  return Text;
+}
 
 std::vector<TRunNote> DecideNotes(const TRunFacts& Facts) {
   const bool Memory = OnMemory(Facts);
+  const bool CachedRead = ReadFromCache(Facts) && !Memory;
+  const bool CachedWrite = WroteToCache(Facts) && !Memory;
   std::vector<TRunNote> Notes;
   const auto Add = [&Notes](bool Holds, TRunNote Note) {
     if (Holds) Notes.push_back(Note);
   };
-  Add(ReadFromCache(Facts) && !Memory, TRunNote::CachedFile);
+  Add(CachedRead, TRunNote::CachedFile);
+  Add(CachedWrite, TRunNote::CachedWrite);
   Add(AboveMemorySpeed(Facts), TRunNote::AboveMemorySpeed);
   Add(CacheNotBypassed(Facts) && !Memory, TRunNote::CacheNotBypassed);
   Add(StillCached(Facts), TRunNote::StillCached);
   Add(CompressibleOnCompressing(Facts), TRunNote::Compressing);
   Add(Memory, TRunNote::MemoryBacked);
+  Add(SmallFile(Facts) && !Memory && !CachedRead && !CachedWrite, TRunNote::SmallFile);
   Add(TooShort(Facts), TRunNote::TooShort);
+  Add(ShortRun(Facts) && !TooShort(Facts), TRunNote::ShortRun);
   Add(DeviceBusy(Facts), TRunNote::DeviceBusy);
+  Add(InCache(Facts), TRunNote::InCache);
   return Notes;
 }
 
@@ -168,6 +217,12 @@ std::string NoteText(TRunNote Kind, const TRunFacts& Facts) {
       return Note(
           "The file is smaller than the free memory and was read through the page cache: the speed is "
           "the cache's, not the disk's.",
+          {});
+    case TRunNote::CachedWrite:
+      return Note(
+          "The file is smaller than the free memory and was written into the page cache, which the run did not "
+          "wait to empty: the speed is the cache's, not the disk's. Bypass the cache or choose Write Through "
+          "for the disk's.",
           {});
     case TRunNote::AboveMemorySpeed:
       return Note("The speed is above this computer's memory fill speed (%1/s): it cannot be the device's own.",
@@ -188,6 +243,16 @@ std::string NoteText(TRunNote Kind, const TRunFacts& Facts) {
     case TRunNote::MemoryBacked:
       return Note("The file lies on %1, which keeps its files in memory: the speed is the memory's, not a disk's.",
                   {Facts.FileSystem});
+    case TRunNote::SmallFile:
+      return Note(
+          "The file is only %1: a drive's own cache may hold that much, so the speed may be that cache's "
+          "rather than what the drive sustains. A file of %2 or more shows the sustained speed.",
+          {FormatByteSize(Facts.FileSize, nsLocale), FormatByteSize(SmallFileBytes, nsLocale)});
+    case TRunNote::ShortRun:
+      return Note(
+          "The run took only %1 ms: opening and closing the file and the drive's start weigh in a run this "
+          "short. A run of a second or more gives a steadier figure.",
+          {FormatNumber(Facts.ElapsedNanoseconds / 1'000'000, nsLocale)});
     case TRunNote::TooShort:
       return Note("The run took less than %1 µs, too short for the clock to time it exactly: use a larger size.",
                   {FormatNumber(Facts.ClockBoundNanoseconds / 1000, nsLocale)});
@@ -197,6 +262,8 @@ std::string NoteText(TRunNote Kind, const TRunFacts& Facts) {
           "meanwhile and the speed is lower than the disk alone gives.",
           {Facts.Disk, FormatByteSize(Facts.DiskBytes, nsLocale),
            FormatByteSize(std::max(Facts.OwnBytes, Facts.RunBytes), nsLocale)});
+    case TRunNote::InCache:
+      return CacheNoteText(Facts);
   }
   return {};
 }

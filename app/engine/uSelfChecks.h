@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine/uRunPlan.h"
+#include "platform/uOsMemory.h"
 
 // What the checks found out about one run. Shares of the file's pages in the
 // page cache run from 0 to 1; -1 (and a byte count of -1) means unknown.
@@ -15,8 +16,11 @@ struct TRunFacts {
   bool Buffered = false;  // the file's transfers went through the page cache
   bool Cold = false;
   TDataKind Data = TDataKind::Pattern;
+  bool WriteThrough = false;
   int Runs = 1;  // counted passes and the warm-up together
+  std::int64_t BlockSize = 0;
   std::int64_t FileSize = 0;
+  std::vector<os::TCacheLevel> Caches;  // the processor's data caches, lowest level first
   std::int64_t AvailableMemory = -1;
   std::string FileSystem;  // the name of a file system known below, else empty
   bool MemoryBacked = false;
@@ -37,17 +41,35 @@ struct TRunFacts {
 
 enum class TRunNote : std::uint8_t {
   CachedFile,        // a buffered read of a file that fits the page cache
+  CachedWrite,       // a buffered write of a file that fits the page cache, not flushed in the span
   AboveMemorySpeed,  // faster than this machine fills memory
   CacheNotBypassed,  // an unbuffered run left the file's pages cached
   StillCached,       // a cold read whose file stayed cached after the drop
   Compressing,       // compressible data on a compressing or copy-on-write file system
   MemoryBacked,      // tmpfs, ramfs
+  SmallFile,         // a file a drive's own cache may hold
   TooShort,          // elapsed below the clock's bound
-  DeviceBusy         // the disk moved clearly more than the run explains
+  ShortRun,          // above the clock's bound, but fixed costs weigh in
+  DeviceBusy,        // the disk moved clearly more than the run explains
+  InCache            // memory test blocks that fit one of the processor's caches
 };
 
+// File tests of files smaller than this may run in a drive's own cache, and
+// shorter than this their open, close and start weigh in.
+inline constexpr std::int64_t SmallFileBytes = std::int64_t(1) << 30;
+inline constexpr std::int64_t ShortRunNanoseconds = 100'000'000;
+
+// The cache that holds blocks of BlockSize bytes: the lowest level at least
+// that large, except that the memory fill streams past the last level from
+// its size on. Nothing when no level holds them.
+const os::TCacheLevel* CacheHolding(const std::vector<os::TCacheLevel>& Caches, std::int64_t BlockSize);
+// "L1 48 KiB, L2 2 MiB, L3 32 MiB".
+std::string CacheSizesText(const std::vector<os::TCacheLevel>& Caches);
+
 // The notes that hold for Facts, in the order of TRunNote. On a memory-backed
-// file system the note that says so replaces the two about the cache.
+// file system the note that says so replaces those about the caches; a note
+// that the figure is a cache's replaces the one about a small file, and one
+// that the run was too short for the clock the one about a short run.
 std::vector<TRunNote> DecideNotes(const TRunFacts& Facts);
 // One sentence a user understands, translated, without "Note:".
 std::string NoteText(TRunNote Note, const TRunFacts& Facts);

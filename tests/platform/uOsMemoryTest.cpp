@@ -3,8 +3,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "FileContent.h"
+#include "TestSupport.h"
 #include "platform/uOsMemory.h"
 
 namespace {
@@ -28,6 +33,25 @@ TEST(TransferBuffer, AFailedAllocationSaysWhy) {
   EXPECT_FALSE(Buffer.Status());
   EXPECT_EQ(Buffer.Status().Error(), ENOMEM);
   EXPECT_STREQ(Buffer.Status().Call(), "mmap");
+}
+
+// The caches as sysfs lists them, in the order of its folders, which is not the
+// levels'; an instruction cache, a folder of another kind and an entry without
+// a size are left out.
+TEST(DataCaches, LevelsInOrderWithoutInstructionCaches) {
+  const TTempFolder Folder;
+  const std::vector<std::vector<std::string>> Entries = {
+      {"index3", "3", "Unified", "32768K"}, {"index0", "1", "Data", "48K"}, {"index1", "1", "Instruction", "32K"},
+      {"index2", "2", "Unified", "2048K"},  {"index4", "4", "Unified", ""}, {"power", "5", "Unified", "1M"}};
+  for (const std::vector<std::string>& Entry : Entries) {
+    std::filesystem::create_directory(Folder / Entry[0]);
+    WriteFileBytes(Folder / (Entry[0] + "/level"), Entry[1] + "\n");
+    WriteFileBytes(Folder / (Entry[0] + "/type"), Entry[2] + "\n");
+    WriteFileBytes(Folder / (Entry[0] + "/size"), Entry[3] + "\n");
+  }
+  const std::vector<os::TCacheLevel> Expected = {{1, 48 << 10}, {2, 2 << 20}, {3, 32 << 20}};
+  EXPECT_EQ(os::DataCaches(Folder.Path), Expected);
+  EXPECT_TRUE(os::DataCaches(Folder / "missing").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EnglishNumbers.h"
 #include "FileContent.h"
 #include "TestSupport.h"
 #include "app/engine/uSelfChecks.h"
@@ -39,6 +40,8 @@ TRunFacts Quiet() {
   return Facts;
 }
 
+std::vector<os::TCacheLevel> Caches() { return {{1, 48 << 10}, {2, 2 << 20}, {3, 32 << 20}}; }
+
 struct TDecisionCase {
   const char* Name;
   std::function<void(TRunFacts&)> Change;
@@ -60,7 +63,35 @@ const TDecisionCase DecisionCases[] = {
      [](TRunFacts& F) { F.Buffered = true, F.ShareBefore = 1, F.FileSize = 16 * GiB; },
      {}},
     {"buffered read, memory unknown", [](TRunFacts& F) { F.Buffered = true, F.AvailableMemory = -1; }, {}},
-    {"buffered write that fits", [](TRunFacts& F) { F.Test = TBenchmarkTest::Write, F.Buffered = true; }, {}},
+    {"buffered write that fits",
+     [](TRunFacts& F) { F.Test = TBenchmarkTest::Write, F.Buffered = true; },
+     {CachedWrite}},
+    {"buffered write through to the disk",
+     [](TRunFacts& F) { F.Test = TBenchmarkTest::Write, F.Buffered = true, F.WriteThrough = true; },
+     {}},
+    {"buffered write larger than memory",
+     [](TRunFacts& F) { F.Test = TBenchmarkTest::Write, F.Buffered = true, F.FileSize = 16 * GiB; },
+     {}},
+    {"buffered write on tmpfs",
+     [](TRunFacts& F) {
+       F.Test = TBenchmarkTest::Write, F.Buffered = true, F.MemoryBacked = true, F.FileSystem = "tmpfs";
+     },
+     {MemoryBacked}},
+    // The window's defaults: 32 MiB in blocks of 32 KiB, unbuffered, some milliseconds on a fast drive.
+    {"small unbuffered file, short run",
+     [](TRunFacts& F) { F.FileSize = 32 * MiB, F.ElapsedNanoseconds = 20'000'000; },
+     {SmallFile, ShortRun}},
+    {"just large enough, a second long", [](TRunFacts& F) { F.ElapsedNanoseconds = 1'000'000'000; }, {}},
+    {"a small file read from the page cache says so once",
+     [](TRunFacts& F) { F.Buffered = true, F.ShareBefore = 1, F.FileSize = 32 * MiB; },
+     {CachedFile}},
+    {"memory test, blocks in the level-1 cache",
+     [](TRunFacts& F) { F.Test = TBenchmarkTest::Memory, F.BlockSize = 32 << 10, F.Caches = Caches(); },
+     {InCache}},
+    {"memory test, blocks of the last level's size stream to memory",
+     [](TRunFacts& F) { F.Test = TBenchmarkTest::Memory, F.BlockSize = 32 * MiB, F.Caches = Caches(); },
+     {}},
+    {"memory test, caches unknown", [](TRunFacts& F) { F.Test = TBenchmarkTest::Memory, F.BlockSize = 4096; }, {}},
     {"buffered cold read after a drop that worked",
      [](TRunFacts& F) { F.Buffered = true, F.Cold = true, F.ShareBefore = 1, F.ShareAfterDrop = 0.01; },
      {}},
@@ -98,11 +129,11 @@ const TDecisionCase DecisionCases[] = {
      [](TRunFacts& F) { F.MemoryBacked = true, F.FileSystem = "ramfs", F.Cold = true, F.ShareAfterDrop = 1; },
      {StillCached, MemoryBacked}},
     {"shorter than the clock's bound", [](TRunFacts& F) { F.ElapsedNanoseconds = 39'999; }, {TooShort}},
-    {"at the clock's bound", [](TRunFacts& F) { F.ElapsedNanoseconds = 40'000; }, {}},
+    {"at the clock's bound, still short", [](TRunFacts& F) { F.ElapsedNanoseconds = 40'000; }, {ShortRun}},
     {"a short memory test",
      [](TRunFacts& F) { F.Test = TBenchmarkTest::Memory, F.ElapsedNanoseconds = 0; },
      {TooShort}},
-    {"clock bound unknown", [](TRunFacts& F) { F.ClockBoundNanoseconds = 0, F.ElapsedNanoseconds = 0; }, {}},
+    {"clock bound unknown", [](TRunFacts& F) { F.ClockBoundNanoseconds = 0, F.ElapsedNanoseconds = 0; }, {ShortRun}},
     {"another program used the disk", [](TRunFacts& F) { F.DiskBytes = 10 * GiB; }, {DeviceBusy}},
     {"the disk moved just what the run explains", [](TRunFacts& F) { F.DiskBytes = 2 * GiB + 64 * MiB; }, {}},
     {"this process's own transfers explain the disk",
@@ -133,8 +164,11 @@ TEST(RunNotes, TextsNameWhatTheyAreAbout) {
   TRunFacts Facts = Quiet();
   Facts.FileSystem = "btrfs";
   Facts.Disk = "nvme0n1";
-  for (const TRunNote Note :
-       {CachedFile, AboveMemorySpeed, CacheNotBypassed, StillCached, Compressing, MemoryBacked, TooShort, DeviceBusy}) {
+  Facts.Test = TBenchmarkTest::Memory;
+  Facts.BlockSize = 32 << 10;
+  Facts.Caches = Caches();
+  for (const TRunNote Note : {CachedFile, CachedWrite, AboveMemorySpeed, CacheNotBypassed, StillCached, Compressing,
+                              MemoryBacked, SmallFile, TooShort, ShortRun, DeviceBusy, InCache}) {
     const std::string Text = NoteText(Note, Facts);
     EXPECT_EQ(Text.back(), '.') << Text;
     EXPECT_EQ(Text.find("%1"), std::string::npos) << Text;
@@ -143,6 +177,34 @@ TEST(RunNotes, TextsNameWhatTheyAreAbout) {
   }
   EXPECT_NE(NoteText(Compressing, Facts).find(" btrfs, "), std::string::npos);
   EXPECT_NE(NoteText(DeviceBusy, Facts).find(" nvme0n1 "), std::string::npos);
+}
+
+// The memory test's note names the cache that held the blocks and every
+// cache's size, and where main memory begins.
+TEST(RunNotes, CacheNoteNamesTheCaches) {
+  const EnglishNumbers English;
+  struct TRow {
+    std::int64_t Block;
+    const char* Text;
+  };
+  const TRow Rows[] = {
+      {4096,
+       "Blocks of 4 KiB fit the processor's level 1 cache (its caches: L1 48 KiB, L2 2 MiB, L3 32 MiB): this "
+       "measured that cache, not main memory. Blocks of 32 MiB or more measure main memory."},
+      {48 << 10, "Blocks of 48 KiB fit the processor's level 1 cache"},
+      {(48 << 10) + 1, "Blocks of 48 KiB fit the processor's level 2 cache"},
+      {4 * MiB, "Blocks of 4 MiB fit the processor's level 3 cache"},
+  };
+  TRunFacts Facts = Quiet();
+  Facts.Test = TBenchmarkTest::Memory;
+  Facts.Caches = Caches();
+  for (const TRow& Row : Rows) {
+    Facts.BlockSize = Row.Block;
+    EXPECT_EQ(NoteText(InCache, Facts).rfind(Row.Text, 0), 0u) << NoteText(InCache, Facts);
+  }
+  EXPECT_EQ(CacheHolding(Facts.Caches, 32 * MiB), nullptr);
+  EXPECT_EQ(CacheHolding({}, 4096), nullptr);
+  EXPECT_EQ(CacheHolding(Facts.Caches, 0), nullptr);
 }
 
 TBenchmarkPlan ReadPlan(const std::string& Name, std::int64_t Size, bool Buffered) {
@@ -222,10 +284,11 @@ TEST_F(RunWatchOnDisk, SmallFileReadBufferedIsTheCache) {
   EXPECT_EQ(WatchRead(ReadPlan(Name, MiB, true)), std::vector<TRunNote>{CachedFile});
 }
 
+// Of a file this small only its size is worth a note.
 TEST_F(RunWatchOnDisk, ColdAndUnbufferedReadsAreQuiet) {
   TBenchmarkPlan Plan = ReadPlan(Name, MiB, true);
   Plan.Measure.Cold = true;
-  EXPECT_EQ(WatchRead(Plan), std::vector<TRunNote>{});
+  EXPECT_EQ(WatchRead(Plan), std::vector<TRunNote>{SmallFile});
 
   // Dropped before the watch begins, the file stays out of the cache through an unbuffered read.
   const os::TOsResult<int> Handle = os::OpenFile(Name, os::faRead, false, 0);
@@ -235,7 +298,7 @@ TEST_F(RunWatchOnDisk, ColdAndUnbufferedReadsAreQuiet) {
   const os::TOsResult<int> Direct = os::OpenFile(Name, os::faRead, false, os::FILE_FLAG_NO_BUFFERING);
   if (!Direct) GTEST_SKIP() << "the temporary folder's file system takes no unbuffered reads";
   (void)os::CloseFile(Direct.Value());
-  EXPECT_EQ(WatchRead(ReadPlan(Name, MiB, false)), std::vector<TRunNote>{});
+  EXPECT_EQ(WatchRead(ReadPlan(Name, MiB, false)), std::vector<TRunNote>{SmallFile});
 }
 
 TEST(RunWatch, ShortRunsAndFastRuns) {
@@ -248,9 +311,13 @@ TEST(RunWatch, ShortRunsAndFastRuns) {
   Watch.Begin(Plan);
   Watch.End(Plan, -1);
   TBenchmarkResult Result = ResultOf(Plan);
-  EXPECT_EQ(DecideNotes(Watch.FactsFor(Result)), std::vector<TRunNote>{});
+  // A 4 KiB block fits any processor's caches that this machine lists.
+  const std::vector<TRunNote> Cached = os::DataCaches().empty() ? std::vector<TRunNote>{} : std::vector{InCache};
+  EXPECT_EQ(DecideNotes(Watch.FactsFor(Result)), Cached);
   Result.ElapsedNanoseconds = ClockBoundNanoseconds() - 1;
-  EXPECT_EQ(DecideNotes(Watch.FactsFor(Result)), std::vector<TRunNote>{TooShort});
+  std::vector<TRunNote> Short = {TooShort};
+  Short.insert(Short.end(), Cached.begin(), Cached.end());
+  EXPECT_EQ(DecideNotes(Watch.FactsFor(Result)), Short);
   Result.Bytes = 0;
   EXPECT_TRUE(Watch.Notes(Result).empty());
 
