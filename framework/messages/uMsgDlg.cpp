@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -121,33 +122,62 @@ QColor ArgumentColor(int Index, const QColor& Text) {
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
+// A "%" at At with optional blanks, signs and digits after it: the argument
+// number it names (0 when it names none) and where it ends.
+struct TReference {
+  std::size_t End;
+  std::size_t Argument;  // 1-based; 0: no argument, the "%" stays as typed
+};
+
+TReference ReadReference(const std::string& Text, std::size_t At, std::size_t Count) {
+  std::size_t J = At + 1;
+  while (J < Text.size() && (Text[J] == ' ' || Text[J] == '\t')) ++J;
+  while (J < Text.size() && (Text[J] == '+' || Text[J] == '-')) ++J;
+  const std::size_t Digits = J;
+  while (J < Text.size() && IsDigit(Text[J]) && J - Digits < 9) ++J;
+  const int N = J > Digits ? std::atoi(Text.substr(Digits, J - Digits).c_str()) : 0;
+  if (N < 1 || std::size_t(N) > Count) return {At + 1, 0};
+  return {J, std::size_t(N)};
+}
+
+// Where each argument is referred to last: only there is it highlighted.
+std::vector<std::size_t> LastReferences(const std::string& Text, std::size_t Count) {
+  std::vector<std::size_t> Last(Count, std::string::npos);
+  for (std::size_t I = Text.find('%'); I < Text.size(); I = Text.find('%', I)) {
+    const TReference Reference = ReadReference(Text, I, Count);
+    if (Reference.Argument > 0) Last[Reference.Argument - 1] = I;
+    I = Reference.End;
+  }
+  return Last;
+}
+
 // Text with each "%N" of an argument replaced by the quoted argument, as HTML
-// with the argument bold and coloured, and as plain text.
+// with the argument's last occurrence bold and coloured, and as plain text.
 void Substitute(const std::string& Text, const std::vector<std::string>& Args, const QColor& TextColor, QString& Html,
                 QString& Plain) {
   Html.clear();
   Plain.clear();
+  const std::vector<std::size_t> Last = LastReferences(Text, Args.size());
   std::size_t I = 0;
   while (I < Text.size()) {
-    std::size_t J = I + 1;
     if (Text[I] == '%') {
-      while (J < Text.size() && (Text[J] == ' ' || Text[J] == '\t')) ++J;
-      while (J < Text.size() && (Text[J] == '+' || Text[J] == '-')) ++J;
-      const std::size_t Digits = J;
-      while (J < Text.size() && IsDigit(Text[J]) && J - Digits < 9) ++J;
-      const int N = J > Digits ? std::atoi(Text.substr(Digits, J - Digits).c_str()) : 0;
-      if (N >= 1 && std::size_t(N) <= Args.size()) {
-        const QString Arg = QStr(Args[std::size_t(N) - 1]);
-        Html += QString("'<b><font color=\"%1\">%2</font></b>'")
-                    .arg(ArgumentColor(N - 1, TextColor).name(), Arg.toHtmlEscaped());
+      const TReference Reference = ReadReference(Text, I, Args.size());
+      if (Reference.Argument > 0) {
+        const std::size_t Index = Reference.Argument - 1;
+        const QString Arg = QStr(Args[Index]);
+        if (Last[Index] == I)
+          Html += QString("'<b><font color=\"%1\">%2</font></b>'")
+                      .arg(ArgumentColor(int(Index), TextColor).name(), Arg.toHtmlEscaped());
+        else
+          Html += "'" + Arg.toHtmlEscaped() + "'";
         Plain += "'" + Arg + "'";
-        I = J;
+        I = Reference.End;
         continue;
       }
     }
     // Everything up to the next '%' goes in one piece: a letter of several
     // bytes must reach Qt whole, never a byte at a time.
-    J = std::min(Text.find('%', I + 1), Text.size());
+    const std::size_t J = std::min(Text.find('%', I + 1), Text.size());
     const QString Piece = QStr(Text.substr(I, J - I));
     Html += Piece.toHtmlEscaped();
     Plain += Piece;
@@ -193,11 +223,35 @@ void SetColumnStops(QTextDocument& Document, const QList<QTextOption::Tab>& Stop
   Cursor.mergeBlockFormat(Format);
 }
 
-QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QRect Place, bool Bevel) {
-  auto* Label = new QLabel(QStr(Translate(Caption)), Parent);
+// The gray of a caption's shadow, one pixel right of and below its letters.
+const QColor ShadowGray(128, 128, 128);
+
+// A caption drawn first in gray one pixel right and down, then in its colour.
+class TShadowLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    static_cast<void>(Event);
+    QPainter Painter(this);
+    const QRect R = contentsRect();
+    QPalette Gray = palette();
+    Gray.setColor(QPalette::WindowText, ShadowGray);
+    style()->drawItemText(&Painter, R.translated(1, 1), int(alignment()), Gray, isEnabled(), text(),
+                          QPalette::WindowText);
+    style()->drawItemText(&Painter, R, int(alignment()), palette(), isEnabled(), text(), QPalette::WindowText);
+  }
+};
+
+enum TLabelLook { lkPlain, lkShadowed, lkPanel };
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, QRect Place, TLabelLook Look) {
+  const QString Text = QStr(Translate(Caption));
+  QLabel* Label = Look == lkShadowed ? new TShadowLabel(Text, Parent) : new QLabel(Text, Parent);
   Label->setObjectName(Name);
   Label->setGeometry(Place);
-  if (Bevel) Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  if (Look == lkPanel) Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   return Label;
 }
 
@@ -343,6 +397,7 @@ TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm<QDialog>("fMsgDlg", Parent) {
   setFont(Font);
   CreateControls();
   Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
   QObject::connect(Timer1, &QTimer::timeout, this, [this] { Tick(); });
   WatchChildren();
@@ -352,7 +407,12 @@ TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm<QDialog>("fMsgDlg", Parent) {
 TfMsgDlg::~TfMsgDlg() = default;
 
 void TfMsgDlg::CreateControls() {
-  LabelMessage = NewLabel(this, "LabelMessage", "Message", {16, 7, 129, 19}, false);
+  // First, so that the navigation group lies over its frame.
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Bevel1->setGeometry(8, 4, 145, 93);
+  LabelMessage = NewLabel(this, "LabelMessage", "Message", {16, 7, 129, 19}, lkShadowed);
   ButtonLeft = NewButton(this, "ButtonLeft", "<", {16, 32, 19, 19});
   ButtonLeft->setProperty("Tag", 0);
   EditIndex = new QLineEdit(this);
@@ -360,19 +420,19 @@ void TfMsgDlg::CreateControls() {
   EditIndex->setGeometry(40, 32, 37, 21);
   ButtonRight = NewButton(this, "ButtonRight", ">", {80, 32, 19, 19});
   ButtonRight->setProperty("Tag", 1);
-  LabelX = NewLabel(this, "LabelX", "/", {102, 35, 5, 13}, false);
+  LabelX = NewLabel(this, "LabelX", "/", {102, 35, 5, 13}, lkPlain);
   LabelX->setAlignment(Qt::AlignCenter);
   PanelCount = new QLineEdit(this);
   PanelCount->setObjectName("PanelCount");
   PanelCount->setReadOnly(true);
   PanelCount->setGeometry(112, 32, 33, 21);
   ButtonExit = NewButton(this, "ButtonExit", QStr(Translate("&Close Program")), {16, 64, 129, 23});
-  Image = NewLabel(this, "Image", "", {160, 8, 32, 32}, false);
-  LabelTimeLeft = NewLabel(this, "LabelTimeLeft", "Time to Close:", {200, 8, 73, 17}, false);
-  PanelTimeLeft = NewLabel(this, "PanelTimeLeft", "", {200, 24, 73, 17}, true);
+  Image = NewLabel(this, "Image", "", {160, 8, 32, 32}, lkPlain);
+  LabelTimeLeft = NewLabel(this, "LabelTimeLeft", "Time to Close:", {200, 8, 73, 17}, lkShadowed);
+  PanelTimeLeft = NewLabel(this, "PanelTimeLeft", "", {200, 24, 73, 17}, lkPanel);
   PanelTimeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  LabelCreated = NewLabel(this, "LabelCreated", "Created:", {280, 8, 153, 17}, false);
-  PanelCreated = NewLabel(this, "PanelCreated", "", {280, 24, 153, 17}, true);
+  LabelCreated = NewLabel(this, "LabelCreated", "Created:", {280, 8, 153, 17}, lkShadowed);
+  PanelCreated = NewLabel(this, "PanelCreated", "", {280, 24, 153, 17}, lkPanel);
   PanelCreated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MemoMsg = new QTextEdit(this);
   MemoMsg->setObjectName("MemoMsg");
@@ -405,22 +465,40 @@ bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
       ResetActivity();
       break;
     case QEvent::MouseButtonPress:
-      if (Watched == LabelTimeLeft || Watched == PanelTimeLeft) Timer1->stop();
+      // The countdown stops for this showing only; the click must not reach
+      // the background, which would take the countdown from the message for good.
+      if (Watched == LabelTimeLeft || Watched == PanelTimeLeft) {
+        Timer1->stop();
+        return true;
+      }
       break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* Key = static_cast<QKeyEvent*>(Event);
       if (Key->key() == Qt::Key_Shift) SetShift(Event->type() == QEvent::KeyPress);
-      if (Event->type() == QEvent::KeyPress && Key->key() == Qt::Key_Escape && FShownButtons > 0) {
-        FAnswers[FShownButtons - 1]->Click();
-        return true;
-      }
+      if (Event->type() == QEvent::KeyPress && KeyPress(Key->key())) return true;
       break;
     }
     default:
       break;
   }
   return TDForm<QDialog>::eventFilter(Watched, Event);
+}
+
+// Escape answers with the last button. A message answered before, as the
+// message viewer shows it, has nothing to answer: Escape and Enter close the
+// viewer, and never reach "Close Program" even when it has the focus.
+bool TfMsgDlg::KeyPress(int Key) {
+  const bool Enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+  if (Key != Qt::Key_Escape && !Enter) return false;
+  const TIgnore* Record = CurrentRecord();
+  if (Record && Record->Result >= 0) {
+    reject();
+    return true;
+  }
+  if (Key != Qt::Key_Escape || FShownButtons == 0) return false;
+  FAnswers[FShownButtons - 1]->Click();
+  return true;
 }
 
 void TfMsgDlg::mousePressEvent(QMouseEvent* Event) {

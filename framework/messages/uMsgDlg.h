@@ -13,6 +13,7 @@
 #include "framework/messages/uMsg.h"
 
 class QFontMetrics;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
@@ -119,12 +120,15 @@ class TfMsgDlg : public TDForm<QDialog> {
   void Answer(int Index);
   void EditIndexChanged();
   void ButtonExitClick();
+  // True when the key was taken.
+  bool KeyPress(int Key);
   void ResetActivity();
 
   int FCurrent = -1;
   bool FShift = false;
   std::int64_t FLastActivity = 0;
   std::size_t FShownButtons = 0;
+  QFrame* Bevel1 = nullptr;
   QLabel* LabelMessage = nullptr;
   TDButton* ButtonLeft = nullptr;
   QLineEdit* EditIndex = nullptr;

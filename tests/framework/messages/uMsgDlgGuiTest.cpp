@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <functional>
 
 #include "QtTestSupport.h"
@@ -112,6 +115,51 @@ TEST_P(Answers, ShowTheMessageWithItsArgumentsHighlighted) {
 INSTANTIATE_TEST_SUITE_P(Choices, Answers,
                          ::testing::Values(TAnswerCase{"&Retry", dbRetry}, TAnswerCase{"&Ignore", dbIgnore},
                                            TAnswerCase{nullptr, dbCancel}));
+
+struct THighlightCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Args;
+  QString Shown;
+  std::vector<std::pair<QString, int>> Bold;  // the argument's text and its index
+};
+
+class Highlight : public MessageDialogTest, public ::testing::WithParamInterface<THighlightCase> {};
+
+// Every reference is replaced; an argument referred to more than once is bold
+// and coloured at its last reference only.
+TEST_P(Highlight, MarksEachArgumentOnceAtItsLastReference) {
+  QString Html;
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Html = Dialog.MessageHtml();
+    Dialog.close();
+  });
+  ShowMessageBox({mlWarning, GetParam().Text, GetParam().Args, DlgButtonSet({dbOK}), false});
+  QTextDocument Document;
+  Document.setHtml(Html);
+  EXPECT_EQ(Document.toPlainText(), GetParam().Shown);
+  const QColor Text = QApplication::palette().color(QPalette::WindowText);
+  std::vector<std::pair<QString, QColor>> Expected;
+  for (const auto& [Arg, Index] : GetParam().Bold) {
+    const QColor Hue = Index == 0 ? QColor(255, 0, 0) : QColor(255, 128, 0);
+    Expected.emplace_back(
+        Arg, QColor((Hue.red() + Text.red()) / 2, (Hue.green() + Text.green()) / 2, (Hue.blue() + Text.blue()) / 2));
+  }
+  EXPECT_EQ(BoldFragments(Document), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Highlight,
+    ::testing::Values(
+        THighlightCase{"TwiceAtTheLast",
+                       "Copy %1 to %2, then delete %1?",
+                       {"a.txt", "b.txt"},
+                       "Copy 'a.txt' to 'b.txt', then delete 'a.txt'?",
+                       {{"b.txt", 1}, {"a.txt", 0}}},
+        THighlightCase{
+            "BlanksAndSignsNameTheSameArgument", "%1, % 1 and %+1: 50%", {"x"}, "'x', 'x' and 'x': 50%", {{"x", 0}}},
+        THighlightCase{"ReferenceBeyondTheArguments", "%2 of %1", {"x"}, "%2 of 'x'", {{"x", 0}}}),
+    [](const ::testing::TestParamInfo<THighlightCase>& Info) { return std::string(Info.param.Name); });
 
 // A remembered answer is an answer to the question as the user saw it: the
 // same error on another file is another question.
@@ -410,6 +458,66 @@ TEST_F(MessageDialogTest, ClickingTheBackgroundRemovesTheCountdown) {
   EXPECT_TRUE(Open);
 }
 
+class TimeToCloseClick : public MessageDialogTest, public ::testing::WithParamInterface<const char*> {};
+
+// A click on "Time to Close:" or its value stops the countdown of this showing;
+// the message keeps its countdown for the next.
+TEST_P(TimeToCloseClick, StopsTheCountdownForThisShowingOnly) {
+  bool Running = true;
+  std::uint16_t Kept = 0;
+  auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    QMouseEvent Click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Dialog.findChild<QWidget*>(GetParam()), &Click);
+    Running = Dialog.findChild<QTimer*>("Timer1")->isActive();
+    Kept = Ignores()[0].TimeLeft;
+    ClickButton(Dialog, "OK");
+  });
+  EXPECT_EQ(ShowMessageButtons("Stay", mlWarning, DlgButtonSet({dbOK})), dbOK);
+  EXPECT_FALSE(Running);
+  EXPECT_EQ(Kept, 15) << "the click reached the background";
+  Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    Running = Dialog.findChild<QTimer*>("Timer1")->isActive();
+    ClickButton(Dialog, "OK");
+  });
+  ShowMessageButtons("Next", mlWarning, DlgButtonSet({dbOK}));
+  EXPECT_TRUE(Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, TimeToCloseClick, ::testing::Values("LabelTimeLeft", "PanelTimeLeft"));
+
+struct TViewerKeyCase {
+  const char* Name;
+  Qt::Key Key;
+  const char* Focus;  // the control that has the focus, or none
+};
+
+class ViewerKey : public MessageDialogTest, public ::testing::WithParamInterface<TViewerKeyCase> {};
+
+// The viewer shows answered messages: Escape and Enter close it, and Enter
+// never presses "Close Program" (which would end the program).
+TEST_P(ViewerKey, ClosesTheViewerAndKeepsTheProgram) {
+  const auto Timer = OnNextDialog([](TfMsgDlg& Dialog) { ClickButton(Dialog, "OK"); });
+  ShowMessageButtons("Done", mlInformation, DlgButtonSet({dbOK}));
+  ViewMessages();
+  TfMsgDlg* Dialog = MessageDialog();
+  ASSERT_NE(Dialog, nullptr);
+  ASSERT_TRUE(Dialog->isVisible());
+  if (GetParam().Focus) Dialog->findChild<QWidget*>(GetParam().Focus)->setFocus();
+  TypeKey(*Dialog, GetParam().Key);
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_EQ(Ignores()[0].Result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerKey,
+                         ::testing::Values(TViewerKeyCase{"Escape", Qt::Key_Escape, nullptr},
+                                           TViewerKeyCase{"Enter", Qt::Key_Return, nullptr},
+                                           TViewerKeyCase{"EnterOnCloseProgram", Qt::Key_Return, "ButtonExit"},
+                                           TViewerKeyCase{"EscapeInTheIndex", Qt::Key_Escape, "EditIndex"}),
+                         [](const ::testing::TestParamInfo<TViewerKeyCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
+
 TEST_F(MessageDialogTest, OffersTheNewMessageFirstThenTheOlderUnansweredOnes) {
   auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
     Clock = 16000;
@@ -458,6 +566,47 @@ TEST_F(MessageDialogTest, HeaderLabelsShowTheirWholeText) {
   ASSERT_EQ(Places.size(), 3u);
   for (std::size_t i = 0; i < Places.size(); ++i) EXPECT_GE(Places[i].width(), Needed[i]) << i;
   EXPECT_LT(Places[0].right(), Places[1].left());
+}
+
+// The box around the pixels that a drawing of Label covers.
+QRect Inked(QLabel& Label) {
+  QImage Image(Label.size(), QImage::Format_ARGB32);
+  Image.fill(Qt::transparent);
+  Label.render(&Image, {}, {}, QWidget::DrawChildren);
+  QRect Box;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      if (Image.pixelColor(X, Y).alpha() > 0) Box |= QRect(X, Y, 1, 1);
+  return Box;
+}
+
+// The navigation group lies in a sunken frame; the captions above the groups
+// have a shadow one pixel right of and below their letters.
+TEST_F(MessageDialogTest, FramesTheNavigationAndShadowsTheCaptions) {
+  QRect Bevel;
+  bool Sunken = false;
+  std::vector<std::pair<QRect, QRect>> Boxes;  // shadowed, plain
+  const auto Timer = OnNextDialog([&](TfMsgDlg& Dialog) {
+    const auto* Frame = Dialog.findChild<QFrame*>("Bevel1");
+    Bevel = Frame->geometry();
+    Sunken = Frame->frameShadow() == QFrame::Sunken && Frame->frameShape() != QFrame::NoFrame;
+    for (const char* Name : {"LabelMessage", "LabelTimeLeft", "LabelCreated"}) {
+      auto* Label = Dialog.findChild<QLabel*>(Name);
+      QLabel Plain(Label->text(), &Dialog);
+      Plain.setGeometry(Label->geometry());
+      Plain.setAlignment(Label->alignment());
+      Boxes.emplace_back(Inked(*Label), Inked(Plain));
+    }
+    Dialog.close();
+  });
+  ShowMessageBox({mlInformation, "Text", {}, DlgButtonSet({dbOK}), false});
+  EXPECT_EQ(Bevel, QRect(8, 4, 145, 93));
+  EXPECT_TRUE(Sunken);
+  ASSERT_EQ(Boxes.size(), 3u);
+  for (const auto& [Shadowed, Plain] : Boxes) {
+    ASSERT_FALSE(Plain.isEmpty());
+    EXPECT_EQ(Shadowed, Plain.adjusted(0, 0, 1, 1));
+  }
 }
 
 }  // namespace
