@@ -9,14 +9,26 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\t' || c == ',' || c == ';'; }
 
-// Text files hold no control characters but TAB; CR and LF never reach here.
-bool IsTextLine(const std::string& Line) {
-  return std::none_of(Line.begin(), Line.end(), [](char c) { return (unsigned char)c < 0x20 && c != '\t'; });
-}
+// A control character other than TAB breaks a line of text; CR and LF never reach here.
+bool IsControl(char c) { return (unsigned char)c < 0x20 && c != '\t'; }
 
-void Fail(const char* Text, const std::string& FileName, int LineNumber, std::vector<TCSVRow>& Rows) {
-  Rows.clear();
-  ErrorMessage(Text, {FileName, std::to_string(LineNumber)});
+// A broken line that was skipped, and why.
+struct TSkipped {
+  int LineNumber = 0;
+  const char* Text = nullptr;  // the message naming the file (%1) and the line (%2)
+};
+
+// One warning for a file however many of its lines were skipped: the first
+// such line with its reason, and how many there were.
+void ReportSkipped(const std::string& FileName, const std::vector<TSkipped>& Skipped) {
+  if (Skipped.empty()) return;
+  std::string Text = Skipped.front().Text;
+  std::vector<std::string> Args{FileName, std::to_string(Skipped.front().LineNumber)};
+  if (Skipped.size() > 1) {
+    Text += "\nLines skipped in all: %3.";
+    Args.push_back(std::to_string(Skipped.size()));
+  }
+  Warning(Text, Args);
 }
 
 }  // namespace
@@ -41,29 +53,38 @@ TCSVRow SplitCSVLine(const std::string& Line, bool& Closed) {
   return Fields;
 }
 
-bool ReadCSVFile(const std::string& FileName, std::size_t Columns, std::vector<TCSVRow>& Rows) {
+bool ReadCSVFile(const std::string& FileName, std::size_t Columns, std::vector<TCSVRow>& Rows, bool Report) {
   Rows.clear();
   TFile File;
   File.DefaultCharset = csUtf8;
   if (!File.Open(FileName, fmReadOnly, 0)) return false;
   std::string Line;
   int LineNumber = 0;
-  bool Good = true;
-  while (Good && File.Readln(Line)) {
+  std::vector<TSkipped> Skipped;
+  bool Text = true;
+  while (Text && File.Readln(Line)) {
     ++LineNumber;
-    if (!IsTextLine(Line)) {
-      Fail("%1 is not a text file: line %2 holds binary data. It was not read.", FileName, LineNumber, Rows);
-      Good = false;
+    bool Closed = true;
+    if (Line.find('\0') != std::string::npos) {
+      Text = false;
+    } else if (std::any_of(Line.begin(), Line.end(), IsControl)) {
+      Skipped.push_back({LineNumber, "%1, line %2 holds a control character. The line was skipped."});
     } else if (!Line.empty() && Line.front() != '#') {
-      bool Closed = true;
       TCSVRow Row = SplitCSVLine(Line, Closed);
-      Good = Closed;
-      if (!Closed)
-        Fail("%1, line %2: a double quote is not closed. The file was not read.", FileName, LineNumber, Rows);
       Row.resize(Columns);
-      if (Closed) Rows.push_back(std::move(Row));
+      if (Closed)
+        Rows.push_back(std::move(Row));
+      else
+        Skipped.push_back({LineNumber, "%1, line %2: a double quote is not closed. The line was skipped."});
     }
   }
   File.Close(false);
-  return Good;
+  if (!Text) {
+    Rows.clear();
+    ErrorMessage("%1 is not a text file: line %2 holds binary data. It was not read.",
+                 {FileName, std::to_string(LineNumber)});
+    return false;
+  }
+  if (Report) ReportSkipped(FileName, Skipped);
+  return true;
 }

@@ -115,7 +115,8 @@ std::string TDictionary::OwnName(int Index) {
   if (OwnNames.empty())
     for (const std::string& Name : Languages) {
       std::vector<TCSVRow> Rows;
-      ReadCSVFile(Folder + Name + ".csv", 2, Rows);
+      // Broken lines are named once, when the language is loaded.
+      ReadCSVFile(Folder + Name + ".csv", 2, Rows, false);
       const auto Entry = std::find_if(Rows.begin(), Rows.end(), [&Name](const TCSVRow& Row) {
         return SameIgnoringCase(Row[0], Name) && !Row[1].empty();
       });

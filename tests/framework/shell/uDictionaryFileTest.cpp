@@ -100,13 +100,13 @@ TEST_F(DictionaryTest, ADictionaryThatRepeatsItsPhraseTranslatesOnce) {
   EXPECT_EQ(D.TranslateText("Speed: 12 MiB/s, Speed: 3"), "Speed: Speed: 12 MiB/s, Speed: Speed: 3");
 }
 
-TEST_F(DictionaryTest, EnglishAndBrokenFilesLeaveTextsAlone) {
-  // A broken file loads no entry: the texts stay English, only the accelerators go as with any language.
-  TDictionary& D = Load("File,Datei\n\"Open,File\n");
+TEST_F(DictionaryTest, EnglishAndBinaryFilesLeaveTextsAlone) {
+  // A file that is not text loads no entry: the texts stay English, only the accelerators go as with any language.
+  TDictionary& D = Load(std::string("File,Datei\n\0\x01\x02\n", 15));
   EXPECT_EQ(D.TranslateText("&File"), "File");
   EXPECT_EQ(D.EntryCount, 0);
   ASSERT_EQ(Answers.Texts().size(), 1u);
-  EXPECT_NE(Answers.Texts()[0].find("a double quote is not closed"), std::string::npos) << Answers.Texts()[0];
+  EXPECT_NE(Answers.Texts()[0].find("is not a text file"), std::string::npos) << Answers.Texts()[0];
   EXPECT_EQ(D.TranslateText("File"), "File");
   EXPECT_EQ(Answers.Texts().size(), 1u) << "a dictionary is read once";
 
@@ -116,6 +116,21 @@ TEST_F(DictionaryTest, EnglishAndBrokenFilesLeaveTextsAlone) {
   EXPECT_EQ(D.LanguageName(-1), "English");
   EXPECT_EQ(D.LanguageName(0), "Test");
   EXPECT_EQ(D.LanguageName(1), "Unknown");
+}
+
+// A broken line costs only itself: the other lines translate, and the warning
+// naming it comes once, not again when the menu asks for the language's own name.
+TEST_F(DictionaryTest, ABrokenLineIsSkippedOnceAndTheOthersTranslate) {
+  TDictionary& D = Load("File,Datei\n\"Open,File\nSave,Speichern\nTest,Prüfung\n");
+  EXPECT_EQ(D.OwnName(0), "Prüfung");
+  EXPECT_TRUE(Answers.Requests.empty());
+  EXPECT_EQ(D.TranslateText("File Save"), "Datei Speichern");
+  EXPECT_EQ(D.EntryCount, 3);
+  ASSERT_EQ(Answers.Texts().size(), 1u);
+  EXPECT_NE(Answers.Texts()[0].find("Test.csv', line '2': a double quote is not closed"), std::string::npos)
+      << Answers.Texts()[0];
+  EXPECT_EQ(D.TranslateText("File"), "Datei");
+  EXPECT_EQ(Answers.Texts().size(), 1u);
 }
 
 // Whatever stands in a dictionary's place, choosing and loading the language
