@@ -71,9 +71,11 @@ torvane_map(torvane_engine KIND plain USES torvane_log UNITS
   app/engine/uReadBack app/engine/uTestFiles
   app/engine/uSuite app/engine/uSelfChecks app/engine/uQueuedTransfer)
 
-# A run's result as the panel's lines, as JSON, tables lined up by characters, and the speed unit.
+# A run's result as the panel's lines, as JSON, tables lined up by characters, the speed unit,
+# CSV fields and the suite's grid as text.
 torvane_map(torvane_report KIND plain USES torvane_engine UNITS
-  app/report/uResultJson app/report/uResultText app/report/uTextTable app/report/uSpeedUnit)
+  app/report/uResultJson app/report/uResultText app/report/uTextTable app/report/uSpeedUnit app/report/uCsvField
+  app/report/uSuiteTable)
 
 # The run history in SQLite and its exports.
 torvane_map(torvane_history KIND plain USES torvane_report UNITS

@@ -12,6 +12,7 @@
 #include "app/engine/uProcess.h"
 #include "app/report/uResultJson.h"
 #include "app/report/uResultText.h"
+#include "app/report/uSuiteTable.h"
 #include "framework/files/uFiles.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/shell/uDictionaryFile.h"

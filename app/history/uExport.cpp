@@ -7,6 +7,7 @@
 #include "app/engine/uBenchmark.h"
 #include "app/report/uResultJson.h"
 #include "app/report/uResultText.h"
+#include "app/report/uTextTable.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsTime.h"
@@ -21,12 +22,6 @@ bool HasLatency(const TBenchmarkResult& Result) { return Result.Latency.Count() 
 std::string Tenths(std::int64_t Value, std::int64_t Unit) {
   const std::int64_t Scaled = std::int64_t((__int128(Value) * 10 + Unit / 2) / Unit);
   return FormatNumber(Scaled, 1, nsLocale);
-}
-
-std::string OneLine(std::string Text) {
-  for (char& Char : Text)
-    if (Char == '\r' || Char == '\n') Char = ' ';
-  return Text;
 }
 
 std::string Joined(const std::vector<std::string>& Parts, const std::string& Separator) {
@@ -117,18 +112,6 @@ const std::vector<TCsvColumn> CsvColumns = {
     {"verify_mismatch", [](const THistoryRun& Run) { return Plain(Run.Result.VerifyMismatch); }},
     {"notes", [](const THistoryRun& Run) { return Joined(Run.Result.Notes, "\n"); }, true}};
 
-std::string MarkdownCell(const std::string& Text) {
-  std::string Cell;
-  for (char Char : OneLine(Text)) Cell += Char == '|' ? std::string("\\|") : std::string(1, Char);
-  return Cell;
-}
-
-std::string MarkdownRow(const std::vector<std::string>& Cells) {
-  std::string Row = "|";
-  for (const std::string& Cell : Cells) Row += " " + MarkdownCell(Cell) + " |";
-  return Row + "\n";
-}
-
 }  // namespace
 
 std::string RunColumnTitle(TRunColumn Column) {
@@ -204,20 +187,6 @@ std::string ExportMarkdown(const std::vector<THistoryRun>& Runs) {
     Text += MarkdownRow(Cells);
   }
   return Text;
-}
-
-std::string CsvTextField(std::string_view Field) {
-  // A single quote in front is the spreadsheets' own mark for "text, not a formula".
-  if (!Field.empty() && std::string_view("=+-@\t\r").find(Field.front()) != std::string_view::npos)
-    return CsvField("'" + std::string(Field));
-  return CsvField(Field);
-}
-
-std::string CsvField(std::string_view Field) {
-  if (Field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(Field);
-  std::string Quoted = "\"";
-  for (char Char : Field) Quoted += Char == '"' ? std::string("\"\"") : std::string(1, Char);
-  return Quoted + "\"";
 }
 
 std::string ExportCsv(const std::vector<THistoryRun>& Runs) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/history/uStoredRun.h"
+#include "app/report/uCsvField.h"
 
 enum class TExportFormat : std::uint8_t { Text, Markdown, Csv, Json };
 inline constexpr std::array<std::string_view, 4> ExportFormatNames = {"text", "markdown", "csv", "json"};
@@ -45,9 +46,3 @@ std::string ExportCsv(const std::vector<THistoryRun>& Runs);
 // Written as JsonOutput writes it.
 std::string ExportJson(const std::vector<THistoryRun>& Runs);
 std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format);
-
-// One CSV field: quoted, with quotes doubled, when it holds a comma, a quote or a line break.
-std::string CsvField(std::string_view Field);
-// A CSV field of text: a text that begins with "=", "+", "-", "@", a tab or a
-// CR, which a spreadsheet would run as a formula, gets a single quote in front.
-std::string CsvTextField(std::string_view Field);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/report/uTextTable.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -46,20 +45,6 @@ std::string ScaledDuration(std::int64_t Nanoseconds, std::int64_t Unit, const ch
 
 void Append(std::vector<std::string>& Lines, const std::vector<std::string>& More) {
   Lines.insert(Lines.end(), More.begin(), More.end());
-}
-
-TSuiteCase CaseOf(const TBenchmarkPlan& Plan) {
-  return {Plan.Test, Plan.Random, Plan.BufferSize, Plan.Measure.QueueDepth};
-}
-
-TTextRow SuiteRow(const TBenchmarkResult& Result) {
-  const std::string Name = SuiteCaseName(CaseOf(Result.Plan));
-  const std::string Notes = Count(std::int64_t(Result.Notes.size()));
-  if (Result.Outcome != TRunOutcome::Done)
-    return {Name, Translate(Result.Outcome == TRunOutcome::Failed ? "failed" : "aborted"), "-", "-", Notes};
-  const bool Timed = Result.Latency.Count() > 0;
-  return {Name, FormatNumber((Result.Speed + 50000) / 100000, 1, nsLocale), Count(Result.Iops),
-          Timed ? DurationText(Result.Latency.Percentile(0.99)) : "-", Notes};
 }
 
 }  // namespace
@@ -138,11 +123,4 @@ std::string SuiteCaseName(const TSuiteCase& Case) {
   return Translate(Case.Random ? "Random" : "Sequential") + " " + FormatByteSize(Case.BufferSize, nsLocale) + " " +
          Translate(Case.Test == TBenchmarkTest::Write ? "write" : "read") + ", " + Translate("depth") + " " +
          Count(std::int64_t(Case.QueueDepth));
-}
-
-std::string SuiteTable(const std::vector<TBenchmarkResult>& Results) {
-  std::vector<TTextRow> Rows = {
-      {Translate("Case"), Translate("MB/s"), Translate("IOPS"), Translate("p99 latency"), Translate("Notes")}};
-  for (const TBenchmarkResult& Result : Results) Rows.push_back(SuiteRow(Result));
-  return TextTable(Rows, {TAlign::Left, TAlign::Right, TAlign::Right, TAlign::Right, TAlign::Right});
 }

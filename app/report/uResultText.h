@@ -1,7 +1,7 @@
 // A run's result as people read it: the panel's lines (what was tested, the
 // outcome, time and speed, the details, each pass and the notes), the same
 // lines that torvane-cli prints and the history's text export holds; and the
-// suite's cases and table. Numbers are in the locale's style.
+// names of the suite's cases. Numbers are in the locale's style.
 #pragma once
 
 #include <array>
@@ -38,6 +38,3 @@ std::vector<std::string> PanelLines(const TBenchmarkResult& Result, TDetails Det
 
 // The case's name: "Sequential 1 MiB write, depth 8".
 std::string SuiteCaseName(const TSuiteCase& Case);
-// One row per result (case, MB/s, IOPS, p99 latency, notes) under a heading,
-// the columns aligned; a run that did not finish shows its outcome for the figures.
-std::string SuiteTable(const std::vector<TBenchmarkResult>& Results);

@@ -55,6 +55,15 @@ std::string Cell(const std::string& Text, std::size_t Width, TAlign Align, bool 
   return EndsRow ? Text : Text + Fill;
 }
 
+std::string MarkdownCell(const std::string& Text) {
+  std::string Cell;
+  for (char Char : Text) {
+    if (Char == '|') Cell += '\\';
+    Cell += Char == '\r' || Char == '\n' ? ' ' : Char;
+  }
+  return Cell;
+}
+
 }  // namespace
 
 std::size_t DisplayWidth(std::string_view Text) {
@@ -84,4 +93,10 @@ std::string TextTable(const std::vector<TTextRow>& Rows, const std::vector<TAlig
     Table += '\n';
   }
   return Table;
+}
+
+std::string MarkdownRow(const TTextRow& Cells) {
+  std::string Row = "|";
+  for (const std::string& Cell : Cells) Row += " " + MarkdownCell(Cell) + " |";
+  return Row + "\n";
 }

@@ -1,5 +1,6 @@
 // Text in columns for a terminal or a font whose letters are equally wide: the
-// width a text takes on the screen, and rows of cells padded to line up.
+// width a text takes on the screen, and rows of cells padded to line up; and
+// rows of a Markdown table.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +22,7 @@ std::size_t DisplayWidth(std::string_view Text);
 // widest cell and Gap between columns. A column is aligned as Align says (Left
 // beyond its end); a left-aligned cell that ends its row gets no blanks after it.
 std::string TextTable(const std::vector<TTextRow>& Rows, const std::vector<TAlign>& Align, std::string_view Gap = "  ");
+
+// One row of a Markdown table, "| a | b |" and '\n'; a "|" in a cell is
+// escaped and line breaks become blanks, so a cell never ends its row.
+std::string MarkdownRow(const TTextRow& Cells);

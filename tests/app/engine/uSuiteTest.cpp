@@ -10,6 +10,7 @@
 #include "app/engine/uProcess.h"
 #include "app/engine/uSuite.h"
 #include "app/report/uResultText.h"
+#include "app/report/uSuiteTable.h"
 
 namespace {
 

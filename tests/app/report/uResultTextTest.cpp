@@ -10,6 +10,7 @@
 
 #include "EnglishNumbers.h"
 #include "app/report/uResultText.h"
+#include "app/report/uSuiteTable.h"
 
 namespace {
 
