@@ -200,7 +200,9 @@ bool TWaveReader::FormatUsable() {
                               std::to_string(FFormat.nSamplesPerSec) + " Hz.");
     return false;
   }
-  return KnownFormatTag(FFormat.wFormatTag);
+  // A tag outside the list was reported with the format; its samples are
+  // still loaded as they stand, for whatever player knows the format.
+  return true;
 }
 
 bool TWaveReader::Load(TWave& Wave) {

@@ -177,7 +177,7 @@ TEST(WaveLoad, DamagedFilesGiveAClearMessageAndNeverReadPastTheEnd) {
       {"short fmt", Riff({Chunk("fmt ", {1, 0, 1, 0}), Chunk("data", {1, 2})}),
        "Wave format chunk is too short.\n't.wav'", 0},
       {"unknown tag", Riff({Fmt(80, 1, 8000, 8), Chunk("data", {1, 2})}),
-       "Invalid wave format. Chunk format tag is '80'.", 0},
+       "Invalid wave format. Chunk format tag is '80'.", 2},
       {"unknown chunks warn once", Riff({Fmt(1, 1, 8000, 8), Chunk("abcd", {}), Chunk("efgh", {}), Chunk("data", {1})}),
        "Unknown chunk id 'abcd' in file 't.wav'!", 1},
   };
