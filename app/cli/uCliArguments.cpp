@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "app/engine/uTestFiles.h"
+#include "app/report/uResultJson.h"
 #include "framework/files/uProjectInfo.h"
 #include "framework/numbers/uInputFormat.h"
 
@@ -28,7 +30,10 @@ constexpr const char* Footer =
     "tests on one file (sequential 1 MiB and random 4 KiB, write then read, deep\n"
     "and shallow queues) and prints them as one table.\n"
     "Every run is stored in the run history unless --no-history; torvane-cli\n"
-    "history [--device NAME] [--test TEST] [--json] lists the stored runs.\n"
+    "history [--device NAME] [--test TEST] [--json] lists the stored runs, with\n"
+    "how each ran and how it ended; history --help lists its filters.\n"
+    "--units MB or MiB sets the unit of the speeds in the progress line and the\n"
+    "tables (default MB, 10^6 bytes per second); the four result lines keep theirs.\n"
     "Ctrl+C or SIGTERM aborts the run: its lines are still printed and the test\n"
     "file removed (unless --keep); a second one ends at once.\n"
     "--system prints what the program knows of this machine (with --json as one\n"
@@ -83,9 +88,29 @@ std::string DataCheck(const std::string& Text) {
   return IndexOf(DataKindNames, Text) < 0 ? "unknown data '" + Text + "' (pattern, random or zeros)" : std::string();
 }
 
+std::string UnitsCheck(const std::string& Text) {
+  return ParseSpeedUnit(Text) ? std::string() : "unknown unit '" + Text + "' (MB or MiB, also as MB/s or MiB/s)";
+}
+
+std::string OutcomeCheck(const std::string& Text) {
+  return IndexOf(OutcomeNames, Text) < 0 ? "unknown outcome '" + Text + "' (done, aborted or failed)" : std::string();
+}
+
+// The history's filters of how a run ran, as typed: pairs of flags that say yes or no.
+struct THistoryTyped {
+  bool Random = false, Sequential = false;
+  bool Direct = false, Buffered = false;
+  bool WriteThrough = false, NoWriteThrough = false;
+  std::string Outcome;
+  int QueueDepth = 0, Jobs = 0, Passes = 0;
+  CLI::Option *QueueDepthOption = nullptr, *JobsOption = nullptr, *PassesOption = nullptr;
+};
+
 // What the command line says beyond the settings themselves, read after parsing.
 struct TTyped {
   std::string Test;
+  std::string Units = std::string(SpeedUnitName(DefaultSpeedUnit));
+  THistoryTyped Filter;
   std::string Unit = "MiB";
   std::string Data = std::string(DataKindNames[0]);
   std::string LogLevel = MessageLevelStr(mlInformation);
@@ -97,6 +122,13 @@ struct TTyped {
   CLI::App* History = nullptr;
 };
 
+void AddUnitsOption(CLI::App& App, TTyped& Typed) {
+  App.add_option("--units", Typed.Units,
+                 "MB or MiB (also MB/s, MiB/s), any letter case: the unit of the speeds in the progress line and "
+                 "the tables (default MB); the result lines keep theirs")
+      ->check(UnitsCheck);
+}
+
 // The options a single test and the suite share: where the file is, how large, and what becomes of it.
 void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Option*& File) {
   TBenchmarkSettings& Settings = Options.Settings;
@@ -106,6 +138,7 @@ void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Opt
   App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
   App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
   App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
+  AddUnitsOption(App, Typed);
 }
 
 // How a single test moves its blocks: the four choices of the window's main panel.
@@ -162,19 +195,40 @@ void AddSuite(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   Typed.Suite->add_flag("--no-history", Options.NoHistory, "store none of the cases in the run history");
 }
 
+// How a listed run ran: each filter lets only the runs through that ran so.
+void AddHistoryFilters(CLI::App& History, THistoryTyped& Filter) {
+  History.add_flag("--random", Filter.Random, "only runs at random positions");
+  History.add_flag("--sequential", Filter.Sequential, "only sequential runs");
+  History.add_flag("--direct", Filter.Direct, "only runs that bypassed the file cache");
+  History.add_flag("--buffered", Filter.Buffered, "only runs through the file cache");
+  History.add_flag("--write-through", Filter.WriteThrough, "only writes that went through to the device");
+  History.add_flag("--no-write-through", Filter.NoWriteThrough, "only runs without write-through");
+  Filter.QueueDepthOption = History.add_option("--queue-depth", Filter.QueueDepth, "only runs at this queue depth")
+                                ->check(CLI::Range(1, MaxQueueDepth));
+  Filter.JobsOption =
+      History.add_option("--jobs", Filter.Jobs, "only runs with this many jobs")->check(CLI::Range(1, MaxJobs));
+  Filter.PassesOption =
+      History.add_option("--passes", Filter.Passes, "only runs of this many passes")->check(CLI::Range(1, MaxPasses));
+  History.add_option("--outcome", Filter.Outcome, "only runs that ended so: done, aborted or failed, any letter case")
+      ->check(OutcomeCheck);
+}
+
 void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   Typed.History = App.add_subcommand("history", "list the stored runs, oldest first");
   Typed.History->add_option("--device", Options.Filter.Device, "only runs on this device, mount point or model");
   Typed.History->add_option("--test", Options.Filter.Test, "only runs of this test: read, write or memory")
       ->check(TestCheck());
   Typed.History->add_flag("--json", Options.Json, "print one JSON array instead of the table");
+  AddUnitsOption(*Typed.History, Typed);
+  AddHistoryFilters(*Typed.History, Typed.Filter);
 }
 
 // Options of a single test given to the suite, or to --system; empty when none.
 std::string StrayOption(const CLI::App& App) {
   for (const CLI::Option* Option : App.get_options()) {
     const std::string Name = Option->get_name();
-    if (Option->count() > 0 && Name != "--log" && Name != "--language" && Name != "--system") return Name;
+    if (Option->count() > 0 && Name != "--log" && Name != "--language" && Name != "--system" && Name != "--units")
+      return Name;
   }
   return {};
 }
@@ -195,6 +249,30 @@ std::string Contradiction(const TCliOptions& Options, const TTyped& Typed, const
     for (const char* Name : FileTestOptions)
       if (App.get_option(Name)->count() > 0) return std::string(Name) + " applies to the read and write tests";
   return {};
+}
+
+// Yes (the first flag), no (the second) or either (none); Error when both were given.
+std::optional<bool> Either(bool Yes, bool No, const char* YesName, const char* NoName, std::string& Error) {
+  if (Yes && No) Error = std::string(YesName) + " and " + NoName + " exclude each other: choose one";
+  if (Yes == No) return std::nullopt;
+  return Yes;
+}
+
+// The history's filters from what was typed; empty when they fit together.
+std::string ReadHistoryFilter(const THistoryTyped& Typed, THistoryFilter& Filter) {
+  std::string Error;
+  Filter.Random = Either(Typed.Random, Typed.Sequential, "--random", "--sequential", Error);
+  Filter.BypassedCache = Either(Typed.Direct, Typed.Buffered, "--direct", "--buffered", Error);
+  Filter.WroteThrough =
+      Either(Typed.WriteThrough, Typed.NoWriteThrough, "--write-through", "--no-write-through", Error);
+  auto Number = [](const CLI::Option* Option, int Value) {
+    return Option->count() > 0 ? std::optional<int>(Value) : std::nullopt;
+  };
+  Filter.QueueDepth = Number(Typed.QueueDepthOption, Typed.QueueDepth);
+  Filter.Jobs = Number(Typed.JobsOption, Typed.Jobs);
+  Filter.Passes = Number(Typed.PassesOption, Typed.Passes);
+  if (!Typed.Outcome.empty()) Filter.Outcome = TRunOutcome(IndexOf(OutcomeNames, Typed.Outcome));
+  return Error;
 }
 
 // The test's word, the suite or --system: exactly one of them.
@@ -221,6 +299,7 @@ void Complete(TCliOptions& Options, const TTyped& Typed) {
   Settings.Measure.DirectRandom = Typed.Direct && Settings.Random;
   Settings.Measure.RecordLatency = !Typed.NoLatency;
   Options.LogLevel = TMessageLevel(LevelIndex(Typed.LogLevel));
+  Options.Units = ParseSpeedUnit(Typed.Units).value_or(DefaultSpeedUnit);
   if (Lower(Options.Language) == "english") Options.Language.clear();
   // A terminal user means the current folder; the engine gets an absolute name.
   Settings.FileName = Settings.FileName.empty() ? TestFileProposals().front()
@@ -236,6 +315,7 @@ std::string Checked(TCliOptions& Options, const TTyped& Typed, const CLI::App& A
   for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
     if (File->count() > 0 && Options.Settings.FileName.empty()) return "--file: the name is empty";
   Complete(Options, Typed);
+  if (std::string Error = ReadHistoryFilter(Typed.Filter, Options.Filter); !Error.empty()) return Error;
   return Contradiction(Options, Typed, App);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/engine/uBenchmark.h"
 #include "app/history/uHistory.h"
+#include "app/report/uSpeedUnit.h"
 #include "framework/messages/uMessageLevel.h"
 
 struct TCliOptions {
@@ -22,6 +23,8 @@ struct TCliOptions {
   bool NoHistory = false;
   THistoryFilter Filter;  // of the stored runs listed
   bool Details = false;   // IOPS and latency under the four lines
+  // Of every speed beyond the four result lines: the progress line and the tables.
+  TSpeedUnit Units = DefaultSpeedUnit;
   // The log's threshold for the run.
   TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English (also when typed so, in any letter case).

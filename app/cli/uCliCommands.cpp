@@ -83,7 +83,7 @@ int SuiteCommand(TProcess& Process, const TCliOptions& Options, TCliView& View) 
     for (const TBenchmarkResult& Result : Suite.Results) Objects.push_back(ResultJson(Result));
     PrintJson({{"cases", Objects}});
   } else {
-    std::cout << SuiteTable(Suite.Results) << std::flush;
+    std::cout << SuiteTable(Suite.Results, Options.Units) << std::flush;
   }
   return Printed(Code);
 }
@@ -135,7 +135,7 @@ int RunCliCommand(const TCliOptions& Options) {
   if (Options.DryRun) return DryRun(Options);
   if (Options.History) {
     SetMessagePresenter(TCliPresenter());
-    return Printed(PrintHistory(std::cout, Options.Filter, Options.Json));
+    return Printed(PrintHistory(std::cout, Options.Filter, Options.Json, Options.Units));
   }
   return Measure(Options);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/report/uResultText.h"
+#include "app/report/uSpeedUnit.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsConsole.h"
@@ -61,7 +62,7 @@ void TCliView::ClearProgress() {
   Drawn = false;
 }
 
-// "[####      ] 40%  120 MB/s, 3 s left": the speed so far and the time left at that speed.
+// "[####      ] 40%  120.4 MB/s, 3 s left": the speed so far and the time left at that speed.
 void TCliView::DrawProgress(std::int64_t Position) {
   constexpr int Width = 30;
   const int Done = int(__int128(Position) * Width / GaugeMax);
@@ -70,7 +71,7 @@ void TCliView::DrawProgress(std::int64_t Position) {
   if (Ns > 0 && Position > 0) {
     const std::int64_t Speed = std::int64_t(__int128(Position) * BufferSize * 1000000000 / Ns);
     const std::int64_t LeftMs = std::int64_t(__int128(Ns) * (GaugeMax - Position) / Position / 1000000);
-    Figures = "  " + FormatByteSize(Speed, nsLocale) + "/s, " + FormatDuration(LeftMs, dfSeconds, 0, false, nsLocale) +
+    Figures = "  " + SpeedText(Speed, Options.Units) + ", " + FormatDuration(LeftMs, dfSeconds, 0, false, nsLocale) +
               " s left";
   }
   const std::string Bar = Label + "[" + std::string(std::size_t(Done), '#') +

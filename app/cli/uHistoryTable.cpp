@@ -10,33 +10,39 @@
 
 namespace {
 
-// Columns padded to their widest cell.
-void PrintTable(std::ostream& Out, const std::vector<THistoryRun>& Runs) {
-  static constexpr std::array<TRunColumn, 8> Columns = {TRunColumn::Date, TRunColumn::Test,  TRunColumn::Device,
-                                                        TRunColumn::Size, TRunColumn::Block, TRunColumn::Speed,
-                                                        TRunColumn::Iops, TRunColumn::P99};
+// Every column but the file, whose device stands for it.
+constexpr std::array<TRunColumn, 15> Columns = {
+    TRunColumn::Date,   TRunColumn::Test,  TRunColumn::Device,       TRunColumn::Size,       TRunColumn::Block,
+    TRunColumn::Access, TRunColumn::Cache, TRunColumn::WriteThrough, TRunColumn::QueueDepth, TRunColumn::Jobs,
+    TRunColumn::Passes, TRunColumn::Speed, TRunColumn::Iops,         TRunColumn::P99,        TRunColumn::Outcome};
+
+// Columns padded to their widest cell; figures line up on the right, words on the left.
+void PrintTable(std::ostream& Out, const std::vector<THistoryRun>& Runs, TSpeedUnit Unit) {
   std::vector<TTextRow> Rows(1);
-  for (TRunColumn Column : Columns) Rows[0].push_back(RunColumnTitle(Column));
+  std::vector<TAlign> Align;
+  for (TRunColumn Column : Columns) {
+    Rows[0].push_back(RunColumnTitle(Column, Unit));
+    Align.push_back(IsFigureColumn(Column) ? TAlign::Right : TAlign::Left);
+  }
   for (const THistoryRun& Run : Runs) {
     Rows.emplace_back();
     // A device or mount point may hold any byte; the table keeps one line per run.
-    for (TRunColumn Column : Columns) Rows.back().push_back(EscapeBytes(RunCell(Run, Column)));
+    for (TRunColumn Column : Columns) Rows.back().push_back(EscapeBytes(RunCell(Run, Column, Unit)));
   }
-  // Figures line up on the right, words on the left.
-  Out << TextTable(Rows, {TAlign::Left, TAlign::Left, TAlign::Left, TAlign::Right, TAlign::Right, TAlign::Right,
-                          TAlign::Right, TAlign::Right});
+  Out << TextTable(Rows, Align);
 }
 
 }  // namespace
 
-int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json, const std::string& FileName) {
+int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json, TSpeedUnit Unit,
+                 const std::string& FileName) {
   THistory History;
   if (!History.Open(FileName)) return 1;
   const std::vector<THistoryRun> Runs = History.Runs(Filter);
   if (Json)
     Out << ExportJson(Runs);
   else
-    PrintTable(Out, Runs);
+    PrintTable(Out, Runs, Unit);
   Out.flush();
   return Out ? 0 : 1;
 }

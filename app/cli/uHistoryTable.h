@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/history/uHistory.h"
+#include "app/report/uSpeedUnit.h"
 
 // The stored runs that pass the filter as a table (date, test, device, size,
-// block, MB/s, IOPS, p99) or, with Json, one JSON array. The exit status: 0,
-// or 1 when the history cannot be opened or written out.
-int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json,
+// block, how it ran, the speed in Unit, IOPS, p99, outcome) or, with Json, one
+// JSON array. The exit status: 0, or 1 when the history cannot be opened or
+// written out.
+int PrintHistory(std::ostream& Out, const THistoryFilter& Filter, bool Json, TSpeedUnit Unit,
                  const std::string& FileName = HistoryFileName());

@@ -114,13 +114,69 @@ const std::vector<TCsvColumn> CsvColumns = {
 
 }  // namespace
 
-std::string RunColumnTitle(TRunColumn Column) {
-  static constexpr std::array<const char*, RunColumnCount> Titles = {"Date",  "Test", "File", "Device",   "Size",
-                                                                     "Block", "MB/s", "IOPS", "p99 (µs)", "Outcome"};
+std::string RunColumnTitle(TRunColumn Column, TSpeedUnit Unit) {
+  static constexpr std::array<const char*, RunColumnCount> Titles = {
+      "Date",          "Test",  "File", "Device", "Size", "Block", "Access",   "Cache",
+      "Write-through", "Depth", "Jobs", "Passes", "",     "IOPS",  "p99 (µs)", "Outcome"};
+  if (Column == TRunColumn::Speed) return std::string(SpeedUnitName(Unit));
   return Translate(Titles[std::size_t(Column)]);
 }
 
-std::string RunCell(const THistoryRun& Run, TRunColumn Column) {
+bool IsFigureColumn(TRunColumn Column) {
+  switch (Column) {
+    case TRunColumn::Size:
+    case TRunColumn::Block:
+    case TRunColumn::QueueDepth:
+    case TRunColumn::Jobs:
+    case TRunColumn::Passes:
+    case TRunColumn::Speed:
+    case TRunColumn::Iops:
+    case TRunColumn::P99:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+std::string YesNo(bool Value) { return Translate(Value ? "yes" : "no"); }
+
+// How a file test moved its blocks; the memory test has none of it.
+std::string ModeCell(const THistoryRun& Run, TRunColumn Column) {
+  const TBenchmarkResult& R = Run.Result;
+  if (R.Plan.Test == TBenchmarkTest::Memory) return "-";
+  switch (Column) {
+    case TRunColumn::Access:
+      return Translate(R.Plan.Random ? "random" : "sequential");
+    case TRunColumn::Cache:
+      return Translate(BypassedCache(R.Plan) ? "bypassed" : "used");
+    case TRunColumn::WriteThrough:
+      return R.Plan.Test == TBenchmarkTest::Write ? YesNo(WroteThrough(R.Plan)) : "-";
+    case TRunColumn::QueueDepth:
+      return FormatNumber(std::int64_t(R.QueueDepth), nsLocale);
+    default:
+      return FormatNumber(std::int64_t(R.Jobs), nsLocale);
+  }
+}
+
+// What the transfers gave; a failed run's figures are no measurement.
+std::string FigureCell(const THistoryRun& Run, TRunColumn Column, TSpeedUnit Unit) {
+  const TBenchmarkResult& R = Run.Result;
+  if (R.Outcome == TRunOutcome::Failed) return Column == TRunColumn::Speed ? OutcomeName(R.Outcome) : "-";
+  switch (Column) {
+    case TRunColumn::Speed:
+      return SpeedFigure(R.Speed, Unit);
+    case TRunColumn::Iops:
+      return FormatNumber(R.Iops, nsLocale);
+    default:
+      return HasLatency(R) ? Tenths(R.Latency.Percentile(0.99), 1000) : "-";
+  }
+}
+
+}  // namespace
+
+std::string RunCell(const THistoryRun& Run, TRunColumn Column, TSpeedUnit Unit) {
   const TBenchmarkResult& R = Run.Result;
   switch (Column) {
     case TRunColumn::Date:
@@ -132,15 +188,22 @@ std::string RunCell(const THistoryRun& Run, TRunColumn Column) {
     case TRunColumn::Device:
       return DeviceLabel(Run.Device);
     case TRunColumn::Size:
-      return FormatByteSize(R.Plan.FileSize, nsLocale);
+      // What an unfinished run planned is not what it measured.
+      return FormatByteSize(R.Outcome == TRunOutcome::Done ? R.Plan.FileSize : R.Bytes, nsLocale);
     case TRunColumn::Block:
       return FormatByteSize(R.Plan.BufferSize, nsLocale);
+    case TRunColumn::Access:
+    case TRunColumn::Cache:
+    case TRunColumn::WriteThrough:
+    case TRunColumn::QueueDepth:
+    case TRunColumn::Jobs:
+      return ModeCell(Run, Column);
+    case TRunColumn::Passes:
+      return FormatNumber(std::int64_t(R.Plan.Measure.Passes), nsLocale);
     case TRunColumn::Speed:
-      return Tenths(R.Speed, 1000000);
     case TRunColumn::Iops:
-      return FormatNumber(R.Iops, nsLocale);
     case TRunColumn::P99:
-      return HasLatency(R) ? Tenths(R.Latency.Percentile(0.99), 1000) : "-";
+      return FigureCell(Run, Column, Unit);
     case TRunColumn::Outcome:
       return OutcomeName(R.Outcome);
   }
@@ -174,16 +237,16 @@ std::string ExportText(const std::vector<THistoryRun>& Runs) {
   return Text;
 }
 
-std::string ExportMarkdown(const std::vector<THistoryRun>& Runs) {
+std::string ExportMarkdown(const std::vector<THistoryRun>& Runs, TSpeedUnit Unit) {
   std::vector<std::string> Titles, Rule;
   for (int i = 0; i < RunColumnCount; ++i) {
-    Titles.push_back(RunColumnTitle(TRunColumn(i)));
+    Titles.push_back(RunColumnTitle(TRunColumn(i), Unit));
     Rule.push_back("---");
   }
   std::string Text = MarkdownRow(Titles) + MarkdownRow(Rule);
   for (const THistoryRun& Run : Runs) {
     std::vector<std::string> Cells;
-    for (int i = 0; i < RunColumnCount; ++i) Cells.push_back(RunCell(Run, TRunColumn(i)));
+    for (int i = 0; i < RunColumnCount; ++i) Cells.push_back(RunCell(Run, TRunColumn(i), Unit));
     Text += MarkdownRow(Cells);
   }
   return Text;
@@ -208,12 +271,12 @@ std::string ExportJson(const std::vector<THistoryRun>& Runs) {
   return JsonOutput(Array) + "\n";
 }
 
-std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format) {
+std::string Export(const std::vector<THistoryRun>& Runs, TExportFormat Format, TSpeedUnit Unit) {
   switch (Format) {
     case TExportFormat::Text:
       return ExportText(Runs);
     case TExportFormat::Markdown:
-      return ExportMarkdown(Runs);
+      return ExportMarkdown(Runs, Unit);
     case TExportFormat::Csv:
       return ExportCsv(Runs);
     case TExportFormat::Json:

@@ -182,9 +182,25 @@ THistoryRun ReadRun(const TSqlStatement& Row) {
   return Run;
 }
 
+template <typename T>
+bool Matches(const std::optional<T>& Wanted, const T& Value) {
+  return !Wanted || *Wanted == Value;
+}
+
 std::string Seconds(int Milliseconds) { return std::to_string((Milliseconds + 999) / 1000); }
 
 }  // namespace
+
+bool PassesModeFilter(const THistoryRun& Run, const THistoryFilter& Filter) {
+  const TBenchmarkResult& R = Run.Result;
+  const bool AsksMode =
+      Filter.Random || Filter.BypassedCache || Filter.WroteThrough || Filter.QueueDepth || Filter.Jobs;
+  if (AsksMode && R.Plan.Test == TBenchmarkTest::Memory) return false;
+  return Matches(Filter.Random, R.Plan.Random) && Matches(Filter.BypassedCache, BypassedCache(R.Plan)) &&
+         Matches(Filter.WroteThrough, WroteThrough(R.Plan)) && Matches(Filter.QueueDepth, R.QueueDepth) &&
+         Matches(Filter.Jobs, R.Jobs) && Matches(Filter.Passes, R.Plan.Measure.Passes) &&
+         Matches(Filter.Outcome, R.Outcome);
+}
 
 std::string HistoryFileName() {
   InitializeFiles();
@@ -372,7 +388,11 @@ std::vector<THistoryRun> THistory::Runs(const THistoryFilter& Filter) {
                                     " FROM runs WHERE (length(?) = 0 OR test = ?) AND "
                                     "(length(?) = 0 OR device = ? OR mount_point = ? OR model = ?) ORDER BY id");
   Query.Bind({Filter.Test, Filter.Test, Filter.Device, Filter.Device, Filter.Device, Filter.Device});
-  Impl->ForEachRow(Query, [&Found](const TSqlStatement& Row) { Found.push_back(ReadRun(Row)); });
+  // How a run ran lies in its settings' JSON: it is read before it is compared.
+  Impl->ForEachRow(Query, [&Found, &Filter](const TSqlStatement& Row) {
+    THistoryRun Run = ReadRun(Row);
+    if (PassesModeFilter(Run, Filter)) Found.push_back(std::move(Run));
+  });
   return Found;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,22 @@
 #include "app/history/uStoredRun.h"
 #include "platform/uOsMounts.h"
 
-// Which runs to list; an empty field lets every run pass.
+// Which runs to list; an empty field lets every run pass. A field of how a
+// file test ran lets no memory run pass.
 struct THistoryFilter {
-  std::string Device;  // a device's name, mount point or model (as DeviceLabel gives it, or any of the three)
-  std::string Test;    // "read", "write" or "memory"
+  std::string Device;          // a device's name, mount point or model (as DeviceLabel gives it, or any of the three)
+  std::string Test;            // "read", "write" or "memory"
+  std::optional<bool> Random;  // random (true) or sequential access
+  std::optional<bool> BypassedCache;  // as BypassedCache tells
+  std::optional<bool> WroteThrough;   // as WroteThrough tells: no read passes true
+  std::optional<int> QueueDepth;      // as the run ran, which may be less than asked
+  std::optional<int> Jobs;
+  std::optional<int> Passes;
+  std::optional<TRunOutcome> Outcome;
 };
+
+// Whether Run passes the fields of Filter beyond its device and test.
+bool PassesModeFilter(const THistoryRun& Run, const THistoryFilter& Filter);
 
 // history.sqlite in the user's data folder.
 std::string HistoryFileName();

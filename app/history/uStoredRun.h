@@ -16,6 +16,13 @@ struct THistoryRun {
   os::TDeviceFacts Device;  // where its file lay; empty for the memory test
 };
 
+// What makes a file test a different test from another on the same file, as
+// the history lists and filters it; false for the memory test. Read from the
+// switches, which every stored run holds, rather than the open flags.
+bool BypassedCache(const TBenchmarkPlan& Plan);
+// Only a write goes through to the device; a read ignores the switch.
+bool WroteThrough(const TBenchmarkPlan& Plan);
+
 // The device's name ("/dev/sda1"), else its mount point, else its model; empty
 // when nothing is known (the memory test).
 std::string DeviceLabel(const os::TDeviceFacts& Device);

@@ -20,6 +20,12 @@ std::string_view SpeedUnitName(TSpeedUnit Unit);
 // A speed with one decimal and its unit: "63.5 MB/s".
 std::string FormatSpeed(double BytesPerSecond, TSpeedUnit Unit);
 
+// Whole bytes per second in Unit to a tenth, rounded half up, in the locale's
+// style as tables show figures: "1,234.6".
+std::string SpeedFigure(std::int64_t BytesPerSecond, TSpeedUnit Unit);
+// SpeedFigure and the unit's name: "1,234.6 MB/s".
+std::string SpeedText(std::int64_t BytesPerSecond, TSpeedUnit Unit);
+
 // The unit a user typed or a settings file holds: "MB/s", "MB", "MiB/s", "MiB"
 // in any letter case; nothing for any other text.
 std::optional<TSpeedUnit> ParseSpeedUnit(std::string_view Text);

@@ -214,8 +214,9 @@ void TfHistory::FillDevices() {
 }
 
 void TfHistory::ListRuns() {
-  const THistoryFilter Filter = {ComboBoxDevice->currentData().toString().toStdString(),
-                                 ComboBoxTest->currentData().toString().toStdString()};
+  THistoryFilter Filter;
+  Filter.Device = ComboBoxDevice->currentData().toString().toStdString();
+  Filter.Test = ComboBoxTest->currentData().toString().toStdString();
   Runs = History.Runs(Filter);
   std::reverse(Runs.begin(), Runs.end());
   const QSignalBlocker Quiet(TableRuns);

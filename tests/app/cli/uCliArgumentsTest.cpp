@@ -64,6 +64,36 @@ TEST(CliArguments, OptionsBecomeTheSettingsARunUses) {
       {"HistoryFilterInLowerCase",
        {"history", "--test", "READ", "--device", "/dev/sda1"},
        [](const TCliOptions& O) { return O.History && O.Filter.Test == "read" && O.Filter.Device == "/dev/sda1"; }},
+      {"UnitsDefaultToMegabytes", {"memory"}, [](const TCliOptions& O) { return O.Units == TSpeedUnit::MBps; }},
+      {"UnitsInAnyLetterCaseWithPerSecond",
+       {"read", "--file", "/t", "--units", "mib/S"},
+       [](const TCliOptions& O) { return O.Units == TSpeedUnit::MiBps; }},
+      {"UnitsOfTheSuite",
+       {"suite", "--file", "/t", "--units", "MiB"},
+       [](const TCliOptions& O) { return O.Suite && O.Units == TSpeedUnit::MiBps; }},
+      {"UnitsBeforeOrAfterHistory",
+       {"--units", "MiB", "history", "--units", "MiB/s"},
+       [](const TCliOptions& O) { return O.History && O.Units == TSpeedUnit::MiBps; }},
+      {"HistoryWithoutFiltersListsEveryRun",
+       {"history"},
+       [](const TCliOptions& O) {
+         const THistoryFilter& F = O.Filter;
+         return !F.Random && !F.BypassedCache && !F.WroteThrough && !F.QueueDepth && !F.Jobs && !F.Passes && !F.Outcome;
+       }},
+      {"HistoryFiltersOfHowARunRan",
+       {"history", "--random", "--direct", "--no-write-through", "--queue-depth", "32", "--jobs", "4", "--passes", "3",
+        "--outcome", "Aborted"},
+       [](const TCliOptions& O) {
+         const THistoryFilter& F = O.Filter;
+         return F.Random == true && F.BypassedCache == true && F.WroteThrough == false && F.QueueDepth == 32 &&
+                F.Jobs == 4 && F.Passes == 3 && F.Outcome == TRunOutcome::Aborted;
+       }},
+      {"HistoryFiltersTheOtherWay",
+       {"history", "--sequential", "--buffered", "--write-through"},
+       [](const TCliOptions& O) {
+         const THistoryFilter& F = O.Filter;
+         return F.Random == false && F.BypassedCache == false && F.WroteThrough == true;
+       }},
   };
   for (const TReading& Reading : Readings) {
     const TParsed Parsed = Parse(Reading.Arguments);
@@ -87,6 +117,13 @@ TEST(CliArguments, RefusedCombinationsSayWhy) {
       {{"read", "--random", "--direct", "--buffered"},
        "--direct bypasses the file cache and --buffered goes through it: choose one"},
       {{"memory", "--write-through"}, "--write-through applies to the read and write tests"},
+      {{"read", "--units", "GB/s"}, "--units: unknown unit 'GB/s' (MB or MiB, also as MB/s or MiB/s)"},
+      {{"history", "--units", "bytes"}, "--units: unknown unit 'bytes' (MB or MiB, also as MB/s or MiB/s)"},
+      {{"history", "--outcome", "crashed"}, "--outcome: unknown outcome 'crashed' (done, aborted or failed)"},
+      {{"history", "--random", "--sequential"}, "--random and --sequential exclude each other: choose one"},
+      {{"history", "--direct", "--buffered"}, "--direct and --buffered exclude each other: choose one"},
+      {{"history", "--write-through", "--no-write-through"},
+       "--write-through and --no-write-through exclude each other: choose one"},
   };
   for (const auto& Case : Cases) {
     const TParsed Parsed = Parse(Case.Arguments);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -67,6 +68,89 @@ TEST_F(ExportTest, CellsReadAsPeopleReadThem) {
   EXPECT_EQ(RunCell(SampleRun("/x", 50000, false), TRunColumn::Speed), "0,1");
 }
 
+// What makes each run a different test, and how it ended, on one row of cells:
+// Size, Access, Cache, Write-through, Depth, Jobs, Passes, speed, IOPS, p99, Outcome.
+TEST_F(ExportTest, RowsTellRunsApart) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TBenchmarkResult&)> Change;
+    std::vector<std::string> Cells;
+  };
+  const TCase Cases[] = {
+      {"SequentialReadBypassesTheCache",
+       [](TBenchmarkResult&) {},
+       {"32 MiB", "sequential", "bypassed", "-", "1", "1", "1", "63.5", "4,096", "-", "done"}},
+      {"SequentialWriteThroughTheCache",
+       [](TBenchmarkResult& R) {
+         R.Plan.Test = TBenchmarkTest::Write;
+         R.Plan.ThroughCache = true;
+         R.Plan.WriteThrough = true;
+       },
+       {"32 MiB", "sequential", "used", "yes", "1", "1", "1", "63.5", "4,096", "-", "done"}},
+      {"RandomDeepQueueWithoutDirectUsesTheCache",
+       [](TBenchmarkResult& R) {
+         R.Plan.Test = TBenchmarkTest::Write;
+         R.Plan.Random = true;
+         R.QueueDepth = 32;
+         R.Jobs = 4;
+         R.Plan.Measure.Passes = 3;
+       },
+       {"32 MiB", "random", "used", "no", "32", "4", "3", "63.5", "4,096", "-", "done"}},
+      {"RandomDirectBypassesIt",
+       [](TBenchmarkResult& R) {
+         R.Plan.Random = true;
+         R.Plan.Measure.DirectRandom = true;
+       },
+       {"32 MiB", "random", "bypassed", "-", "1", "1", "1", "63.5", "4,096", "-", "done"}},
+      {"AbortedShowsTheBytesItMoved",
+       [](TBenchmarkResult& R) {
+         R.Outcome = TRunOutcome::Aborted;
+         R.Bytes = 12 << 20;
+       },
+       {"12 MiB", "sequential", "bypassed", "-", "1", "1", "1", "63.5", "4,096", "-", "aborted"}},
+      {"FailedShowsItsOutcomeForTheFigures",
+       [](TBenchmarkResult& R) {
+         R.Outcome = TRunOutcome::Failed;
+         R.Bytes = 0;
+         R.Speed = 0;
+         R.Iops = 0;
+       },
+       {"0 bytes", "sequential", "bypassed", "-", "1", "1", "1", "failed", "-", "-", "failed"}},
+      {"MemoryHasNoFileMode",
+       [](TBenchmarkResult& R) {
+         R.Plan.Test = TBenchmarkTest::Memory;
+         R.Plan.Random = true;
+         R.Plan.WriteThrough = true;
+       },
+       {"32 MiB", "-", "-", "-", "-", "-", "1", "63.5", "4,096", "-", "done"}},
+  };
+  NumberLocale.IntegerGroup = 3;
+  const TRunColumn Columns[] = {TRunColumn::Size,         TRunColumn::Access,     TRunColumn::Cache,
+                                TRunColumn::WriteThrough, TRunColumn::QueueDepth, TRunColumn::Jobs,
+                                TRunColumn::Passes,       TRunColumn::Speed,      TRunColumn::Iops,
+                                TRunColumn::P99,          TRunColumn::Outcome};
+  for (const TCase& Case : Cases) {
+    THistoryRun Run = SampleRun("/t", 63500000, false);
+    Case.Change(Run.Result);
+    std::vector<std::string> Cells;
+    for (TRunColumn Column : Columns) Cells.push_back(RunCell(Run, Column));
+    EXPECT_EQ(Cells, Case.Cells) << Case.Name;
+  }
+}
+
+// The speed's heading names the unit its cells are in, in the list and in Markdown.
+TEST_F(ExportTest, SpeedColumnNamesItsUnit) {
+  const THistoryRun Run = SampleRun("/t", 63500000, false);
+  EXPECT_EQ(RunColumnTitle(TRunColumn::Speed), "MB/s");
+  EXPECT_EQ(RunCell(Run, TRunColumn::Speed), "63.5");
+  EXPECT_EQ(RunColumnTitle(TRunColumn::Speed, TSpeedUnit::MiBps), "MiB/s");
+  EXPECT_EQ(RunCell(Run, TRunColumn::Speed, TSpeedUnit::MiBps), "60.6");
+  const std::string Markdown = Export({Run}, TExportFormat::Markdown, TSpeedUnit::MiBps);
+  EXPECT_NE(Markdown.find("| MiB/s |"), std::string::npos) << Markdown;
+  EXPECT_NE(Markdown.find("| 60.6 |"), std::string::npos) << Markdown;
+  EXPECT_EQ(Markdown.find("MB/s"), std::string::npos) << Markdown;
+}
+
 TEST(RunTimestamp, IsUtcToTheMillisecond) {
   EXPECT_EQ(RunTimestamp(0), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(RunTimestamp(1700000000123), "2023-11-14T22:13:20.123Z");
@@ -106,7 +190,9 @@ TEST_F(ExportTest, MarkdownTableKeepsEachRunOnOneRow) {
   for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
   ASSERT_EQ(Lines.size(), 4u) << Text;
   EXPECT_EQ(Lines[0].rfind("| Date | Test | File | Device |", 0), 0u) << Lines[0];
-  EXPECT_EQ(Lines[1], "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |");
+  std::string Rule = "|";
+  for (int i = 0; i < RunColumnCount; ++i) Rule += " --- |";
+  EXPECT_EQ(Lines[1], Rule);
   EXPECT_NE(Lines[2].find("| /a\\|b c.tmp |"), std::string::npos) << Lines[2];
   EXPECT_NE(Lines[3].find("| 2.0 |"), std::string::npos) << Lines[3];
   // Every row has the heading's number of unescaped separators.

@@ -52,6 +52,14 @@ TBenchmarkResult SampleResult(TBenchmarkTest Test, const std::string& File, std:
   return R;
 }
 
+// Runs of a device or mount point or model, and of a test.
+THistoryFilter Pick(const std::string& Device, const std::string& Test) {
+  THistoryFilter Filter;
+  Filter.Device = Device;
+  Filter.Test = Test;
+  return Filter;
+}
+
 os::TDeviceFacts SampleDevice(const std::string& Device, const std::string& Mount, const std::string& Model) {
   return {Mount, "ext4", Device, Model, 512, 4096, 0};
 }
@@ -417,13 +425,13 @@ TEST_F(HistoryTest, FiltersPickByDeviceNameMountPointModelAndTest) {
     std::vector<std::int64_t> Ids;
   };
   for (const TCase& Case : std::vector<TCase>{{{}, {1, 2, 3, 4}},
-                                              {{"/dev/nvme0n1p2", ""}, {1, 2}},
-                                              {{"/media/stick", ""}, {3}},
-                                              {{"Fast Disk", "write"}, {2}},
-                                              {{"", "read"}, {1, 3}},
-                                              {{"", "memory"}, {4}},
-                                              {{"/dev/sdb", ""}, {}},
-                                              {{"/dev/sdb1", "write"}, {}}}) {
+                                              {Pick("/dev/nvme0n1p2", ""), {1, 2}},
+                                              {Pick("/media/stick", ""), {3}},
+                                              {Pick("Fast Disk", "write"), {2}},
+                                              {Pick("", "read"), {1, 3}},
+                                              {Pick("", "memory"), {4}},
+                                              {Pick("/dev/sdb", ""), {}},
+                                              {Pick("/dev/sdb1", "write"), {}}}) {
     std::vector<std::int64_t> Ids;
     for (const THistoryRun& Run : History.Runs(Case.Filter)) Ids.push_back(Run.Id);
     EXPECT_EQ(Ids, Case.Ids) << Case.Filter.Device << "/" << Case.Filter.Test;
@@ -435,6 +443,77 @@ TEST_F(HistoryTest, FiltersPickByDeviceNameMountPointModelAndTest) {
   for (const THistoryRun& Run : History.Runs()) Left.push_back(Run.Id);
   EXPECT_EQ(Left, (std::vector<std::int64_t>{2, 4}));
   EXPECT_EQ(History.Devices(), (std::vector<std::string>{"/dev/nvme0n1p2"}));
+}
+
+// A file test as the filters see it: how it ran and how it ended.
+TBenchmarkResult ModeResult(TBenchmarkTest Test, bool Random, bool Direct, int Depth, int Passes, TRunOutcome Outcome) {
+  TBenchmarkResult R = SampleResult(Test, "/f", 1);
+  R.Plan.Random = Random;
+  R.Plan.ThroughCache = !Direct;
+  R.Plan.WriteThrough = false;
+  R.Plan.Measure.DirectRandom = Direct;
+  R.Plan.Measure.Passes = Passes;
+  R.QueueDepth = Depth;
+  R.Jobs = Depth == 1 ? 1 : 4;
+  R.Outcome = Outcome;
+  return R;
+}
+
+// The filters on how a run ran read the settings of every row, also of a row
+// that an older program stored before its settings held all of today's keys.
+TEST_F(HistoryTest, FiltersPickByHowARunRanAndHowItEnded) {
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+  }
+  // 1: sequential, through the cache, a read; its settings know only the three switches.
+  SqlRun(File, {R"(INSERT INTO runs VALUES (1, 1700000000123, 'read', '/f', 4096, 4096, 1,
+      '{"random":false,"through_cache":true,"write_through":true}', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0,
+      'done', '', 1, 4096, 1000, 1000, 1, 4096000, 1000, 1, 1, 0, 'null', '[]', '[]', 0, 0, -1, '[]'))"});
+  THistory History;
+  ASSERT_TRUE(History.Open(File));
+  std::string Error;
+  TBenchmarkResult Through = ModeResult(TBenchmarkTest::Write, false, true, 1, 1, TRunOutcome::Done);
+  Through.Plan.WriteThrough = true;
+  for (const TBenchmarkResult& Result :
+       {Through,                                                                     // 2
+        ModeResult(TBenchmarkTest::Read, true, false, 32, 3, TRunOutcome::Aborted),  // 3
+        ModeResult(TBenchmarkTest::Write, true, true, 32, 1, TRunOutcome::Failed),   // 4
+        ModeResult(TBenchmarkTest::Memory, false, false, 1, 1, TRunOutcome::Done)})  // 5
+    ASSERT_TRUE(History.Add(Result, SampleDevice("/dev/sda1", "/", "Disk"), Error)) << Error;
+
+  struct TCase {
+    const char* Name;
+    THistoryFilter Filter;
+    std::vector<std::int64_t> Ids;
+  };
+  auto With = [](auto Field, auto Value) {
+    THistoryFilter Filter;
+    Filter.*Field = Value;
+    return Filter;
+  };
+  THistoryFilter AbortedRandomRead = With(&THistoryFilter::Random, true);
+  AbortedRandomRead.Test = "read";
+  AbortedRandomRead.Outcome = TRunOutcome::Aborted;
+  for (const TCase& Case : std::vector<TCase>{
+           {"None", {}, {1, 2, 3, 4, 5}},
+           {"Random", With(&THistoryFilter::Random, true), {3, 4}},
+           {"Sequential", With(&THistoryFilter::Random, false), {1, 2}},
+           {"Direct", With(&THistoryFilter::BypassedCache, true), {2, 4}},
+           {"Buffered", With(&THistoryFilter::BypassedCache, false), {1, 3}},
+           {"WriteThroughOnlyAWrite", With(&THistoryFilter::WroteThrough, true), {2}},
+           {"NoWriteThrough", With(&THistoryFilter::WroteThrough, false), {1, 3, 4}},
+           {"QueueDepth", With(&THistoryFilter::QueueDepth, 32), {3, 4}},
+           {"Jobs", With(&THistoryFilter::Jobs, 1), {1, 2}},
+           {"PassesAlsoOfMemory", With(&THistoryFilter::Passes, 1), {1, 2, 4, 5}},
+           {"Failed", With(&THistoryFilter::Outcome, TRunOutcome::Failed), {4}},
+           {"Done", With(&THistoryFilter::Outcome, TRunOutcome::Done), {1, 2, 5}},
+           {"AllTogether", AbortedRandomRead, {3}},
+       }) {
+    std::vector<std::int64_t> Ids;
+    for (const THistoryRun& Run : History.Runs(Case.Filter)) Ids.push_back(Run.Id);
+    EXPECT_EQ(Ids, Case.Ids) << Case.Name;
+  }
 }
 
 // Another program holding the history locked: a writer (BEGIN IMMEDIATE) keeps
