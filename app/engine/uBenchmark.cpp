@@ -21,6 +21,7 @@
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uInputFormat.h"
 #include "framework/numbers/uOutputFormat.h"
+#include "framework/numbers/uVector.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsClock.h"
 #include "platform/uOsFile.h"
@@ -43,13 +44,13 @@ constexpr std::size_t SeriesReserve = 4096;
 
 constexpr long double Two63 = 9223372036854775808.0L;
 
-// The typed size times the unit, rounded to whole bytes.
+// The typed size times the unit, rounded to whole bytes as the integer readers round.
 std::int64_t ScaleByUnit(long double Size, int UnitIndex) {
-  const long double Scaled = std::round(Size * std::pow(1024.0L, UnitIndex));
-  // 2^63 is exact in long double, so this catches every product beyond the 64-bit range.
-  if (Scaled >= Two63)
+  const long double Scaled = Size * std::pow(1024.0L, UnitIndex);
+  std::int64_t Bytes = 0;
+  if (!TryRoundToInt64(Scaled, Bytes))
     throw EConvertError("Value " + FormatReal(Scaled, nsPlain) + " out of range 0..9223372036854775807");
-  return std::int64_t(Scaled);
+  return Bytes;
 }
 
 std::uint32_t OpenFlagsFor(const TBenchmarkSettings& Settings) {

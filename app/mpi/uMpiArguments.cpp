@@ -42,8 +42,12 @@ bool TakeValue(const std::vector<std::string>& Args, std::size_t& i, const std::
 }
 
 bool ReadStonewall(const std::string& Text, std::int64_t& Ms, std::string& Error) {
+  if (Text.empty()) {
+    Error = "--stonewall: the number of seconds is missing";
+    return false;
+  }
   try {
-    const long double Seconds = ParseFloat(Text, true, nullptr, 0, 0.001L, 31536000.0L);
+    const long double Seconds = ParseFloat(Text, true, nullptr, 0.001L, 1, 31536000.0L);
     Ms = std::llround(Seconds * 1000);
     return true;
   } catch (const EConvertError& Failure) {

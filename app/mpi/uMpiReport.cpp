@@ -6,6 +6,7 @@
 #include "app/report/uResultJson.h"
 #include "app/report/uResultText.h"
 #include "app/report/uTextTable.h"
+#include "framework/files/uEscapes.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uClock.h"
 #include "framework/numbers/uOutputFormat.h"
@@ -99,7 +100,7 @@ json RankJson(const TRankRun& Run) {
 bool ReadRankJson(const json& Object, TRankRun& Run, std::string& Error) {
   if (!ReadResultJson(Object, Run.Result, Run.Device, Error)) return false;
   Run.Rank = Object.value("rank", 0);
-  Run.Host = Object.value("host", std::string());
+  Run.Host = UnescapeString(Object.value("host", std::string()));
   Run.Start = Object.value("start_ns", std::int64_t(0));
   Run.End = Object.value("end_ns", std::int64_t(0));
   return true;
