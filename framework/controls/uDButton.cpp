@@ -119,6 +119,13 @@ QString SpacedName(const QString& Stem) {
   return Result;
 }
 
+TDButton* NewDButton(QWidget* Parent, const QString& Name, const QString& Caption) {
+  auto* Button = new TDButton(Parent);
+  Button->setObjectName(Name);
+  Button->setText(Caption);
+  return Button;
+}
+
 TDButton::TDButton(QWidget* Parent) : QPushButton(Parent) {
   setCheckable(true);
   setAutoDefault(false);
@@ -201,8 +208,10 @@ void TDButton::NormalizeCaption() {
   QString Caption = text();
   if (Caption.startsWith('/')) Caption = SpacedName(NameStem(objectName())) + Caption.mid(1);
   // A caption that marks a letter of its own keeps it: a second mark in front
-  // would take that letter's place.
-  if (!Caption.isEmpty() && MnemonicOf(Caption).isNull()) Caption.prepend('&');
+  // would take that letter's place. Alt with a sign ("...", "<<") is no key a
+  // user looks for, and the rows of a dialog would all share it.
+  const bool Markable = std::any_of(Caption.begin(), Caption.end(), [](QChar C) { return C.isLetterOrNumber(); });
+  if (Markable && MnemonicOf(Caption).isNull()) Caption.prepend('&');
   setText(Caption);
 }
 

@@ -21,10 +21,15 @@ QString NameStem(const QString& Name);
 // A space between each lower-case letter a-z and an upper-case A-Z after it.
 QString SpacedName(const QString& Stem);
 
+class TDButton;
+// A command button of a window: its name and caption (not translated here).
+TDButton* NewDButton(QWidget* Parent, const QString& Name, const QString& Caption);
+
 // Down is the checked state of the QPushButton (always checkable), so
 // setChecked and toggled see it too; the clicked signal is the click event.
 // The caption is normalised when the button is first polished (shown): "/"
-// becomes the spaced name stem and a leading "&" is added.
+// becomes the spaced name stem and a leading "&" is added to a caption with a
+// letter or digit.
 class TDButton : public QPushButton {
  public:
   explicit TDButton(QWidget* Parent = nullptr);

@@ -4,11 +4,11 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
 
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDEdit.h"
 #include "framework/controls/uDMemo.h"
 #include "framework/controls/uFirstUse.h"
@@ -27,11 +27,8 @@ std::int32_t ToInt32(std::int64_t Value) { return std::int32_t(std::clamp<std::i
 
 }  // namespace
 
-QPushButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* Button = new QPushButton(QStr(Translate(Caption)), Parent);
-  Button->setObjectName(Name);
-  Button->setAutoDefault(false);
-  return Button;
+TDButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption) {
+  return NewDButton(Parent, Name, QStr(Translate(Caption)));
 }
 
 TUpDown::TUpDown(QWidget* Parent) : QWidget(Parent) {
@@ -57,7 +54,7 @@ TValueDialog::TValueDialog(const QString& Name, QWidget* Parent) : TDForm<QDialo
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
-void TValueDialog::CreateControls(QBoxLayout* Top) {
+void TValueDialog::CreateControls(QBoxLayout* Top, const TGoToCaptions& Captions) {
   auto* Layout = new QVBoxLayout(this);
   Layout->addLayout(Top);
   EditInput = new TDEdit(this);
@@ -69,18 +66,19 @@ void TValueDialog::CreateControls(QBoxLayout* Top) {
   EditError->setFixedHeight(48);
   Layout->addWidget(EditError);
   auto* Buttons = new QHBoxLayout;
-  ButtonMin = NewDialogButton(this, "ButtonMin", "&Min");
-  ButtonCur = NewDialogButton(this, "ButtonCur", "C&ur");
-  ButtonDef = NewDialogButton(this, "ButtonDef", "&Def");
-  ButtonMax = NewDialogButton(this, "ButtonMax", "M&ax");
+  ButtonMin = NewDialogButton(this, "ButtonMin", Captions.Min);
+  ButtonCur = NewDialogButton(this, "ButtonCur", Captions.Cur);
+  ButtonDef = NewDialogButton(this, "ButtonDef", Captions.Def);
+  ButtonMax = NewDialogButton(this, "ButtonMax", Captions.Max);
   ButtonOK = NewDialogButton(this, "ButtonOK", "&OK");
   ButtonOK->setDefault(true);
   ButtonCancel = NewDialogButton(this, "ButtonCancel", "&Cancel");
+  ButtonCancel->SetCancel(true);
   ButtonApply = NewDialogButton(this, "ButtonApply", "&Apply");
   ButtonApply->hide();
-  for (QPushButton* Button : {ButtonMin, ButtonCur, ButtonDef, ButtonMax}) Buttons->addWidget(Button);
+  for (TDButton* Button : {ButtonMin, ButtonCur, ButtonDef, ButtonMax}) Buttons->addWidget(Button);
   Buttons->addStretch();
-  for (QPushButton* Button : {ButtonOK, ButtonCancel, ButtonApply}) Buttons->addWidget(Button);
+  for (TDButton* Button : {ButtonOK, ButtonCancel, ButtonApply}) Buttons->addWidget(Button);
   Layout->addLayout(Buttons);
   QObject::connect(ButtonMin, &QPushButton::clicked, this, [this] { SetNow(FMinimum); });
   QObject::connect(ButtonCur, &QPushButton::clicked, this, [this] { SetNow(FStart); });
@@ -179,7 +177,7 @@ TfGetInt::TfGetInt(QWidget* Parent) : TValueDialog("fGetInt", Parent) {
   Bar->addWidget(TrackBar, 1);
   Bar->addWidget(UpDown);
   Top->addLayout(Bar);
-  CreateControls(Top);
+  CreateControls(Top, {"&Min", "C&ur", "&Def", "M&ax"});
   QObject::connect(TrackBar, &QSlider::valueChanged, this, [this](int Position) {
     if (!FShowing) SetNow(Position);
   });

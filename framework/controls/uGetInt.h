@@ -12,8 +12,8 @@
 
 class QBoxLayout;
 class QLabel;
-class QPushButton;
 class QSlider;
+class TDButton;
 class QToolButton;
 class TDEdit;
 class TDMemo;
@@ -32,13 +32,22 @@ class TUpDown : public QWidget {
   QToolButton* ButtonDown = nullptr;
 };
 
+// A button of the value dialogs, the framework's own, its caption translated;
+// not pressed by Enter unless made the default.
+TDButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption);
+
+// The captions of the buttons that go to the minimum, the starting, the
+// default and the maximum value.
+struct TGoToCaptions {
+  const char* Min;
+  const char* Cur;
+  const char* Def;
+  const char* Max;
+};
+
 // A value between Minimum and Maximum with its starting and default values,
 // the buttons that go to them, an input field whose reading problems are
 // listed under it, and OK/Cancel.
-// A button of the value dialogs: its caption translated, not pressed by Enter
-// unless made the default.
-QPushButton* NewDialogButton(QWidget* Parent, const char* Name, const char* Caption);
-
 class TValueDialog : public TDForm<QDialog> {
  public:
   TValueDialog(const QString& Name, QWidget* Parent);
@@ -57,17 +66,17 @@ class TValueDialog : public TDForm<QDialog> {
 
   TDEdit* EditInput = nullptr;
   TDMemo* EditError = nullptr;
-  QPushButton* ButtonMin = nullptr;
-  QPushButton* ButtonCur = nullptr;
-  QPushButton* ButtonDef = nullptr;
-  QPushButton* ButtonMax = nullptr;
-  QPushButton* ButtonOK = nullptr;
-  QPushButton* ButtonCancel = nullptr;
-  QPushButton* ButtonApply = nullptr;
+  TDButton* ButtonMin = nullptr;
+  TDButton* ButtonCur = nullptr;
+  TDButton* ButtonDef = nullptr;
+  TDButton* ButtonMax = nullptr;
+  TDButton* ButtonOK = nullptr;
+  TDButton* ButtonCancel = nullptr;
+  TDButton* ButtonApply = nullptr;
 
  protected:
   // The controls above the input field go into Top.
-  void CreateControls(QBoxLayout* Top);
+  void CreateControls(QBoxLayout* Top, const TGoToCaptions& Captions);
   // Sets the ranges of the controls once the bounds are known.
   virtual void Prepare() = 0;
   // Shows Now in the dialog's own controls (not the input field).

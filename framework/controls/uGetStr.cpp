@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDEdit.h"
 #include "framework/controls/uFirstUse.h"
 #include "framework/controls/uGetInt.h"
@@ -32,6 +32,7 @@ TfGetStr::TfGetStr(QWidget* Parent) : TDForm<QDialog>("fGetStr", Parent) {
   ButtonOK = NewDialogButton(this, "ButtonOK", "&OK");
   ButtonOK->setDefault(true);
   ButtonCancel = NewDialogButton(this, "ButtonCancel", "&Cancel");
+  ButtonCancel->SetCancel(true);
   Buttons->addWidget(ButtonCur);
   Buttons->addWidget(ButtonDef);
   Buttons->addStretch();

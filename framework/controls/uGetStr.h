@@ -8,7 +8,7 @@
 
 #include "framework/controls/uDForm.h"
 
-class QPushButton;
+class TDButton;
 class TDEdit;
 
 class TfGetStr : public TDForm<QDialog> {
@@ -21,10 +21,10 @@ class TfGetStr : public TDForm<QDialog> {
   std::string Text() const;
 
   TDEdit* EditInput = nullptr;
-  QPushButton* ButtonCur = nullptr;
-  QPushButton* ButtonDef = nullptr;
-  QPushButton* ButtonOK = nullptr;
-  QPushButton* ButtonCancel = nullptr;
+  TDButton* ButtonCur = nullptr;
+  TDButton* ButtonDef = nullptr;
+  TDButton* ButtonOK = nullptr;
+  TDButton* ButtonCancel = nullptr;
 
  private:
   void InputChanged();

@@ -46,7 +46,7 @@ TfGetTime::TfGetTime(QWidget* Parent) : TValueDialog("fGetTime", Parent) {
   }
   Grid->setColumnStretch(1, 1);
   Top->addLayout(Grid);
-  CreateControls(Top);
+  CreateControls(Top, {"&Min", "&Cur", "&Def", "&Max"});
   resize(420, 0);
 }
 

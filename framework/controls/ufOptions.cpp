@@ -110,10 +110,8 @@ bool SameValue(const TOption& Option, const TParam& A, const TParam& B) {
   }
 }
 
-QPushButton* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, QSize Size) {
-  auto* Button = new QPushButton(Caption, Parent);
-  Button->setObjectName(Name);
-  Button->setAutoDefault(false);
+TDButton* NewButton(QWidget* Parent, const QString& Name, const QString& Caption, QSize Size) {
+  TDButton* Button = NewDButton(Parent, Name, Caption);
   Button->resize(Size);
   return Button;
 }
@@ -219,10 +217,11 @@ void TfOptions::CreateFrame(const std::string& Caption) {
   ButtonOK = NewButton(this, "ButtonOK", QStr(Translate("&OK")), Size);
   ButtonOK->setDefault(true);
   ButtonCancel = NewButton(this, "ButtonCancel", QStr(Translate("&Cancel")), Size);
+  ButtonCancel->SetCancel(true);
   ButtonApply = NewButton(this, "ButtonApply", QStr(Translate("&Apply")), Size);
   ButtonAdd = NewButton(this, "ButtonAdd", QStr(Translate("&Add")), Size);
   ButtonDelete = NewButton(this, "ButtonDelete", QStr(Translate("&Delete")), Size);
-  for (QPushButton* Button : {ButtonAdd, ButtonDelete}) {
+  for (TDButton* Button : {ButtonAdd, ButtonDelete}) {
     Button->setEnabled(false);
     Button->hide();
   }
@@ -304,11 +303,8 @@ QWidget* TfOptions::CreateControl(int Index) {
       Combo->setMaxVisibleItems(16);
       return Combo;
     }
-    case vsButton: {
-      auto* Button = new TDButton(this);
-      Button->setText(QStr(LabelText(Index)));
-      return Button;
-    }
+    case vsButton:
+      return NewDButton(this, {}, QStr(LabelText(Index)));
     case vsStrings: {
       auto* Memo = new TDMemo(this);
       Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -337,8 +333,19 @@ void TfOptions::ConnectControl(int Index) {
     });
 }
 
+// The right end of the rows: the last column's "<<" buttons, hidden or not
+// (a last row of a button option, which has none, cuts no other row's off).
+int TfOptions::RowsRight() const {
+  int Right = 0;
+  for (const TRow& Row : FRows)
+    for (const QWidget* Part : {static_cast<QWidget*>(Row.Label), Row.Control, static_cast<QWidget*>(Row.Dots),
+                                static_cast<QWidget*>(Row.Default)})
+      if (Part) Right = std::max(Right, Part->x() + Part->width());
+  return Right;
+}
+
 void TfOptions::LayOut() {
-  const int ClientWidth = std::max(Margin + FGrid.Columns * ColumnWidth, 3 * ButtonOK->width() + 32);
+  const int ClientWidth = std::max(RowsRight(), 3 * ButtonOK->width() + 32);
   const int ClientHeight = FGrid.Rows * RowHeight + ButtonOK->height() + FTop + 24;
   setFixedSize(ClientWidth, ClientHeight);
   const std::array<QWidget*, 5> Buttons = {ButtonAdd, ButtonDelete, ButtonOK, ButtonCancel, ButtonApply};

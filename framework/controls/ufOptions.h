@@ -17,7 +17,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QPushButton;
+class TDButton;
 
 // A named set of values for every option of the table.
 struct TOptionTemplate {
@@ -41,8 +41,8 @@ class TfOptions : public TDForm<QDialog> {
   // The row's editing control, its label, "..." and "<<" buttons (null when the row has none).
   QWidget* Control(int Option) const { return FRows[size_t(Option)].Control; }
   QLabel* Label(int Option) const { return FRows[size_t(Option)].Label; }
-  QPushButton* DotsButton(int Option) const { return FRows[size_t(Option)].Dots; }
-  QPushButton* DefaultButton(int Option) const { return FRows[size_t(Option)].Default; }
+  TDButton* DotsButton(int Option) const { return FRows[size_t(Option)].Dots; }
+  TDButton* DefaultButton(int Option) const { return FRows[size_t(Option)].Default; }
   // The value the row's control holds.
   const TParam& ControlValue(int Option) const { return FRows[size_t(Option)].Value; }
 
@@ -54,11 +54,11 @@ class TfOptions : public TDForm<QDialog> {
   QComboBox* ComboBoxTemplate = nullptr;
   QFrame* Bevel1 = nullptr;
   QFrame* Bevel2 = nullptr;
-  QPushButton* ButtonOK = nullptr;
-  QPushButton* ButtonCancel = nullptr;
-  QPushButton* ButtonApply = nullptr;
-  QPushButton* ButtonAdd = nullptr;
-  QPushButton* ButtonDelete = nullptr;
+  TDButton* ButtonOK = nullptr;
+  TDButton* ButtonCancel = nullptr;
+  TDButton* ButtonApply = nullptr;
+  TDButton* ButtonAdd = nullptr;
+  TDButton* ButtonDelete = nullptr;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -67,8 +67,8 @@ class TfOptions : public TDForm<QDialog> {
   struct TRow {
     QLabel* Label = nullptr;
     QWidget* Control = nullptr;
-    QPushButton* Dots = nullptr;
-    QPushButton* Default = nullptr;
+    TDButton* Dots = nullptr;
+    TDButton* Default = nullptr;
     // A colour option's picture of its colour, inside its edit.
     QAction* Swatch = nullptr;
     TParam Value;
@@ -80,6 +80,7 @@ class TfOptions : public TDForm<QDialog> {
   QWidget* CreateControl(int Index);
   void AddSwatch(int Index);
   void ConnectControl(int Index);
+  int RowsRight() const;
   void LayOut();
   void RegisterPlacement();
   // Shows Value in the control with change handling off, then validates it.

@@ -11,12 +11,14 @@
 #include <QSlider>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QtTestSupport.h"
 #include "framework/controls/uDBitmap.h"
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDEdit.h"
 #include "framework/controls/uDMemo.h"
 #include "framework/controls/uGetInt.h"
@@ -80,6 +82,9 @@ TEST(OptionsDialog, GridTakesColumnsOfRows) {
     EXPECT_EQ(Form.Bevel2->geometry().bottom(), Form.ButtonOK->y() - 9);
     EXPECT_LE(Form.ButtonApply->geometry().right(), Form.width() - 8);
     EXPECT_EQ(Form.ButtonApply->x() - Form.ButtonCancel->x(), 84);
+    // The window ends where the last row's "<<" button ends.
+    EXPECT_EQ(Form.width(), 8 + (Case.Columns - 1) * 318 + 302);
+    EXPECT_EQ(Form.width(), Form.DefaultButton(Case.Count - 1)->geometry().right() + 1);
   }
 }
 
@@ -437,6 +442,54 @@ TEST_F(ValueDialogs, TimeBarsSplitTheSpan) {
   Form.EditInput->setText("30");
   EXPECT_EQ(Form.Now(), 30000);
   EXPECT_EQ(Form.TrackBars[TfGetTime::tpS]->value(), 30);
+}
+
+// Every command button is the framework's own; Enter presses the default
+// button and Escape the cancel button, as the user expects of any dialog.
+TEST_F(ValueDialogs, CommandButtonsAreTheFrameworksAndAnswerTheKeyboard) {
+  TDialogCase Options;
+  const struct {
+    const char* Name;
+    std::function<bool()> Open;
+    // The buttons that go to the minimum, start, default and maximum, as shown.
+    QStringList GoTo;
+  } Dialogs[] = {
+      {"options", [&Options] { return Options.Form->exec() == QDialog::Accepted; }, {}},
+      {"number",
+       [] {
+         std::int64_t Value = 5;
+         return GetNumber("Count", Value, 0, nullptr, 10, 1);
+       },
+       {"&Min", "C&ur", "&Def", "M&ax"}},
+      {"text",
+       [] {
+         std::string Text = "x";
+         return GetText("Name", Text, "y");
+       },
+       {"&Cur", "&Def"}},
+      // "&Max" shares its letter with "&Min", which comes first.
+      {"time",
+       [] {
+         std::int64_t Value = 500;
+         return GetTime("Wait", Value, 0, nullptr, 60000, 1000);
+       },
+       {"&Min", "&Cur", "&Def", "M&ax"}},
+  };
+  for (const auto& Dialog : Dialogs)
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Escape}) {
+      SCOPED_TRACE(std::string(Dialog.Name) + (Key == Qt::Key_Return ? " Enter" : " Escape"));
+      QStringList GoTo;
+      auto Answer = OnNextModal<QDialog>([&GoTo, Key](QDialog& Shown) {
+        for (QPushButton* Button : Shown.findChildren<QPushButton*>()) {
+          EXPECT_NE(dynamic_cast<TDButton*>(Button), nullptr) << Button->objectName().toStdString();
+          if (QStringList{"ButtonMin", "ButtonCur", "ButtonDef", "ButtonMax"}.contains(Button->objectName()))
+            GoTo << Button->text();
+        }
+        TypeKey(Shown, Key);
+      });
+      EXPECT_EQ(Dialog.Open(), Key == Qt::Key_Return);
+      EXPECT_EQ(GoTo, Dialog.GoTo);
+    }
 }
 
 TEST_F(ValueDialogs, TextRestoresStartAndDefault) {
