@@ -1,5 +1,6 @@
 #include "framework/controls/uAbout.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,13 +137,6 @@ std::string NowRunTime() {
   return FormatDuration(std::int64_t(Since) + 500, dfDays, 0, false, nsLocale);
 }
 
-TDButton* NewButton(QWidget* Parent, const char* Name, const char* Caption) {
-  auto* Button = new TDButton(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Caption);
-  return Button;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> AboutRows(TAboutMode Mode) {
@@ -237,12 +231,14 @@ TfAbout::TfAbout(QWidget* Parent) : TDForm<QDialog>("fAbout", Parent) {
   Table->verticalHeader()->hide();
   Table->verticalHeader()->setDefaultSectionSize(RowHeight);
   Table->horizontalHeader()->setStretchLastSection(true);
-  ButtonVersionInfo = NewButton(this, "ButtonVersionInfo", "&Version Info");
-  ButtonStatistics = NewButton(this, "ButtonStatistics", "&Statistics");
-  ButtonStorage = NewButton(this, "ButtonStorage", "St&orage");
-  ButtonSysInfo = NewButton(this, "ButtonSysInfo", "&System Info...");
-  ButtonMemStatus = NewButton(this, "ButtonMemStatus", "&Memory Status...");
-  ButtonOK = NewButton(this, "ButtonOK", "&OK");
+  ButtonVersionInfo = NewDButton(this, "ButtonVersionInfo", "&Version Info");
+  ButtonStatistics = NewDButton(this, "ButtonStatistics", "&Statistics");
+  // V, S, M and O are the other buttons' letters, and I the one "System Info"
+  // gets beside "Statistics".
+  ButtonStorage = NewDButton(this, "ButtonStorage", "S&torage");
+  ButtonSysInfo = NewDButton(this, "ButtonSysInfo", "&System Info...");
+  ButtonMemStatus = NewDButton(this, "ButtonMemStatus", "&Memory Status...");
+  ButtonOK = NewDButton(this, "ButtonOK", "&OK");
   ButtonOK->setDefault(true);
   ButtonOK->SetCancel(true);
   const TAboutMode Modes[] = {amVersionInfo, amStatistics, amStorage};
@@ -270,6 +266,7 @@ TfAbout::TfAbout(QWidget* Parent) : TDForm<QDialog>("fAbout", Parent) {
   resize(460, 540);
   SetMode(amVersionInfo);
   LoadLogo();
+  FTitleFont = AboutTitleFont();
   if (MainIni) MainIni->RegisterRW({this, [this](bool Save) { RWOptions(Save); }});
 }
 
@@ -424,12 +421,19 @@ void TfAbout::DrawSparks(TDBitmap& Target) {
   }
 }
 
-void TfAbout::DrawTitle(TDBitmap& Target) {
+QFont AboutTitleFont() {
   QFont Font("Times New Roman");
   Font.setStyleHint(QFont::Serif);
   Font.setBold(true);
-  Font.setPixelSize(26);
-  Target.Canvas.Font = Font;
+  for (int Pixels = AboutTitleCellHeight; Pixels > 1; --Pixels) {
+    Font.setPixelSize(Pixels);
+    if (QFontMetrics(Font).height() <= AboutTitleCellHeight) break;
+  }
+  return Font;
+}
+
+void TfAbout::DrawTitle(TDBitmap& Target) {
+  Target.Canvas.Font = FTitleFont;
   Target.Canvas.BrushClear = true;
   const QString Title = QStr(GetProjectInfo(piProductName));
   const QRect Area = Target.ClientRect().adjusted(16, 16, -16, -16);

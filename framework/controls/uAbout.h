@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPoint>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,11 @@ std::string LogoFileName();
 // patterns by the run count, under the program's emblem (a platter with its
 // head); outside the platter the transparent colour.
 TDBitmap GeneratedLogo(std::uint32_t RunCount);
+// The product name over the animation: bold "Times New Roman" (or the
+// system's serif) at the largest size whose cell height, ascent and descent
+// together, is at most AboutTitleCellHeight pixels.
+constexpr int AboutTitleCellHeight = 32;
+QFont AboutTitleFont();
 // Number of the animation's background patterns.
 constexpr int AboutStyles = 15;
 // Pattern Style (0 .. 14) of the given size: dark colours, so the logo and sparks stand out.
@@ -107,6 +113,7 @@ class TfAbout : public TDForm<QDialog> {
   // The logo cycle in which the style last advanced.
   std::int64_t AdvancedCycle = -1;
   TDBitmap FLogo;
+  QFont FTitleFont;
   std::vector<TSpark> FSparks;
   TDBitmap FPattern;
   int FPatternStyle = -1;

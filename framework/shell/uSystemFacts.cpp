@@ -173,8 +173,7 @@ std::string CpuText(const TSysInfo& Info, TNumberStyle Style) {
                                  Translate("Stepping: ") + FormatNumber(Decoded.Stepping, Style),
                                  Translate("Cores: ") + FormatNumber(Cores, Style)};
   if (Cores != Info.Processors) Parts.push_back(Translate("Threads: ") + FormatNumber(Info.Processors, Style));
-  const std::string Separator = Style == nsLocale ? NumberLocale.ListSeparator : ";";
-  return Joined(Parts, Separator + " ");
+  return Joined(Parts, Style == nsLocale ? NumberLocale.ListSeparator : ";");
 }
 
 std::string UsageText(std::int32_t Usage, TNumberStyle Style) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 #include "framework/controls/uAbout.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDTimer.h"
+#include "framework/controls/uMnemonics.h"
 #include "framework/files/uFile.h"
 #include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
@@ -197,6 +199,29 @@ TEST_F(AboutBox, MouseButtonsStepTheStyleAround) {
   EXPECT_EQ(Box->Style(), AboutStyles - 2);
   Box->NextStyle(2);
   EXPECT_EQ(Box->Style(), 0);
+}
+
+// Each button its own letter once shown: the table buttons switch tables and
+// Alt+O stays OK's, which closes the box.
+TEST_F(AboutBox, ButtonsHaveLettersOfTheirOwn) {
+  Box->show();
+  QApplication::processEvents();
+  const std::pair<TDButton*, QChar> Letters[] = {{Box->ButtonVersionInfo, 'V'},
+                                                 {Box->ButtonStatistics, 'S'},
+                                                 {Box->ButtonStorage, 'T'},
+                                                 {Box->ButtonSysInfo, 'I'},
+                                                 {Box->ButtonOK, 'O'}};
+  for (const auto& [Button, Letter] : Letters)
+    EXPECT_EQ(MnemonicOf(Button->text()), Letter) << Button->objectName().toStdString();
+}
+
+// The product name's font: the largest whose cell is no higher than 32 pixels.
+TEST(AboutTitle, CellHeightIs32Pixels) {
+  QFont Font = AboutTitleFont();
+  EXPECT_TRUE(Font.bold());
+  EXPECT_LE(QFontMetrics(Font).height(), AboutTitleCellHeight);
+  Font.setPixelSize(Font.pixelSize() + 1);
+  EXPECT_GT(QFontMetrics(Font).height(), AboutTitleCellHeight);
 }
 
 // Less than half the image wide: shown at twice its size.

@@ -64,13 +64,13 @@ TEST(SystemFacts, CpuTextNamesCoresAndThreads) {
   Info.Processors = 8;
   Info.Cores = 4;
   // Without a brand text the name comes from the table.
-  EXPECT_EQ(CpuText(Info, nsPlain), "Intel Pentium 4; Family: 6; Model: 158; Stepping: 10; Cores: 4; Threads: 8");
+  EXPECT_EQ(CpuText(Info, nsPlain), "Intel Pentium 4;Family: 6;Model: 158;Stepping: 10;Cores: 4;Threads: 8");
   Info.Brand = "Some CPU @ 3.70GHz";
   Info.Cores = 0;
-  EXPECT_EQ(CpuText(Info, nsPlain), "Some CPU @ 3.70GHz; Family: 6; Model: 158; Stepping: 10; Cores: 8");
+  EXPECT_EQ(CpuText(Info, nsPlain), "Some CPU @ 3.70GHz;Family: 6;Model: 158;Stepping: 10;Cores: 8");
   TTestLocale Locale;
   NumberLocale.ListSeparator = ",";
-  EXPECT_EQ(CpuText(Info, nsLocale).substr(0, 28), "Some CPU @ 3.70GHz, Family: ");
+  EXPECT_EQ(CpuText(Info, nsLocale).substr(0, 27), "Some CPU @ 3.70GHz,Family: ");
 }
 
 TEST(SystemFacts, UsageAndFrequencyTexts) {
