@@ -23,6 +23,7 @@
 #include "app/history/uExport.h"
 #include "app/history/uHistory.h"
 #include "app/report/uResultText.h"
+#include "app/report/uSuiteTable.h"
 #include "app/window/uHistoryWindow.h"
 #include "app/window/uMeasureOptions.h"
 #include "app/window/uThroughputPlot.h"
