@@ -72,7 +72,10 @@ static const unsigned char TorvaneVersionRecord[] = {@_torvane_bytes@
 };
 ")
 
+# The record is compiled once and its object linked into every program and test program.
+add_library(torvane_version_record OBJECT ${TORVANE_VERSION_RECORD_SOURCE})
+
 # Embeds the program's version record into an executable.
 function(torvane_embed_version_record target)
-  target_sources(${target} PRIVATE ${TORVANE_VERSION_RECORD_SOURCE})
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:torvane_version_record>)
 endfunction()
