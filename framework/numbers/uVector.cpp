@@ -68,9 +68,17 @@ TVector VectorSqrt(const TVector& A) {
   return EachElement(A, [](long double X) { return std::sqrt(X); });
 }
 
+bool TryRoundToInt64(long double X, std::int64_t& Result) {
+  // Rounded first: just below 2^63 a half rounds up to it. 2^63 is exact in
+  // long double; every whole value below it and from -2^63 on converts.
+  const long double Rounded = std::nearbyint(X);
+  if (!(Rounded < 9223372036854775808.0L) || Rounded < -9223372036854775808.0L) return false;
+  Result = std::int64_t(Rounded);
+  return true;
+}
+
 std::int64_t RoundToInt64(long double X) {
-  // 2^63 is exact in long double; every value below it converts.
-  if (!(X < 9223372036854775808.0L)) return INT64_MAX;
-  if (X < -9223372036854775808.0L) return INT64_MIN;
-  return std::int64_t(std::nearbyint(X));
+  std::int64_t Result = 0;
+  if (TryRoundToInt64(X, Result)) return Result;
+  return X < 0 ? INT64_MIN : INT64_MAX;
 }

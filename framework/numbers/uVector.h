@@ -26,5 +26,9 @@ TVector VectorMod(const TVector& A, const TVector& B);
 TVector VectorSqr(const TVector& A);
 TVector VectorSqrt(const TVector& A);
 
-// Ties to even, saturated to the 64-bit range; NaN gives the largest value.
+// X rounded to a whole number, ties to even (0.5 gives 0, 2.5 gives 2): the
+// one rounding by which a typed size becomes whole bytes. False, and Result
+// untouched, when the rounded value lies outside the 64-bit range or X is NaN.
+bool TryRoundToInt64(long double X, std::int64_t& Result);
+// As TryRoundToInt64, saturated to the 64-bit range; NaN gives the largest value.
 std::int64_t RoundToInt64(long double X);

@@ -93,21 +93,29 @@ TEST_P(PlanTest, RoundsTheSizeToWholeBlocks) {
   EXPECT_EQ(Plan.FileSize, Case.FileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlanTest,
-                         testing::Values(TPlanCase{"Default", "32", 2, "32768", 1024, 33554432},
-                                         TPlanCase{"RoundsDown", "33", 1, "32768", 1, 32768},
-                                         TPlanCase{"RoundsUp", "48", 1, "32768", 2, 65536},
-                                         TPlanCase{"BelowHalfABlockIsNothing", "15", 1, "32768", 0, 0},
-                                         TPlanCase{"Zero", "0", 2, "32768", 0, 0},
-                                         TPlanCase{"EmptyBufferTakesTheDefault", "1", 2, "", 32, 1048576},
-                                         TPlanCase{"GroupedDigits", "1,024", 0, "1,024", 1, 1024},
-                                         TPlanCase{"TiB", "4", 4, "1073741824", 4096, 4398046511104},
-                                         TPlanCase{"FractionOfAGiB", "1.5", 3, "32768", 49152, 1610612736},
-                                         TPlanCase{"FractionRoundedToBlocks", "1.5", 1, "1000", 2, 2000},
-                                         // 1.5 bytes are 2 whole bytes, which are half a block of 4 and round up to it.
-                                         TPlanCase{"WholeBytesThenWholeBlocks", "1.5", 0, "4", 1, 4},
-                                         TPlanCase{"LargestSizeStaysInRange", "9223372036854775807", 0, "1073741824",
-                                                   8589934591, 9223372035781033984}),
+const TPlanCase PlanCases[] = {
+    {"Default", "32", 2, "32768", 1024, 33554432},
+    {"RoundsDown", "33", 1, "32768", 1, 32768},
+    {"RoundsUp", "48", 1, "32768", 2, 65536},
+    {"BelowHalfABlockIsNothing", "15", 1, "32768", 0, 0},
+    {"Zero", "0", 2, "32768", 0, 0},
+    {"EmptyBufferTakesTheDefault", "1", 2, "", 32, 1048576},
+    {"GroupedDigits", "1,024", 0, "1,024", 1, 1024},
+    {"TiB", "4", 4, "1073741824", 4096, 4398046511104},
+    {"FractionOfAGiB", "1.5", 3, "32768", 49152, 1610612736},
+    {"FractionRoundedToBlocks", "1.5", 1, "1000", 2, 2000},
+    // 1.5 bytes are 2 whole bytes, which are half a block of 4 and round up to it.
+    {"WholeBytesThenWholeBlocks", "1.5", 0, "4", 1, 4},
+    {"LargestSizeStaysInRange", "9223372036854775807", 0, "1073741824", 8589934591, 9223372035781033984},
+    // A fraction of a byte rounds as the integer readers do: ties to even.
+    {"HalfAByteIsNothing", "0.5", 0, "1", 0, 0},
+    {"HalfBytesToEven", "2.5", 0, "1", 2, 2},
+    {"AverageToEven", "Avg(1;2;3;4)", 0, "1", 2, 2},
+    {"HalfOfAKiBIsExact", "0.5", 1, "1", 512, 512},
+    {"BufferToEven", "6", 0, "2.5", 3, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlanTest, testing::ValuesIn(PlanCases),
                          [](const testing::TestParamInfo<TPlanCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(PlanErrors, BadTextsRaiseTheConversionError) {

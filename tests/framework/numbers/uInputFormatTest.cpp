@@ -129,6 +129,8 @@ TEST(ParseNumbers, FormulasWordsAndRounding) {
   EXPECT_EQ(ParseSignedInteger("-5", true, -10, 0, 10, 1, nullptr), -5);
   EXPECT_EQ(ParseSignedInteger("2.5", true, -10, 0, 10, 1, nullptr), 2) << "ties to even";
   EXPECT_EQ(ParseSignedInteger("3.5", true, -10, 0, 10, 1, nullptr), 4);
+  EXPECT_EQ(ParseInt64("0.5", true, nullptr, 0, 0, INT64_MAX, 1), 0);
+  EXPECT_EQ(ParseInt64("Avg(1;2;3;4)", true, nullptr, 0, 0, INT64_MAX, 1), 2);
   EXPECT_EQ(ParseInteger("1.5", true, 0, 0, 10000, 1000, nullptr), 1500u) << "read in units of the denominator";
   EXPECT_THROW(ParseInt64("-1", true, nullptr, 0, 0, INT64_MAX, 1), EConvertError);
 }

@@ -43,4 +43,30 @@ TEST(Vector, FirstElementAndRounding) {
   EXPECT_EQ(RoundToInt64(std::numeric_limits<long double>::quiet_NaN()), INT64_MAX);
 }
 
+// Ties to even, and a value that only its rounding takes past the 64-bit range is refused.
+TEST(Vector, TryRoundToInt64) {
+  struct TCase {
+    const char* Name;
+    long double X;
+    bool Fits;
+    std::int64_t Result;
+  };
+  const TCase Cases[] = {
+      {"HalfToZero", 0.5L, true, 0},
+      {"HalfToEvenBelow", 2.5L, true, 2},
+      {"HalfToEvenAbove", 3.5L, true, 4},
+      {"NegativeHalf", -0.5L, true, 0},
+      {"Largest", 9223372036854775807.0L, true, INT64_MAX},
+      {"HalfBelowTwoTo63RoundsOut", 9223372036854775807.5L, false, -1},
+      {"Smallest", -9223372036854775808.0L, true, INT64_MIN},
+      {"NaN", std::numeric_limits<long double>::quiet_NaN(), false, -1},
+  };
+  for (const TCase& Case : Cases) {
+    std::int64_t Result = -1;
+    EXPECT_EQ(TryRoundToInt64(Case.X, Result), Case.Fits) << Case.Name;
+    EXPECT_EQ(Result, Case.Result) << Case.Name;
+  }
+  EXPECT_EQ(RoundToInt64(9223372036854775807.5L), INT64_MAX);
+}
+
 }  // namespace
