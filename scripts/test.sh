@@ -14,12 +14,13 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 # The sanitizer build is also the build without Qt: with Qt's CMake folders hidden any
 # find_package of Qt fails, so torvane-cli and the drawing-free layers must build as on a
-# server that has no Qt package at all.
+# server that has no Qt package at all. torvane-mpi is left out: OpenMPI's own start-up
+# allocations (MPI_Init to MPI_Finalize) are reported as leaks that no suppression reaches.
 shopt -s nullglob
 qt_config_dirs=(/usr/lib/*/cmake/Qt6* /usr/lib/cmake/Qt6*)
 hidden_qt=$(IFS=';'; echo "${qt_config_dirs[*]}")
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTORVANE_WERROR=ON -DTORVANE_SANITIZE=ON \
-  -DTORVANE_GUI=OFF -DTORVANE_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "-DCMAKE_IGNORE_PATH=$hidden_qt" -U 'Qt6*' \
+  -DTORVANE_GUI=OFF -DTORVANE_BENCH=OFF -DTORVANE_MPI=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "-DCMAKE_IGNORE_PATH=$hidden_qt" -U 'Qt6*' \
   --no-warn-unused-cli
 cmake --build build-sanitize --parallel "$jobs"
 if ldd build-sanitize/torvane-cli | grep -i qt; then

@@ -50,6 +50,24 @@ std::int64_t Span(const std::vector<TRankRun>& Runs) {
   return Last > First ? Last - First : 0;
 }
 
+// Each rank's notes once, followed by the ranks that have it: "... (ranks 0, 2)".
+std::vector<std::string> GatheredNotes(const std::vector<TRankRun>& Runs) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> Notes;
+  for (const TRankRun& Run : Runs)
+    for (const std::string& Note : Run.Result.Notes) {
+      auto Found = std::find_if(Notes.begin(), Notes.end(), [&Note](const auto& Each) { return Each.first == Note; });
+      if (Found == Notes.end()) Found = Notes.insert(Notes.end(), {Note, {}});
+      Found->second.push_back(Count(Run.Rank));
+    }
+  std::vector<std::string> Lines;
+  for (const auto& [Note, Ranks] : Notes) {
+    std::string List;
+    for (const std::string& Rank : Ranks) List += (List.empty() ? "" : ", ") + Rank;
+    Lines.push_back(Note + " (" + Translate(Ranks.size() == 1 ? "rank" : "ranks") + " " + List + ")");
+  }
+  return Lines;
+}
+
 void SumRanks(const std::vector<TRankRun>& Runs, TBenchmarkResult& Aggregate) {
   for (const TRankRun& Run : Runs) {
     Aggregate.Bytes += Run.Result.Bytes;
@@ -58,8 +76,7 @@ void SumRanks(const std::vector<TRankRun>& Runs, TBenchmarkResult& Aggregate) {
     Aggregate.Plan.FileSize += Run.Result.Plan.FileSize;
     Aggregate.Plan.BlockCount += Run.Result.Plan.BlockCount;
   }
-  for (const TRankRun& Run : Runs)
-    for (const std::string& Note : Run.Result.Notes) Aggregate.Notes.push_back(RankName(Run) + ": " + Note);
+  Aggregate.Notes = GatheredNotes(Runs);
 }
 
 TTextRow RankRow(const TRankRun& Run) {

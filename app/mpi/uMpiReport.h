@@ -35,7 +35,7 @@ std::vector<std::string> RankHosts(const std::vector<TRankRun>& Runs);
 // file name (Pattern, as typed) of all ranks; bytes and blocks summed; the time
 // from the earliest start to the latest end. Failed when a rank failed (the
 // error names the first such rank and its own error), else aborted when one
-// was, else done. The ranks' notes follow, each after its rank.
+// was, else done. Each rank's note is kept once, followed by the ranks that have it.
 TBenchmarkResult AggregateResult(const std::vector<TRankRun>& Runs, const std::string& Pattern);
 
 // "4 ranks on 2 hosts (node1, node2)".

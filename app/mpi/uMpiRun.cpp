@@ -10,6 +10,7 @@
 #include "app/mpi/uMpiLink.h"
 #include "app/mpi/uMpiReport.h"
 #include "app/report/uResultJson.h"
+#include "app/report/uResultText.h"
 #include "framework/files/uEscapes.h"
 #include "framework/messages/uMessageLevel.h"
 #include "framework/numbers/uInputFormat.h"
@@ -219,6 +220,7 @@ int Report(const TRank& Rank, const std::vector<std::string>& Records) {
   } else {
     for (const std::string& Line : AggregateLines(Aggregate, Runs)) std::cout << Line << '\n';
     std::cout << '\n' << RankTable(Runs);
+    for (const std::string& Line : NoteLines(Aggregate)) std::cout << Line << '\n';
   }
   return Printed(JobExitCode(Codes));
 }

@@ -78,6 +78,13 @@ TEST(AggregateResult, ARankThatNeverStartedLeavesTheSpanAlone) {
   EXPECT_EQ(AggregateResult(Runs, "x").ElapsedNanoseconds, 5000);
 }
 
+TEST(AggregateResult, EachNoteOnceWithItsRanks) {
+  std::vector<TRankRun> Runs = {RankRun(0, "a", 1, 1, 2), RankRun(1, "a", 1, 1, 2), RankRun(2, "b", 1, 1, 2)};
+  Runs[0].Result.Notes = {"Cached."};
+  Runs[2].Result.Notes = {"Cached.", "Short."};
+  EXPECT_EQ(AggregateResult(Runs, "x").Notes, (std::vector<std::string>{"Cached. (ranks 0, 2)", "Short. (rank 2)"}));
+}
+
 TEST(AggregateLines, FirstLineNamesRanksAndHostsAndAFailureItsRank) {
   EnglishNumbers English;
   const std::vector<TRankRun> Runs = {RankRun(0, "node1", 8 << 20, 0, 1000000000),
