@@ -84,7 +84,7 @@ torvane_map(torvane_history KIND plain USES torvane_report UNITS
 # torvane-cli's command line, its terminal view and messages, the history table and the machine's facts.
 torvane_map(torvane_cli KIND plain USES torvane_history UNITS
   app/cli/uCliArguments app/cli/uCliOutput app/cli/uCliView app/cli/uCliSystem app/cli/uHistoryTable
-  app/cli/uCliCommands)
+  app/cli/uCliCommands app/cli/uCliSizes)
 
 # torvane-mpi's command line, the ranks of its MPI job, the run in every rank
 # and rank 0's report. Kind mpi: the only library that may speak MPI.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/cli/uCliSizes.h"
 #include "app/engine/uTestFiles.h"
 #include "app/report/uResultJson.h"
 #include "framework/files/uProjectInfo.h"
@@ -21,8 +22,12 @@ constexpr const char* Footer =
     "(they carry its mark); any other file, and a write larger than the free space,\n"
     "needs --force. A link that another user put in a shared folder such as /tmp\n"
     "is never followed, --force or not.\n"
-    "Sizes may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max;\n"
-    "--size 1.5 --unit GiB is 1.5 GiB. The size is rounded to whole blocks.\n"
+    "Sizes may end in a unit: --size 1G, --size 1.5GiB, --buffer 4k (k, M, G or T,\n"
+    "with or without iB, any letter case: powers of 1024). Without one a size is\n"
+    "in --unit (--size 1.5 --unit GiB is 1.5 GiB) and a block size in bytes. Sizes\n"
+    "may be formulas: --size \"2^10\", --buffer \"32*1024\", or min and max; a unit\n"
+    "applies to the whole formula (--buffer \"2*512k\" is 1 MiB, --size \"1+1G\" is\n"
+    "2 GiB). The size is rounded to whole blocks.\n"
     "Sequential runs bypass the file cache unless --buffered, so --direct matters\n"
     "only with --random. With --passes the lines add each pass and the best, median\n"
     "and mean speed; --details adds IOPS and the latency percentiles.\n"
@@ -133,8 +138,11 @@ void AddUnitsOption(CLI::App& App, TTyped& Typed) {
 void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Option*& File) {
   TBenchmarkSettings& Settings = Options.Settings;
   File = App.add_option("--file", Settings.FileName, "test file (default: ~/Test.tmp)");
-  App.add_option("--size", Settings.FileSizeText, "file size in units of --unit (default 32)");
-  App.add_option("--unit", Typed.Unit, "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB)")->check(UnitCheck);
+  App.add_option("--size", Settings.FileSizeText,
+                 "file size in units of --unit (default 32), or with a unit of its own: 512k, 1.5G, 2TiB");
+  App.add_option("--unit", Typed.Unit,
+                 "bytes, KiB, MiB, GiB or TiB, any letter case (default MiB); not with a --size that has a unit")
+      ->check(UnitCheck);
   App.add_flag("--keep", Options.Keep, "keep the test file (default: delete it at the end)");
   App.add_flag("--force", Options.Force, "empty a file that no Torvane write made; write beyond the free space");
   App.add_flag("--json", Options.Json, "print one JSON object instead of the result lines");
@@ -143,7 +151,9 @@ void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Opt
 
 // How a single test moves its blocks: the four choices of the window's main panel.
 void AddTransferOptions(CLI::App& App, TBenchmarkSettings& Settings) {
-  App.add_option("--buffer", Settings.BufferSizeText, "block size in bytes, 1 to 1073741824 (default 32768)");
+  CLI::Option* Buffer = App.add_option("--buffer", Settings.BufferSizeText,
+                                       "block size in bytes, 1 to 1073741824 (default 32768), or with a unit: 4k, 1M");
+  App.add_option("--bs", Settings.BufferSizeText, "the same as --buffer")->excludes(Buffer);
   App.add_flag("--random", Settings.Random, "random positions (through the system's file cache unless --direct)");
   App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
   App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
@@ -275,6 +285,13 @@ std::string ReadHistoryFilter(const THistoryTyped& Typed, THistoryFilter& Filter
   return Error;
 }
 
+// The sizes read with their units as the run reads them; empty when it takes them.
+std::string SizeError(TCliOptions& Options, const TTyped& Typed, const CLI::App& App) {
+  const bool UnitGiven = App.get_option("--unit")->count() + Typed.Suite->get_option("--unit")->count() > 0;
+  const std::string Buffer = App.get_option("--bs")->count() > 0 ? "--bs" : "--buffer";
+  return ReadCliSizes(Options.Settings, UnitGiven, {"--size", Buffer});
+}
+
 // The test's word, the suite or --system: exactly one of them.
 std::string ChoiceError(const TCliOptions& Options, const CLI::App& App, const TTyped& Typed) {
   const int Chosen = int(!Typed.Test.empty()) + int(Options.Suite) + int(Options.History) + int(Options.System);
@@ -315,6 +332,7 @@ std::string Checked(TCliOptions& Options, const TTyped& Typed, const CLI::App& A
   for (const CLI::Option* File : {Typed.File, Typed.SuiteFile})
     if (File->count() > 0 && Options.Settings.FileName.empty()) return "--file: the name is empty";
   Complete(Options, Typed);
+  if (std::string Error = SizeError(Options, Typed, App); !Error.empty()) return Error;
   if (std::string Error = ReadHistoryFilter(Typed.Filter, Options.Filter); !Error.empty()) return Error;
   return Contradiction(Options, Typed, App);
 }

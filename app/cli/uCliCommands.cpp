@@ -23,30 +23,49 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// What a run would do, from the settings read exactly as the run reads them.
+// A run that did not go ahead: why, on stderr; the exit status for it.
+int NotRun(const std::string& ErrorText, const TCliView& View) {
+  Say(ErrorText.empty() ? View.Refusal : ErrorText);
+  return ExitUsage;
+}
+
+// Why a read of the checked file would fail at its first block; empty when it can go ahead.
+std::string ReadFailure(const TBenchmarkPlan& Plan, const TTestFileCheck& Check) {
+  if (Plan.Test != TBenchmarkTest::Read) return {};
+  if (Check.Facts.Kind == os::fkMissing)
+    return Plan.FileName + " does not exist: a read needs a test file, such as one that a write left with --keep";
+  if (Check.Facts.Size < Plan.FileSize)
+    return Plan.FileName + " holds " + FormatByteSize(Check.Facts.Size, nsPlain) + ", less than the " +
+           FormatByteSize(Plan.FileSize, nsPlain) + " that the read needs";
+  return {};
+}
+
+// What a run would do, from the settings read and the test file checked
+// exactly as the run does; the exit status the run would end with.
 int DryRun(const TCliOptions& Options) {
   try {
     const TBenchmarkPlan Plan = PlanBenchmark(Options.Settings);
+    TTestFileCheck Check;
+    std::string Refusal;
+    TCliView View(Options, false);
+    if (Plan.Test != TBenchmarkTest::Memory && !TestFileAllowed(Plan, View, Check, Refusal))
+      return NotRun(Refusal, View);
     if (Options.Json)
       PrintJson(PlanJson(Plan));
     else
       std::cout << HeaderLine(Plan) << '\n';
+    const std::string Failure = ReadFailure(Plan, Check);
+    if (!Failure.empty()) Say(Failure);
+    return Printed(Failure.empty() ? ExitOk : ExitFailure);
   } catch (const EConvertError& Error) {
     Say(Error.what());
     return ExitUsage;
   }
-  return Printed(ExitOk);
 }
 
 int ExitCodeOf(const TBenchmarkResult& Result) {
   if (os::StopSignal() != 0) return 128 + os::StopSignal();
   return Result.Outcome == TRunOutcome::Failed ? ExitFailure : ExitOk;
-}
-
-// A run that did not go ahead: why, on stderr; the exit status for it.
-int NotRun(const std::string& ErrorText, const TCliView& View) {
-  Say(ErrorText.empty() ? View.Refusal : ErrorText);
-  return ExitUsage;
 }
 
 // Every failure that ended the run has been reported on stderr by then.

@@ -533,6 +533,11 @@ TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings) {
   return Plan;
 }
 
+bool TestFileAllowed(const TBenchmarkPlan& Plan, TBenchmarkView& View, TTestFileCheck& Check, std::string& ErrorText) {
+  Check = CheckTestFile(Plan.FileName, IsWrite(Plan.Test), Plan.FileSize);
+  return MayUseFile(Plan, Check, View, ErrorText);
+}
+
 std::string_view TestName(TBenchmarkTest Test) {
   static constexpr std::array<std::string_view, 3> Names = {"read", "write", "memory"};
   return Names[std::size_t(Test)];
@@ -547,9 +552,8 @@ TRunStart RunBenchmark(TProcess& Process, const TBenchmarkSettings& Settings, TB
   Result.Plan = PlanBenchmark(Settings);
   const TBenchmarkPlan& Plan = Result.Plan;
   const bool Memory = Plan.Test == TBenchmarkTest::Memory;
-  const TTestFileCheck Check =
-      Memory ? TTestFileCheck{} : CheckTestFile(Plan.FileName, IsWrite(Plan.Test), Plan.FileSize);
-  if (!Memory && !MayUseFile(Plan, Check, View, Result.ErrorText)) return TRunStart::Refused;
+  TTestFileCheck Check;
+  if (!Memory && !TestFileAllowed(Plan, View, Check, Result.ErrorText)) return TRunStart::Refused;
   View.RunPlanned(Plan);
   TRun Run(Process, View, Plan, Check);
   Result.Series.reserve(SeriesReserve);

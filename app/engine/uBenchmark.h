@@ -15,6 +15,13 @@ class TProcess;
 // to whole blocks and resolves the file name. Allocates, opens and transfers nothing.
 TBenchmarkPlan PlanBenchmark(const TBenchmarkSettings& Settings);
 
+// The checks of a file test's file before anything is opened, as a run makes
+// them: the refusals of CheckTestFile, and for a write a file that is not its
+// own or too little free space, which need the view's consent. False when the
+// run must not go on, ErrorText then holding the refusal (empty when the view
+// declined). Check gets what was found.
+bool TestFileAllowed(const TBenchmarkPlan& Plan, TBenchmarkView& View, TTestFileCheck& Check, std::string& ErrorText);
+
 std::string_view TestName(TBenchmarkTest Test);  // "read", "write", "memory"
 
 // What a write puts into its buffer: the pattern (byte j holds j mod 256),

@@ -267,6 +267,8 @@ TEST_F(CliTest, OptionsAsUsersTypeThem) {
       {"memory --size 1.5 --unit GiB --dry-run", "Memory: 1610612736 B (1.5 GiB)  - 49152 blocks"},
       {"memory --size 3 --unit kib --buffer=1024 --dry-run", "Memory: 3072 B (3 KiB)  - 3 blocks"},
       {"memory --unit=BYTES --size 4096 --buffer 4096 --dry-run", "Memory: 4096 B (4 KiB)  - 1 block"},
+      {"memory --size 1.5G --bs 4k --dry-run", "Memory: 1610612736 B (1.5 GiB)  - 393216 blocks"},
+      {"memory --size=2TiB --buffer=1m --dry-run", "Memory: 2199023255552 B (2 TiB)  - 2097152 blocks"},
       {"--version", "torvane-cli " + GetProjectInfo(piFileVersion)},
   };
   for (const auto& Case : Cases) {
@@ -289,8 +291,8 @@ TEST_F(CliTest, BadArgumentsAndRefusedFilesExitWithTwo) {
     std::string Message;
   } Cases[] = {
       {"write --size lots" + InFile, "Undeclared identifier 'lots'"},
-      {"write --size 1k" + InFile, "unused chars"},
-      {"write --buffer 0" + InFile, "out of range"},
+      {"write --size 1kb" + InFile, "--size: \"1kb\" is not a size: expected a number of MiB"},
+      {"write --buffer 0" + InFile, "--buffer: \"0\" is too small: expected a number of bytes"},
       {"write --unit PiB" + InFile, "unknown unit 'PiB'"},
       {"write" + InFile + " --size", "--size"},
       {"copy" + InFile, "copy"},
@@ -412,6 +414,9 @@ TEST_F(CliTest, WriteBeyondTheFreeSpaceNeedsForce) {
   EXPECT_TRUE(Refused.Out.empty());
   EXPECT_NE(ReadAll(Errors).find("--force"), std::string::npos) << ReadAll(Errors);
   EXPECT_TRUE(fs::is_empty(Disk.Dir));
+  EXPECT_EQ(RunCli(Arguments + " --dry-run").ExitCode, 2) << "a dry run ends as the run would";
+  EXPECT_EQ(RunCli(Arguments + " --dry-run --force").ExitCode, 0);
+  EXPECT_TRUE(fs::is_empty(Disk.Dir));
 
   TCliRun Forced = RunCli(Arguments + " --force", Errors);
   EXPECT_EQ(Forced.ExitCode, 1) << "the disk is full before the end";
@@ -449,12 +454,12 @@ TEST_F(CliTest, DryRunReadsFormulasAndTouchesNothing) {
   EXPECT_EQ(Header.Lines(), std::vector<std::string>{"Writing: 1048576 B (1 MiB)  - 32 blocks"});
   EXPECT_FALSE(fs::exists(File));
 
-  TCliRun Json = RunCli("read --file '" + File + "' --size max --unit bytes --buffer MAX --dry-run --json");
+  TCliRun Json = RunCli("write --force --file '" + File + "' --size max --unit bytes --buffer MAX --dry-run --json");
   EXPECT_EQ(Json.ExitCode, 0);
   const json Object = ParseJson(Json.Out);
   ASSERT_TRUE(Object.is_object()) << Json.Out;
   EXPECT_EQ(Keys(Object), PlanKeys) << "nothing measured";
-  EXPECT_EQ(Object.at("settings"), WithPlainMeasure({{"test", "read"},
+  EXPECT_EQ(Object.at("settings"), WithPlainMeasure({{"test", "write"},
                                                      {"file", File},
                                                      {"size", 9223372035781033984},
                                                      {"buffer", 1073741824},
@@ -465,6 +470,41 @@ TEST_F(CliTest, DryRunReadsFormulasAndTouchesNothing) {
 
   EXPECT_EQ(RunCli("memory --size 'abc' --dry-run", Errors).ExitCode, 2);
   EXPECT_NE(ReadAll(Errors).find("Undeclared identifier 'abc'"), std::string::npos) << ReadAll(Errors);
+}
+
+// A dry run checks the test file as the run does and ends with the run's
+// status, touching no file.
+TEST_F(CliTest, DryRunEndsAsTheRunWould) {
+  const std::string UsersFile = Folder / "notes.txt", Short = Folder / "short.tmp", Whole = Folder / "whole.tmp";
+  const std::string Size = " --size 64 --unit KiB";
+  const struct {
+    const char* Name;
+    std::string Arguments;
+    int ExitCode;
+    std::string Message;
+  } Cases[] = {
+      {"ReadOfAMissingFile", "read --file " + Quoted(File), 1,
+       File + " does not exist: a read needs a test file, such as one that a write left with --keep"},
+      {"ReadBeyondItsEnd", "read --file " + Quoted(Short) + Size, 1,
+       Short + " holds 3 bytes, less than the 64 KiB that the read needs"},
+      {"ReadOfAWholeFile", "read --file " + Quoted(Whole) + Size, 0, ""},
+      {"ReadOfADevice", "read --file /dev/zero", 2, "is not a regular file"},
+      {"WriteOverAUsersFile", "write --file " + Quoted(UsersFile) + Size, 2, "use --force to overwrite it"},
+      {"ForcedWriteOverAUsersFile", "write --force --file " + Quoted(UsersFile) + Size, 0, ""},
+      {"MemoryHasNoFile", "memory --size 1", 0, ""},
+  };
+  for (const auto& Case : Cases) {
+    std::ofstream(UsersFile) << "keep me";
+    std::ofstream(Short) << "abc";
+    std::ofstream(Whole) << std::string(65536, 'x');
+    TCliRun Dry = RunCli(Case.Arguments + " --dry-run", Errors);
+    EXPECT_EQ(Dry.ExitCode, Case.ExitCode) << Case.Name << ": " << ReadAll(Errors);
+    EXPECT_EQ(Dry.Out.empty(), Case.ExitCode == 2) << Case.Name << ": the header unless the run is refused";
+    EXPECT_NE(ReadAll(Errors).find(Case.Message), std::string::npos) << Case.Name << ": " << ReadAll(Errors);
+    EXPECT_EQ(ReadAll(UsersFile), "keep me") << Case.Name;
+    EXPECT_FALSE(fs::exists(File)) << Case.Name;
+    EXPECT_EQ(RunCli(Case.Arguments + " --no-history").ExitCode, Case.ExitCode) << Case.Name << ": the run itself";
+  }
 }
 
 TEST_F(CliTest, JsonHoldsTheRunItsSettingsAndTheDevice) {
@@ -552,8 +592,8 @@ TEST_F(CliTest, MessagesKeepOneLineWhateverTheName) {
     std::string Shown;
   } Cases[] = {{"Refused", "write --size 64 --unit KiB --file " + Quoted(Name), EscapeBytes(Name)},
                {"Failed", "read --file " + Quoted(Name + ".missing"), EscapeBytes(Name + ".missing")},
-               // The parser's message says where the text went wrong, not the text.
-               {"BadSize", "read --size " + Quoted("1\n+") + " --file " + Quoted(Name), "torvane-cli: "}};
+               {"BadSize", "read --size " + Quoted("1\n+") + " --file " + Quoted(Name),
+                "--size: \"" + EscapeBytes("1\n+") + "\" is not a size"}};
   for (const auto& Case : Cases) {
     RunCli(Case.Arguments, Errors);
     const std::string Text = ReadAll(Errors);
@@ -561,6 +601,7 @@ TEST_F(CliTest, MessagesKeepOneLineWhateverTheName) {
     const std::vector<std::string> Said = Lines(Text);
     ASSERT_FALSE(Said.empty()) << Case.Name;
     for (const std::string& Line : Said) {
+      if (Line == "Try 'torvane-cli --help'.") continue;
       EXPECT_EQ(Line.rfind("torvane-cli: ", 0), 0u) << Case.Name << ": " << Text;
       EXPECT_EQ(Line.find('\x1b'), std::string::npos) << Case.Name;
     }
@@ -583,8 +624,13 @@ TEST_F(CliTest, MeasureOptionsReachTheSettings) {
       {"read --cold --no-latency", {{"cold", true}, {"record_latency", false}}},
       {"read --details", json::object()},
   };
+  // A read needs a file as long as its size; a write makes its own.
+  const std::string Existing = Folder / "existing.tmp";
+  std::ofstream(Existing).close();
+  fs::resize_file(Existing, 32 << 20);
   for (const auto& Case : Cases) {
-    TCliRun Run = RunCli(Case.Arguments + " --dry-run --json --file " + Quoted(File), Errors);
+    const std::string Target = Case.Arguments.rfind("read", 0) == 0 ? Existing : File;
+    TCliRun Run = RunCli(Case.Arguments + " --dry-run --json --file " + Quoted(Target), Errors);
     ASSERT_EQ(Run.ExitCode, 0) << Case.Arguments << ": " << ReadAll(Errors);
     const json Settings = ParseJson(Run.Out).at("settings");
     json Expected = PlainMeasure;
