@@ -1,6 +1,7 @@
 #include "platform/uOsConsole.h"
 
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <climits>
@@ -38,6 +39,15 @@ void OnStopSignal(int Signal) {
 }  // namespace
 
 bool IsTerminal(int Stream) { return isatty(Stream) == 1; }
+
+bool EchoesInterrupt(int Stream) {
+  termios Modes = {};
+  if (tcgetattr(Stream, &Modes) != 0) return false;
+  constexpr tcflag_t Needed = ISIG | ECHO | ECHOCTL;
+  return (Modes.c_lflag & Needed) == Needed;
+}
+
+static_assert(InterruptSignal == SIGINT);
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
