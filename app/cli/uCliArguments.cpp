@@ -151,9 +151,9 @@ void AddFileOptions(CLI::App& App, TCliOptions& Options, TTyped& Typed, CLI::Opt
 
 // How a single test moves its blocks: the four choices of the window's main panel.
 void AddTransferOptions(CLI::App& App, TBenchmarkSettings& Settings) {
-  CLI::Option* Buffer = App.add_option("--buffer", Settings.BufferSizeText,
-                                       "block size in bytes, 1 to 1073741824 (default 32768), or with a unit: 4k, 1M");
-  App.add_option("--bs", Settings.BufferSizeText, "the same as --buffer")->excludes(Buffer);
+  App.add_option("--buffer", Settings.BufferSizeText,
+                 "block size in bytes, 1 to 1073741824 (default 32768), or with a unit: 4k, 1M");
+  App.add_option("--bs", Settings.BufferSizeText, "another name for --buffer");
   App.add_flag("--random", Settings.Random, "random positions (through the system's file cache unless --direct)");
   App.add_flag("--buffered", Settings.ThroughCache, "go through the system's file cache (default: bypass it)");
   App.add_flag("--write-through", Settings.WriteThrough, "each write reaches the device before it completes");
@@ -231,6 +231,11 @@ void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   Typed.History->add_flag("--json", Options.Json, "print one JSON array instead of the table");
   AddUnitsOption(*Typed.History, Typed);
   AddHistoryFilters(*Typed.History, Typed.Filter);
+  Typed.History
+      ->add_subcommand("import", "add the runs that torvane-cli or torvane-mpi printed with --json (here or on "
+                                 "other machines), skipping those the history holds")
+      ->add_option("file", Options.ImportFiles, "files of JSON results")
+      ->required();
 }
 
 // Options of a single test given to the suite, or to --system; empty when none.
@@ -288,7 +293,9 @@ std::string ReadHistoryFilter(const THistoryTyped& Typed, THistoryFilter& Filter
 // The sizes read with their units as the run reads them; empty when it takes them.
 std::string SizeError(TCliOptions& Options, const TTyped& Typed, const CLI::App& App) {
   const bool UnitGiven = App.get_option("--unit")->count() + Typed.Suite->get_option("--unit")->count() > 0;
-  const std::string Buffer = App.get_option("--bs")->count() > 0 ? "--bs" : "--buffer";
+  const bool Alias = App.get_option("--bs")->count() > 0;
+  if (Alias && App.get_option("--buffer")->count() > 0) return "--bs is another name for --buffer: give one of them";
+  const std::string Buffer = Alias ? "--bs" : "--buffer";
   return ReadCliSizes(Options.Settings, UnitGiven, {"--size", Buffer});
 }
 

@@ -441,10 +441,10 @@ TEST_F(CliTest, HelpNamesEveryOption) {
   TCliRun Help = RunCli("--help");
   EXPECT_EQ(Help.ExitCode, 0);
   for (const char* Option :
-       {"--file",          "--size",    "--unit",       "--buffer", "--random",     "--buffered",
-        "--write-through", "--keep",    "--force",      "--json",   "--dry-run",    "--queue-depth",
-        "--jobs",          "--direct",  "--passes",     "--warmup", "--data",       "--verify",
-        "--cold",          "--details", "--no-latency", "suite",    "--no-history", "history"})
+       {"--file",   "--size",       "--unit",  "--buffer",  "--random",      "--buffered", "--write-through",
+        "--keep",   "--force",      "--json",  "--dry-run", "--queue-depth", "--jobs",     "--direct",
+        "--passes", "--warmup",     "--data",  "--verify",  "--cold",        "--details",  "--no-latency",
+        "suite",    "--no-history", "history", "--bs"})
     EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
 }
 

@@ -119,7 +119,7 @@ TEST_F(CliSizes, TheCommandLineReadsUnitsAndTheBlockSizesOtherName) {
       {{"memory", "--bs", "4k", "--size", "1M"}, "", 4 * KiB},
       {{"memory", "--buffer=64K"}, "", 64 * KiB},
       {{"memory", "--bs", "0"}, "--bs: \"0\" is too small" + BlockExpected, 0},
-      {{"memory", "--buffer", "4k", "--bs", "4k"}, "--buffer excludes --bs", 0},
+      {{"memory", "--buffer", "4k", "--bs", "4k"}, "--bs is another name for --buffer: give one of them", 0},
       {{"suite", "--size", "1G", "--unit", "GiB"}, "--size: \"1G\" has a unit of its own: leave out --unit", 0},
       {{"--bs", "4k", "suite"}, "--bs is no option of suite", 0},
   };
