@@ -835,8 +835,16 @@ TEST_F(CliTest, RunsGoIntoTheHistory) {
   TCliRun Table = RunCli("history --test write", Errors);
   EXPECT_EQ(Table.ExitCode, 0) << ReadAll(Errors);
   EXPECT_EQ(Table.Lines().size(), 2u) << "the heading and the write: " << Table.Out;
+  // The filters of how a run ran and ended, and the unit of the table's speeds.
+  EXPECT_EQ(ParseJson(RunCli("history --json --sequential --direct --outcome DONE").Out).size(), 1u);
+  EXPECT_EQ(ParseJson(RunCli("history --json --random").Out).size(), 0u);
+  EXPECT_EQ(ParseJson(RunCli("history --json --passes 1").Out).size(), 2u);
+  const TCliRun InMebibytes = RunCli("history --units MiB", Errors);
+  ASSERT_FALSE(InMebibytes.Lines().empty()) << ReadAll(Errors);
+  EXPECT_NE(InMebibytes.Lines()[0].find("MiB/s"), std::string::npos) << InMebibytes.Out;
 
-  for (const std::string Arguments : {"history --test copy", "history --random", "read history", "history --size 4"}) {
+  for (const std::string Arguments : {"history --test copy", "history --random --sequential", "history --outcome lost",
+                                      "history --units GB", "read history", "history --size 4"}) {
     TCliRun Bad = RunCli(Arguments, Errors);
     EXPECT_EQ(Bad.ExitCode, 2) << Arguments;
     EXPECT_TRUE(Bad.Out.empty()) << Arguments;
