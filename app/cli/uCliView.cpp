@@ -1,5 +1,6 @@
 #include "app/cli/uCliView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -23,11 +24,20 @@ void TCliView::RunPlanned(const TBenchmarkPlan& Plan) {
 
 void TCliView::SetGaugeMax(std::int64_t Max) {
   GaugeMax = Max;
-  StartTick = PerformanceCounter();
+  StartNs = Terminal.Nanoseconds();
 }
 
 void TCliView::SetGaugePosition(std::int64_t Position) {
-  if (ShowProgress && GaugeMax > 0) DrawProgress(Position);
+  if (ShowProgress && GaugeMax > 0 && RedrawDue(Position)) DrawProgress(Position);
+}
+
+// A terminal that is redrawn 25 times a second fills a log of the session with
+// megabytes of progress lines; four times a second reads as smoothly.
+bool TCliView::RedrawDue(std::int64_t Position) {
+  const std::int64_t Now = Terminal.Nanoseconds();
+  if (Drawn && Position < GaugeMax && Now - DrawnNs < RedrawNanoseconds) return false;
+  DrawnNs = Now;
+  return true;
 }
 
 void TCliView::TestFileUsed(const TTestFile& File) {
@@ -58,28 +68,43 @@ void TCliView::CaseRan(TBenchmarkResult& Result) {
 }
 
 void TCliView::ClearProgress() {
-  if (Drawn) std::fprintf(stderr, "\r%*s\r", DrawnWidth, "");
+  if (!InterruptEnded && ShowProgress && Terminal.StopSignal() == os::InterruptSignal && Terminal.EchoesInterrupt()) {
+    // The terminal wrote "^C" where the cursor stood: after the progress line,
+    // or at the start of an empty row. Wiping would leave part of it.
+    InterruptEnded = true;
+    std::fputc('\n', Terminal.Stream);
+    std::fflush(Terminal.Stream);
+  } else if (Drawn) {
+    std::fprintf(Terminal.Stream, "\r%*s\r", DrawnWidth, "");
+  }
   Drawn = false;
+}
+
+std::string TimeLeftText(std::int64_t Milliseconds) {
+  const std::int64_t Seconds = RoundDiv(std::max<std::int64_t>(Milliseconds, 0), 1000);
+  const std::string Left = " left";
+  if (Seconds < 60) return std::to_string(Seconds) + " s" + Left;
+  if (Seconds < 3600) return std::to_string(Seconds / 60) + " min " + std::to_string(Seconds % 60) + " s" + Left;
+  return std::to_string(Seconds / 3600) + " h " + std::to_string(Seconds / 60 % 60) + " min" + Left;
 }
 
 // "[####      ] 40%  120.4 MB/s, 3 s left": the speed so far and the time left at that speed.
 void TCliView::DrawProgress(std::int64_t Position) {
   constexpr int Width = 30;
   const int Done = int(__int128(Position) * Width / GaugeMax);
-  const std::int64_t Ns = TicksToNanoseconds(PerformanceCounter() - StartTick);
+  const std::int64_t Ns = Terminal.Nanoseconds() - StartNs;
   std::string Figures;
   if (Ns > 0 && Position > 0) {
     const std::int64_t Speed = std::int64_t(__int128(Position) * BufferSize * 1000000000 / Ns);
     const std::int64_t LeftMs = std::int64_t(__int128(Ns) * (GaugeMax - Position) / Position / 1000000);
-    Figures = "  " + SpeedText(Speed, Options.Units) + ", " + FormatDuration(LeftMs, dfSeconds, 0, false, nsLocale) +
-              " s left";
+    Figures = "  " + SpeedText(Speed, Options.Units) + ", " + TimeLeftText(LeftMs);
   }
   const std::string Bar = Label + "[" + std::string(std::size_t(Done), '#') +
                           std::string(std::size_t(Width - Done), ' ') + "] " +
                           std::to_string(int(__int128(Position) * 100 / GaugeMax)) + "%" + Figures;
   ClearProgress();
-  std::fputs(("\r" + Bar).c_str(), stderr);
-  std::fflush(stderr);
+  std::fputs(("\r" + Bar).c_str(), Terminal.Stream);
+  std::fflush(Terminal.Stream);
   Drawn = true;
   DrawnWidth = int(Bar.size()) + 1;
 }

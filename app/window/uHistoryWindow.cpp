@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPointer>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <optional>
 
+#include "app/report/uResultJson.h"
 #include "app/window/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/files/uFile.h"
@@ -49,16 +52,12 @@ struct TCompareRow {
   std::string (*Value)(const THistoryRun& Run);
 };
 const std::vector<TCompareRow> CompareRows = {
-    {"Queue depth", true, false,
-     [](const THistoryRun& Run) { return FormatNumber(std::int64_t(Run.Result.QueueDepth), nsLocale); }},
-    {"Jobs", true, false, [](const THistoryRun& Run) { return FormatNumber(std::int64_t(Run.Result.Jobs), nsLocale); }},
     {"p50 (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.5); }},
     {"p99.9 (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 0.999); }},
     {"Max (µs)", true, true, [](const THistoryRun& Run) { return Micros(Run.Result, 1); }},
     {"File system", false, false, [](const THistoryRun& Run) { return Run.Device.FileSystemType; }},
     {"Model", false, false, [](const THistoryRun& Run) { return Run.Device.Model; }}};
 
-bool IsFigure(TRunColumn Column) { return Column >= TRunColumn::Size && Column <= TRunColumn::P99; }
 bool IsMeasured(TRunColumn Column) { return Column >= TRunColumn::Speed && Column <= TRunColumn::P99; }
 
 // A failed run's figures are no speed to compare: where they would stand, its
@@ -77,14 +76,49 @@ QTableWidgetItem* Cell(const THistoryRun& Run, const std::string& Text, bool Fig
   return Item;
 }
 
-QTableWidgetItem* Cell(const THistoryRun& Run, TRunColumn Column) {
-  return Cell(Run, RunCell(Run, Column), IsFigure(Column), IsMeasured(Column));
+QTableWidgetItem* Cell(const THistoryRun& Run, TRunColumn Column, TSpeedUnit Unit) {
+  return Cell(Run, RunCell(Run, Column, Unit), IsFigureColumn(Column), IsMeasured(Column));
 }
 
 // "#12", with the outcome of a run that did not finish: "#12 (aborted)".
 QString RunLabel(const THistoryRun& Run) {
   const QString Label = QString("#%1").arg(Run.Id);
   return Finished(Run) ? Label : Label + " (" + Q(RunCell(Run, TRunColumn::Outcome)) + ")";
+}
+
+// A filter of a yes-or-no field: every run, or those where it is Yes, or No.
+QComboBox* NewChoice(QWidget* Parent, const char* Name, const char* Yes, const char* No) {
+  auto* Box = new QComboBox(Parent);
+  Box->setObjectName(Name);
+  Box->addItem(Tr("All"), -1);
+  Box->addItem(Tr(Yes), 1);
+  Box->addItem(Tr(No), 0);
+  return Box;
+}
+
+std::optional<bool> ChoiceOf(const QComboBox* Box) {
+  const int Value = Box->currentData().toInt();
+  return Value < 0 ? std::nullopt : std::optional<bool>(Value == 1);
+}
+
+// A filter of a count: every run at 0 ("All"), else those with this count.
+QSpinBox* NewCount(QWidget* Parent, const char* Name, int Maximum) {
+  auto* Box = new QSpinBox(Parent);
+  Box->setObjectName(Name);
+  Box->setRange(0, Maximum);
+  Box->setSpecialValueText(Tr("All"));
+  return Box;
+}
+
+std::optional<int> CountOf(const QSpinBox* Box) {
+  return Box->value() == 0 ? std::nullopt : std::optional<int>(Box->value());
+}
+
+void AddLabelled(QHBoxLayout* Row, const char* Caption, QWidget* Control) {
+  auto* Label = new QLabel(Tr(Caption), Control->parentWidget());
+  Label->setBuddy(Control);
+  Row->addWidget(Label);
+  Row->addWidget(Control);
 }
 
 TDButton* MakeButton(QWidget* Parent, const char* Name, const char* Caption) {
@@ -105,12 +139,14 @@ TExportFormat FormatOfName(const std::string& FileName) {
   return TExportFormat::Csv;
 }
 
-// The run's throughput over time, named by its key, test and device.
-QLineSeries* ThroughputSeries(const THistoryRun& Run) {
+// The run's throughput over time in Unit, named by its key, test and device.
+QLineSeries* ThroughputSeries(const THistoryRun& Run, TSpeedUnit Unit) {
   auto* Series = new QLineSeries();
   Series->setName(QString("%1 %2 %3")
                       .arg(RunLabel(Run), Q(std::string(TestName(Run.Result.Plan.Test))), Q(DeviceLabel(Run.Device))));
-  for (const QPointF& Point : ThroughputPoints(Run.Result.Series)) Series->append(Point);
+  // The points come in MB/s.
+  for (const QPointF& Point : ThroughputPoints(Run.Result.Series))
+    Series->append(Point.x(), SpeedInUnit(Point.y() * 1e6, Unit));
   return Series;
 }
 
@@ -129,32 +165,11 @@ TfHistory::~TfHistory() = default;
 
 void TfHistory::CreateControls() {
   auto* Layout = new QVBoxLayout(this);
-  auto* Filters = new QHBoxLayout();
-  ComboBoxDevice = new QComboBox(this);
-  ComboBoxDevice->setObjectName("ComboBoxDevice");
-  ComboBoxDevice->setMinimumContentsLength(16);
-  ComboBoxTest = new QComboBox(this);
-  ComboBoxTest->setObjectName("ComboBoxTest");
-  ComboBoxTest->addItem(Tr("All tests"), QString());
-  for (TBenchmarkTest Test : {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory})
-    ComboBoxTest->addItem(Q(std::string(TestName(Test))), Q(std::string(TestName(Test))));
-  LabelCount = new QLabel(this);
-  LabelCount->setObjectName("LabelCount");
-  auto* LabelDevice = new QLabel(Tr("De&vice:"), this);
-  LabelDevice->setBuddy(ComboBoxDevice);
-  auto* LabelTest = new QLabel(Tr("&Test:"), this);
-  LabelTest->setBuddy(ComboBoxTest);
-  for (QWidget* Widget : std::initializer_list<QWidget*>{LabelDevice, ComboBoxDevice, LabelTest, ComboBoxTest})
-    Filters->addWidget(Widget);
-  Filters->addStretch(1);
-  Filters->addWidget(LabelCount);
-  Layout->addLayout(Filters);
+  Layout->addLayout(CreateFilters());
 
   TableRuns = new QTableWidget(0, RunColumnCount, this);
   TableRuns->setObjectName("TableRuns");
-  QStringList Titles;
-  for (int i = 0; i < RunColumnCount; ++i) Titles << Q(RunColumnTitle(TRunColumn(i)));
-  TableRuns->setHorizontalHeaderLabels(Titles);
+  ShowTitles();
   TableRuns->setSelectionBehavior(QAbstractItemView::SelectRows);
   TableRuns->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TableRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -190,12 +205,86 @@ void TfHistory::CreateControls() {
   Layout->addLayout(Buttons);
   resize(960, 640);
 
-  connect(ComboBoxDevice, &QComboBox::currentIndexChanged, this, [this] { ListRuns(); });
-  connect(ComboBoxTest, &QComboBox::currentIndexChanged, this, [this] { ListRuns(); });
   connect(TableRuns, &QTableWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   connect(ButtonExport, &QPushButton::clicked, this, [this] { ButtonExportClick(); });
   connect(ButtonDelete, &QPushButton::clicked, this, [this] { DeleteSelection(); });
   connect(ButtonClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+// Two rows: where and what was tested, then how it ran and ended.
+QLayout* TfHistory::CreateFilters() {
+  ComboBoxDevice = new QComboBox(this);
+  ComboBoxDevice->setObjectName("ComboBoxDevice");
+  ComboBoxDevice->setMinimumContentsLength(16);
+  ComboBoxTest = new QComboBox(this);
+  ComboBoxTest->setObjectName("ComboBoxTest");
+  ComboBoxTest->addItem(Tr("All tests"), QString());
+  for (TBenchmarkTest Test : {TBenchmarkTest::Read, TBenchmarkTest::Write, TBenchmarkTest::Memory})
+    ComboBoxTest->addItem(Q(std::string(TestName(Test))), Q(std::string(TestName(Test))));
+  ComboBoxAccess = NewChoice(this, "ComboBoxAccess", "random", "sequential");
+  ComboBoxCache = NewChoice(this, "ComboBoxCache", "bypassed", "used");
+  ComboBoxWriteThrough = NewChoice(this, "ComboBoxWriteThrough", "yes", "no");
+  SpinBoxDepth = NewCount(this, "SpinBoxDepth", MaxQueueDepth);
+  SpinBoxJobs = NewCount(this, "SpinBoxJobs", MaxJobs);
+  SpinBoxPasses = NewCount(this, "SpinBoxPasses", MaxPasses);
+  ComboBoxOutcome = new QComboBox(this);
+  ComboBoxOutcome->setObjectName("ComboBoxOutcome");
+  ComboBoxOutcome->addItem(Tr("All"), -1);
+  for (std::size_t i = 0; i < OutcomeNames.size(); ++i)
+    ComboBoxOutcome->addItem(Q(std::string(OutcomeNames[i])), int(i));
+  LabelCount = new QLabel(this);
+  LabelCount->setObjectName("LabelCount");
+
+  auto* What = new QHBoxLayout();
+  AddLabelled(What, "De&vice:", ComboBoxDevice);
+  AddLabelled(What, "&Test:", ComboBoxTest);
+  What->addStretch(1);
+  What->addWidget(LabelCount);
+  auto* How = new QHBoxLayout();
+  AddLabelled(How, "&Access:", ComboBoxAccess);
+  AddLabelled(How, "Cac&he:", ComboBoxCache);
+  AddLabelled(How, "&Write-through:", ComboBoxWriteThrough);
+  AddLabelled(How, "De&pth:", SpinBoxDepth);
+  AddLabelled(How, "&Jobs:", SpinBoxJobs);
+  AddLabelled(How, "Pa&sses:", SpinBoxPasses);
+  AddLabelled(How, "&Outcome:", ComboBoxOutcome);
+  How->addStretch(1);
+  for (QComboBox* Box :
+       {ComboBoxDevice, ComboBoxTest, ComboBoxAccess, ComboBoxCache, ComboBoxWriteThrough, ComboBoxOutcome})
+    connect(Box, &QComboBox::currentIndexChanged, this, [this] { ListRuns(); });
+  for (QSpinBox* Box : {SpinBoxDepth, SpinBoxJobs, SpinBoxPasses})
+    connect(Box, &QSpinBox::valueChanged, this, [this] { ListRuns(); });
+  auto* Rows = new QVBoxLayout();
+  Rows->addLayout(What);
+  Rows->addLayout(How);
+  return Rows;
+}
+
+THistoryFilter TfHistory::Filter() const {
+  THistoryFilter Filter;
+  Filter.Device = ComboBoxDevice->currentData().toString().toStdString();
+  Filter.Test = ComboBoxTest->currentData().toString().toStdString();
+  Filter.Random = ChoiceOf(ComboBoxAccess);
+  Filter.BypassedCache = ChoiceOf(ComboBoxCache);
+  Filter.WroteThrough = ChoiceOf(ComboBoxWriteThrough);
+  Filter.QueueDepth = CountOf(SpinBoxDepth);
+  Filter.Jobs = CountOf(SpinBoxJobs);
+  Filter.Passes = CountOf(SpinBoxPasses);
+  if (const int Outcome = ComboBoxOutcome->currentData().toInt(); Outcome >= 0) Filter.Outcome = TRunOutcome(Outcome);
+  return Filter;
+}
+
+void TfHistory::ShowTitles() {
+  QStringList Titles;
+  for (int i = 0; i < RunColumnCount; ++i) Titles << Q(RunColumnTitle(TRunColumn(i), Unit));
+  TableRuns->setHorizontalHeaderLabels(Titles);
+}
+
+void TfHistory::SetSpeedUnit(TSpeedUnit NewUnit) {
+  if (NewUnit == Unit) return;
+  Unit = NewUnit;
+  ShowTitles();
+  ListRuns();
 }
 
 void TfHistory::Reload() {
@@ -214,17 +303,14 @@ void TfHistory::FillDevices() {
 }
 
 void TfHistory::ListRuns() {
-  THistoryFilter Filter;
-  Filter.Device = ComboBoxDevice->currentData().toString().toStdString();
-  Filter.Test = ComboBoxTest->currentData().toString().toStdString();
-  Runs = History.Runs(Filter);
+  Runs = History.Runs(Filter());
   std::reverse(Runs.begin(), Runs.end());
   const QSignalBlocker Quiet(TableRuns);
   TableRuns->clearSelection();
   TableRuns->setRowCount(int(Runs.size()));
   for (int Row = 0; Row < int(Runs.size()); ++Row)
     for (int Column = 0; Column < RunColumnCount; ++Column)
-      TableRuns->setItem(Row, Column, Cell(Runs[std::size_t(Row)], TRunColumn(Column)));
+      TableRuns->setItem(Row, Column, Cell(Runs[std::size_t(Row)], TRunColumn(Column), Unit));
   TableRuns->resizeColumnsToContents();
   LabelCount->setText(Tr("Runs: %1").arg(Runs.size()));
   SelectionChanged();
@@ -252,7 +338,7 @@ void TfHistory::FillCompare(const std::vector<THistoryRun>& Selected) {
   TableCompare->setColumnCount(int(Selected.size()));
   TableCompare->setRowCount(RunColumnCount + int(CompareRows.size()));
   QStringList Rows, Columns;
-  for (int i = 0; i < RunColumnCount; ++i) Rows << Q(RunColumnTitle(TRunColumn(i)));
+  for (int i = 0; i < RunColumnCount; ++i) Rows << Q(RunColumnTitle(TRunColumn(i), Unit));
   for (const TCompareRow& Row : CompareRows) Rows << Tr(Row.Title);
   TableCompare->setVerticalHeaderLabels(Rows);
   if (TableCompare->verticalHeader()->visualIndex(int(TRunColumn::Outcome)) != int(TRunColumn::Test) + 1)
@@ -260,7 +346,7 @@ void TfHistory::FillCompare(const std::vector<THistoryRun>& Selected) {
   for (int Column = 0; Column < int(Selected.size()); ++Column) {
     const THistoryRun& Run = Selected[std::size_t(Column)];
     Columns << RunLabel(Run);
-    for (int Row = 0; Row < RunColumnCount; ++Row) TableCompare->setItem(Row, Column, Cell(Run, TRunColumn(Row)));
+    for (int Row = 0; Row < RunColumnCount; ++Row) TableCompare->setItem(Row, Column, Cell(Run, TRunColumn(Row), Unit));
     for (int Row = 0; Row < int(CompareRows.size()); ++Row) {
       const TCompareRow& Compare = CompareRows[std::size_t(Row)];
       TableCompare->setItem(RunColumnCount + Row, Column,
@@ -279,12 +365,12 @@ void TfHistory::DrawThroughput(const std::vector<THistoryRun>& Selected) {
   auto* AxisX = new QValueAxis();
   AxisX->setTitleText(Tr("Seconds"));
   auto* AxisY = new QValueAxis();
-  AxisY->setTitleText(Tr("MB/s"));
+  AxisY->setTitleText(Q(std::string(SpeedUnitName(Unit))));
   Chart->addAxis(AxisX, Qt::AlignBottom);
   Chart->addAxis(AxisY, Qt::AlignLeft);
   double MaxX = 0, MaxY = 0;
   for (const THistoryRun& Run : Selected) {
-    QLineSeries* Series = ThroughputSeries(Run);
+    QLineSeries* Series = ThroughputSeries(Run, Unit);
     for (const QPointF& Point : Series->points()) {
       MaxX = std::max(MaxX, Point.x());
       MaxY = std::max(MaxY, Point.y());
@@ -305,7 +391,7 @@ void TfHistory::DrawThroughput(const std::vector<THistoryRun>& Selected) {
 }
 
 bool TfHistory::ExportSelection(const std::string& FileName, TExportFormat Format) {
-  return WriteStringToFile(FileName, Export(SelectedRuns(), Format), false, csAnsi);
+  return WriteStringToFile(FileName, Export(SelectedRuns(), Format, Unit), false, csAnsi);
 }
 
 void TfHistory::ButtonExportClick() {

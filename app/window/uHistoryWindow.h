@@ -1,5 +1,6 @@
-// The History window: the stored runs, filtered by device and test; the
-// selected ones side by side with their throughput over time, exported or deleted.
+// The History window: the stored runs, filtered by device, test, how they ran
+// and how they ended; the selected ones side by side with their throughput
+// over time, exported or deleted.
 #pragma once
 
 #include <QDialog>
@@ -13,12 +14,15 @@
 class QChartView;
 class QComboBox;
 class QLabel;
+class QLayout;
+class QSpinBox;
 class QTableWidget;
 class TDButton;
 
 // Its controls carry the names by which the tests find them: ComboBoxDevice,
-// ComboBoxTest, TableRuns, TableCompare, ChartThroughput, ButtonExport,
-// ButtonDelete, ButtonClose.
+// ComboBoxTest, ComboBoxAccess, ComboBoxCache, ComboBoxWriteThrough,
+// SpinBoxDepth, SpinBoxJobs, SpinBoxPasses, ComboBoxOutcome, TableRuns,
+// TableCompare, ChartThroughput, ButtonExport, ButtonDelete, ButtonClose.
 class TfHistory : public TDForm<QDialog> {
  public:
   explicit TfHistory(QWidget* Parent = nullptr, const std::string& FileName = HistoryFileName());
@@ -27,6 +31,8 @@ class TfHistory : public TDForm<QDialog> {
   // Reads the runs anew and lists those that pass the filters, newest first;
   // the device filter's choices follow the devices stored.
   void Reload();
+  // Lists, compares, draws and exports the speeds in Unit from now on.
+  void SetSpeedUnit(TSpeedUnit Unit);
   // The runs of the selected rows, oldest first.
   std::vector<THistoryRun> SelectedRuns() const;
   // Writes the selected runs to FileName in Format, replacing the file in one
@@ -37,6 +43,9 @@ class TfHistory : public TDForm<QDialog> {
 
  private:
   void CreateControls();
+  QLayout* CreateFilters();
+  THistoryFilter Filter() const;
+  void ShowTitles();
   void FillDevices();
   void ListRuns();
   void SelectionChanged();
@@ -48,6 +57,13 @@ class TfHistory : public TDForm<QDialog> {
   std::vector<THistoryRun> Runs;  // as listed, newest first
   QComboBox* ComboBoxDevice;
   QComboBox* ComboBoxTest;
+  QComboBox* ComboBoxAccess;
+  QComboBox* ComboBoxCache;
+  QComboBox* ComboBoxWriteThrough;
+  QSpinBox* SpinBoxDepth;
+  QSpinBox* SpinBoxJobs;
+  QSpinBox* SpinBoxPasses;
+  QComboBox* ComboBoxOutcome;
   QTableWidget* TableRuns;
   QTableWidget* TableCompare;
   QChartView* ChartThroughput;
@@ -55,6 +71,7 @@ class TfHistory : public TDForm<QDialog> {
   TDButton* ButtonExport;
   TDButton* ButtonDelete;
   TDButton* ButtonClose;
+  TSpeedUnit Unit = DefaultSpeedUnit;
 };
 
 // Makes the window on first use (owned by Parent) and shows it; later calls

@@ -97,12 +97,12 @@ std::string SpanText(std::int64_t Nanoseconds) {
   return FormatDuration(Ms, dfHours, 0, false, nsLocale);
 }
 
-// The pass so far: its speed, its time and the time left at that speed.
-std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t LeftBytes) {
+// The pass so far: its speed in Unit, its time and the time left at that speed.
+std::string LiveText(std::int64_t Bytes, std::int64_t Nanoseconds, std::int64_t LeftBytes, TSpeedUnit Unit) {
   const double BytesPerSecond = double(Bytes) * 1e9 / double(Nanoseconds);
   const auto Left = std::int64_t(double(LeftBytes) * double(Nanoseconds) / double(Bytes));
-  return Translate("So far:") + " " + FormatByteSize(std::int64_t(BytesPerSecond), nsLocale) + "/s, " +
-         Translate("elapsed") + " " + SpanText(Nanoseconds) + ", " + Translate("left") + " " + SpanText(Left);
+  return Translate("So far:") + " " + SpeedText(std::int64_t(BytesPerSecond), Unit) + ", " + Translate("elapsed") +
+         " " + SpanText(Nanoseconds) + ", " + Translate("left") + " " + SpanText(Left);
 }
 
 // Where a file lies, on one line: the proposals' tip.
@@ -406,6 +406,7 @@ void TfMain::ConnectHandlers() {
   connect(Measurement1, &QAction::triggered, this, [this] { MeasurementClick(); });
   connect(History1, &QAction::triggered, this, [this] {
     TfHistory Window(this);
+    Window.SetSpeedUnit(FSpeedUnit);
     Window.exec();
   });
   connect(CopyText1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Text); });
@@ -460,7 +461,7 @@ void TfMain::RWOptions(bool Save) {
     RWComboBox(*MainIni, kOptions, ComboBox, Save);
   for (QPushButton* Button : {ButtonBuffer, ButtonWriteThrough, ButtonRandom})
     RWButton(*MainIni, kOptions, Button, Save);
-  RWMeasureSettings(*MainIni, FMeasure, Save);
+  RWMeasureSettings(*MainIni, FMeasure, FSpeedUnit, Save);
 }
 
 void TfMain::DeleteTestFiles() { ::DeleteTestFiles(TestFiles); }
@@ -553,7 +554,7 @@ void TfMain::ButtonSuiteClick() {
     QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Fixed.setPixelSize(font().pixelSize());
     MemoInfo->setFont(Fixed);
-    MemoInfo->setPlainText(QStr(SuiteTable(Suite.Results)));
+    MemoInfo->setPlainText(QStr(SuiteTable(Suite.Results, FSpeedUnit)));
   }
   RunsDone();
 }
@@ -572,7 +573,7 @@ void TfMain::ButtonAbortClick() {
 
 void TfMain::ButtonPauseClick() { FProcess->Pause(); }
 
-void TfMain::MeasurementClick() { ShowMeasureOptions(FMeasure); }
+void TfMain::MeasurementClick() { ShowMeasureOptions(FMeasure, FSpeedUnit); }
 
 void TfMain::FileNameChanged() {
   const std::string Path = TypedTestFile(ComboBoxFileName);
@@ -592,7 +593,8 @@ bool TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
   // costs a layout and a repaint inside the run: a few times a second serve.
   if (ShownRecently(Nanoseconds, LiveShownAt, LiveNanoseconds) && Position < Max) return false;
   LiveShownAt = Nanoseconds;
-  LabelLive->setText(QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes)));
+  LabelLive->setText(
+      QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes, FSpeedUnit)));
   return true;
 }
 
@@ -609,5 +611,5 @@ void TfMain::CopyResults(TExportFormat Format) {
   Run.Result = FLastResult;
   if (FLastResult.Plan.Test != TBenchmarkTest::Memory)
     Run.Device = os::DeviceFacts(FolderOf(FLastResult.Plan.FileName));
-  QApplication::clipboard()->setText(QStr(Export({Run}, Format)));
+  QApplication::clipboard()->setText(QStr(Export({Run}, Format, FSpeedUnit)));
 }

@@ -9,6 +9,7 @@
 
 #include "app/engine/uBenchmark.h"
 #include "app/engine/uProcess.h"
+#include "app/report/uSpeedUnit.h"
 #include "framework/controls/uDForm.h"
 
 class QAction;
@@ -42,6 +43,8 @@ class TfMain : public TDForm<QMainWindow> {
   const TBenchmarkResult& LastResult() const { return FLastResult; }
   // How the window's file tests measure (Options > Measurement...).
   const TMeasureSettings& Measure() const { return FMeasure; }
+  // The unit of every speed the window shows beyond the four result lines (Options > Measurement...).
+  TSpeedUnit SpeedUnit() const { return FSpeedUnit; }
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -123,6 +126,7 @@ class TfMain : public TDForm<QMainWindow> {
   std::vector<TTestFile> TestFiles;
   TBenchmarkResult FLastResult;
   TMeasureSettings FMeasure;
+  TSpeedUnit FSpeedUnit = DefaultSpeedUnit;
   std::int64_t RunBlockBytes = 0;
   // Run time at which the live figures last changed.
   std::int64_t LiveShownAt = 0;

@@ -12,15 +12,23 @@ namespace {
 constexpr const char* kSection = "Measurement";
 
 constexpr std::array<std::string_view, MeasureOptionCount> OptionNames{
-    "moRandomBypassesCache", "moQueueDepth", "moJobs",         "moPasses", "moWarmUpPass", "moData",
-    "moVerifyWrites",        "moColdReads",  "moRecordLatency"};
+    "moRandomBypassesCache", "moQueueDepth", "moJobs",          "moPasses",   "moWarmUpPass", "moData",
+    "moVerifyWrites",        "moColdReads",  "moRecordLatency", "moSpeedUnit"};
 
 TOption Spin(int Maximum) { return {{}, vsSpin, 0, 1, Maximum, {}}; }
 
-std::string DataItems() {
+// A combo's items, separated by tabs; the settings file keeps the chosen one's text.
+template <typename TNames>
+std::string ComboItems(const TNames& Names) {
   std::string Items;
-  for (std::string_view Name : DataKindNames) Items += (Items.empty() ? "" : "\t") + std::string(Name);
+  for (std::string_view Name : Names) Items += (Items.empty() ? "" : "\t") + std::string(Name);
   return Items;
+}
+
+constexpr std::array<TSpeedUnit, 2> SpeedUnits = {TSpeedUnit::MBps, TSpeedUnit::MiBps};
+
+std::array<std::string_view, SpeedUnits.size()> SpeedUnitNames() {
+  return {SpeedUnitName(SpeedUnits[0]), SpeedUnitName(SpeedUnits[1])};
 }
 
 std::array<TOption, MeasureOptionCount> MakeOptions() {
@@ -28,7 +36,15 @@ std::array<TOption, MeasureOptionCount> MakeOptions() {
   Options[moQueueDepth] = Spin(MaxQueueDepth);
   Options[moJobs] = Spin(MaxJobs);
   Options[moPasses] = Spin(MaxPasses);
-  Options[moData] = {{}, vsCombo, 0, 0, std::int32_t(DataKindNames.size()) - 1, DataItems()};
+  Options[moData] = {{}, vsCombo, 0, 0, std::int32_t(DataKindNames.size()) - 1, ComboItems(DataKindNames)};
+  Options[moSpeedUnit] = {{},
+                          vsCombo,
+                          0,
+                          0,
+                          std::int32_t(SpeedUnits.size()) - 1,
+                          ComboItems(SpeedUnitNames()),
+                          "The unit of the speeds in the charts, the suite's grid, the history, the copies and the "
+                          "live figures; the four result lines keep theirs."};
   const TMeasureParams Defaults = MeasureParams(TMeasureSettings{});
   for (int i = 0; i < MeasureOptionCount; ++i) Options[size_t(i)].DefaultValue = Defaults[size_t(i)].Value;
   SetOptionNames(OptionNames, Options);
@@ -50,7 +66,7 @@ const std::array<TOption, MeasureOptionCount>& MeasureOptions() {
   return Options;
 }
 
-TMeasureParams MeasureParams(const TMeasureSettings& Settings) {
+TMeasureParams MeasureParams(const TMeasureSettings& Settings, TSpeedUnit Unit) {
   TMeasureParams Params{};
   Params[moRandomBypassesCache].Value = Settings.DirectRandom;
   Params[moQueueDepth].Value = Settings.QueueDepth;
@@ -61,6 +77,7 @@ TMeasureParams MeasureParams(const TMeasureSettings& Settings) {
   Params[moVerifyWrites].Value = Settings.Verify;
   Params[moColdReads].Value = Settings.Cold;
   Params[moRecordLatency].Value = Settings.RecordLatency;
+  Params[moSpeedUnit].Value = std::int32_t(std::find(SpeedUnits.begin(), SpeedUnits.end(), Unit) - SpeedUnits.begin());
   return Params;
 }
 
@@ -78,16 +95,21 @@ TMeasureSettings MeasureSettingsOf(std::span<const TParam> Params) {
   return Settings;
 }
 
-void RWMeasureSettings(TDIniFile& Ini, TMeasureSettings& Settings, bool Save) {
-  TMeasureParams Params = MeasureParams(Settings);
+TSpeedUnit SpeedUnitOf(std::span<const TParam> Params) { return SpeedUnits[std::size_t(Number(Params, moSpeedUnit))]; }
+
+void RWMeasureSettings(TDIniFile& Ini, TMeasureSettings& Settings, TSpeedUnit& Unit, bool Save) {
+  TMeasureParams Params = MeasureParams(Settings, Unit);
   ReadWriteOptions(MeasureOptions(), Params, Save, kSection, Ini);
-  if (!Save) Settings = MeasureSettingsOf(Params);
+  if (Save) return;
+  Settings = MeasureSettingsOf(Params);
+  Unit = SpeedUnitOf(Params);
 }
 
-bool ShowMeasureOptions(TMeasureSettings& Settings) {
-  TMeasureParams Params = MeasureParams(Settings);
+bool ShowMeasureOptions(TMeasureSettings& Settings, TSpeedUnit& Unit) {
+  TMeasureParams Params = MeasureParams(Settings, Unit);
   const bool Confirmed = ShowOptionsDialog("Measurement", MeasureOptions(), Params, [](int) {});
   Settings = MeasureSettingsOf(Params);
-  if (MainIni) RWMeasureSettings(*MainIni, Settings, true);
+  Unit = SpeedUnitOf(Params);
+  if (MainIni) RWMeasureSettings(*MainIni, Settings, Unit, true);
   return Confirmed;
 }

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +109,73 @@ TEST_F(HistoryWindow, ListsRunsNewestFirstAndFiltersByDeviceAndTest) {
   }
 }
 
+// Each filter of how a run ran and ended narrows the list; a run of another
+// kind in the history shows it picks by the field, not by chance.
+TEST_F(HistoryWindow, FiltersByHowRunsRanAndEnded) {
+  {
+    THistory History;
+    ASSERT_TRUE(History.Open(File));
+    TBenchmarkResult Random = SampleRun(TBenchmarkTest::Write, 100000000);
+    Random.Plan.Random = true;
+    Random.Plan.ThroughCache = true;
+    Random.Plan.WriteThrough = true;
+    Random.QueueDepth = 32;
+    Random.Jobs = 4;
+    Random.Plan.Measure.Passes = 3;
+    Random.Outcome = TRunOutcome::Aborted;
+    std::string Error;
+    ASSERT_TRUE(History.Add(Random, {"/", "ext4", "/dev/nvme0n1p2", "Fast", 512, 512, 0}, Error)) << Error;
+  }
+  TfHistory Form(nullptr, File);
+  const struct {
+    const char* Name;
+    const char* Control;
+    int Choice;  // a combo box's index or a spin box's value
+    std::vector<std::string> Speeds;
+  } Cases[] = {{"Random", "ComboBoxAccess", 1, {"100.0"}},
+               {"SequentialLeavesMemoryOut", "ComboBoxAccess", 2, {"40.0", "500.0", "900.0"}},
+               {"CacheUsed", "ComboBoxCache", 2, {"100.0"}},
+               {"WriteThrough", "ComboBoxWriteThrough", 1, {"100.0"}},
+               {"NoWriteThroughKeepsReads", "ComboBoxWriteThrough", 2, {"40.0", "500.0", "900.0"}},
+               {"Depth", "SpinBoxDepth", 32, {"100.0"}},
+               {"Jobs", "SpinBoxJobs", 1, {"40.0", "500.0", "900.0"}},
+               {"Passes", "SpinBoxPasses", 3, {"100.0"}},
+               {"Aborted", "ComboBoxOutcome", 2, {"100.0"}},
+               {"Done", "ComboBoxOutcome", 1, {"8000.0", "40.0", "500.0", "900.0"}}};
+  for (const auto& Case : Cases) {
+    auto* Box = Form.findChild<QComboBox*>(Case.Control);
+    auto* Spin = Form.findChild<QSpinBox*>(Case.Control);
+    ASSERT_TRUE(Box || Spin) << Case.Control;
+    if (Box) Box->setCurrentIndex(Case.Choice);
+    if (Spin) Spin->setValue(Case.Choice);
+    EXPECT_EQ(Column(Form, TRunColumn::Speed), Case.Speeds) << Case.Name;
+    if (Box) Box->setCurrentIndex(0);
+    if (Spin) Spin->setValue(0);
+  }
+  EXPECT_EQ(Column(Form, TRunColumn::Speed).size(), 5u) << "All lets every run through again";
+  const std::vector<std::string> Access = Column(Form, TRunColumn::Access);
+  EXPECT_EQ(Access, (std::vector<std::string>{"random", "-", "sequential", "sequential", "sequential"}));
+}
+
+// The unit chosen in the main window names the column and the chart's axis and scales their figures.
+TEST_F(HistoryWindow, SpeedsFollowTheChosenUnit) {
+  TfHistory Form(nullptr, File);
+  auto* Table = Find<QTableWidget>(Form, "TableRuns");
+  EXPECT_EQ(Table->horizontalHeaderItem(int(TRunColumn::Speed))->text(), "MB/s");
+  Form.SetSpeedUnit(TSpeedUnit::MiBps);
+  EXPECT_EQ(Table->horizontalHeaderItem(int(TRunColumn::Speed))->text(), "MiB/s");
+  EXPECT_EQ(Column(Form, TRunColumn::Speed), (std::vector<std::string>{"7629.4", "38.1", "476.8", "858.3"}));
+  SelectRows(Form, {3});
+  auto* Chart = Find<QChartView>(Form, "ChartThroughput")->chart();
+  const auto* Line = dynamic_cast<QLineSeries*>(Chart->series().at(0));
+  ASSERT_NE(Line, nullptr);
+  EXPECT_NEAR(Line->at(4).y(), 900e6 / 1048576, 0.01);
+  EXPECT_EQ(Chart->axes(Qt::Vertical).at(0)->titleText(), "MiB/s");
+  const std::string Name = Folder / "runs.md";
+  ASSERT_TRUE(Form.ExportSelection(Name, TExportFormat::Markdown));
+  EXPECT_NE(FileBytes(Name).find("| 858.3 |"), std::string::npos) << FileBytes(Name);
+}
+
 TEST_F(HistoryWindow, SelectedRunsStandSideBySideWithTheirThroughput) {
   TfHistory Form(nullptr, File);
   auto* Compare = Find<QTableWidget>(Form, "TableCompare");
@@ -169,7 +238,7 @@ TEST_F(HistoryWindow, RunsThatDidNotFinishShowTheirOutcome) {
   EXPECT_EQ(Compare->horizontalHeaderItem(1)->text(), "#5 (aborted)");
   EXPECT_EQ(Compare->horizontalHeaderItem(2)->text(), "#6 (failed)");
   EXPECT_EQ(Compare->verticalHeader()->visualIndex(int(TRunColumn::Outcome)), int(TRunColumn::Test) + 1);
-  const int P50 = RunColumnCount + 2;
+  const int P50 = RunColumnCount;
   EXPECT_EQ(Compare->verticalHeaderItem(P50)->text(), "p50 (µs)");
   for (int Row : {int(TRunColumn::Speed), int(TRunColumn::Iops), int(TRunColumn::P99), P50}) {
     EXPECT_NE(Compare->item(Row, 1)->text(), "failed") << Row;

@@ -453,6 +453,7 @@ TEST_F(MainWindow, MeasurementOptionsPersistAndReachThePlan) {
     static_cast<QComboBox*>(Dialog.Control(moData))->setCurrentIndex(int(TDataKind::Zeros));
     static_cast<QCheckBox*>(Dialog.Control(moRecordLatency))->setChecked(false);
     static_cast<QCheckBox*>(Dialog.Control(moWarmUpPass))->setChecked(true);
+    static_cast<QComboBox*>(Dialog.Control(moSpeedUnit))->setCurrentIndex(int(TSpeedUnit::MiBps));
     Dialog.ButtonOK->click();
   });
   Find<QAction>("Measurement1")->trigger();
@@ -463,8 +464,15 @@ TEST_F(MainWindow, MeasurementOptionsPersistAndReachThePlan) {
   EXPECT_TRUE(Form.Measure().Warmup);
   EXPECT_EQ(Ini.ReadString("Measurement", "Passes", ""), "3");
   EXPECT_EQ(Ini.ReadString("Measurement", "Data", ""), "zeros");
+  EXPECT_EQ(Form.SpeedUnit(), TSpeedUnit::MiBps);
+  EXPECT_EQ(Ini.ReadString("Measurement", "SpeedUnit", ""), "MiB/s");
 
   ButtonWrite->click();
+  // The copies beyond the panel's lines show the chosen unit.
+  Find<QAction>("CopyMarkdown1")->trigger();
+  const QString Markdown = QApplication::clipboard()->text();
+  EXPECT_TRUE(Markdown.contains("| MiB/s |")) << Markdown.toStdString();
+  EXPECT_FALSE(Markdown.contains("MB/s")) << Markdown.toStdString();
   const TMeasureSettings& Planned = Form.LastResult().Plan.Measure;
   EXPECT_EQ(Planned.Passes, 3);
   EXPECT_EQ(Planned.QueueDepth, 8);
@@ -476,6 +484,7 @@ TEST_F(MainWindow, MeasurementOptionsPersistAndReachThePlan) {
   EXPECT_EQ(Next.Measure().Passes, 3);
   EXPECT_TRUE(Next.Measure().Warmup);
   EXPECT_EQ(Next.Measure().Data, TDataKind::Zeros);
+  EXPECT_EQ(Next.SpeedUnit(), TSpeedUnit::MiBps);
 }
 
 // A gauge update at every event pump: the live line shows during the run and

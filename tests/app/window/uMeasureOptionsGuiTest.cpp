@@ -26,6 +26,8 @@ TEST(MeasureOptions, TheTableNamesTheSettingsAndTheirDefaults) {
   TMeasureParams Defaults{};
   SetOptionDefaults(Options, Defaults);
   EXPECT_TRUE(Same(MeasureSettingsOf(Defaults), TMeasureSettings{}));
+  EXPECT_EQ(ComboItems(Options[moSpeedUnit]), (std::vector<std::string>{"MB/s", "MiB/s"}));
+  EXPECT_EQ(SpeedUnitOf(Defaults), DefaultSpeedUnit);
 }
 
 TEST(MeasureOptions, ChecksAndNumbersFromTheDialogsValues) {
@@ -33,8 +35,9 @@ TEST(MeasureOptions, ChecksAndNumbersFromTheDialogsValues) {
   Settings.Jobs = 4;
   Settings.Data = TDataKind::Random;
   Settings.Cold = true;
-  TMeasureParams Params = MeasureParams(Settings);
+  TMeasureParams Params = MeasureParams(Settings, TSpeedUnit::MiBps);
   EXPECT_TRUE(Same(MeasureSettingsOf(Params), Settings));
+  EXPECT_EQ(SpeedUnitOf(Params), TSpeedUnit::MiBps);
   Params[moVerifyWrites].Value = -1;  // the dialog's true
   Params[moQueueDepth].Value = 1000;
   Params[moPasses].Value = 0;
@@ -52,17 +55,24 @@ TEST(MeasureOptions, SettingsFileKeepsThemAndBadTextsKeepTheDefault) {
   Settings.QueueDepth = 32;
   Settings.Data = TDataKind::Zeros;
   Settings.RecordLatency = false;
-  RWMeasureSettings(Ini, Settings, true);
+  TSpeedUnit Unit = TSpeedUnit::MiBps;
+  RWMeasureSettings(Ini, Settings, Unit, true);
   EXPECT_EQ(Ini.ReadString("Measurement", "Data", ""), "zeros");
+  EXPECT_EQ(Ini.ReadString("Measurement", "SpeedUnit", ""), "MiB/s");
   TMeasureSettings Read;
-  RWMeasureSettings(Ini, Read, false);
+  TSpeedUnit ReadUnit = DefaultSpeedUnit;
+  RWMeasureSettings(Ini, Read, ReadUnit, false);
   EXPECT_TRUE(Same(Read, Settings));
+  EXPECT_EQ(ReadUnit, TSpeedUnit::MiBps);
 
   TCapturedLog Log;
   Ini.WriteString("Measurement", "Jobs", "many");
   Ini.WriteString("Measurement", "Data", "noise");
   Ini.WriteString("Measurement", "Passes", "5000");
-  RWMeasureSettings(Ini, Read, false);
+  Ini.WriteString("Measurement", "SpeedUnit", "GB/s");
+  ReadUnit = TSpeedUnit::MiBps;
+  RWMeasureSettings(Ini, Read, ReadUnit, false);
+  EXPECT_EQ(ReadUnit, DefaultSpeedUnit);
   EXPECT_EQ(Read.Jobs, 1);
   EXPECT_EQ(Read.Data, TDataKind::Pattern);
   EXPECT_EQ(Read.Passes, MaxPasses);
