@@ -216,7 +216,7 @@ class TfMain::TView final : public TSuiteView, public TProcessForm {
     Form.MemoInfo->appendPlainText(QStr(HeaderLine(Plan)));
     Form.RunBlockBytes = Plan.BufferSize;
     Form.LiveShownAt = -LiveNanoseconds;  // the first update shows them
-    Form.Plot->Clear();
+    Form.Plot->StartRun(Plan, Plan.Test == TBenchmarkTest::Memory ? "" : DeviceText(Plan.FileName));
   }
   void RunFinished(const TBenchmarkResult& Result) override { Form.MemoInfo->setPlainText(PanelText(Result)); }
   void CaseRan(TBenchmarkResult& Result) override { Form.RunEnded(Result); }

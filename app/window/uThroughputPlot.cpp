@@ -7,15 +7,10 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-
-#ifdef TORVANE_HAVE_SVG
-#include <QSvgGenerator>
-#endif
 
 #include "app/window/uLiveCurve.h"
 #include "framework/files/uFiles.h"
@@ -86,7 +81,7 @@ QList<QPointF> Halved(const QList<QPointF>& Points) {
 double Decade(double Value, double (*Round)(double)) { return std::pow(10.0, Round(std::log10(Value))); }
 
 // The live curve in the chart's theme: its background, line, grid and texts.
-TLiveCurveLook LiveLook(const QChartView& View, const QLineSeries& Series, const QValueAxis& Axis) {
+TLiveCurveLook LiveLook(const QChartView& View, const QLineSeries& Series, const QValueAxis& Axis, TSpeedUnit Unit) {
   TLiveCurveLook Look;
   Look.Surround = View.backgroundBrush();
   Look.Background = View.chart()->backgroundBrush();
@@ -98,21 +93,35 @@ TLiveCurveLook LiveLook(const QChartView& View, const QLineSeries& Series, const
   Look.Titles = Axis.titleBrush();
   Look.TitleFont = Axis.titleFont();
   Look.TimeTitle = QStr(Translate("s"));
-  Look.SpeedTitle = QStr(Translate("MB/s"));
+  Look.SpeedTitle = QStr(std::string(SpeedUnitName(Unit)));
   return Look;
 }
 
+// Both axes from 0 to a nice step above the points, the speed with room above.
+void FitAxes(QValueAxis& Time, QValueAxis& Speed, const QList<QPointF>& Points) {
+  double Seconds = 0;
+  double Fastest = 0;
+  for (const QPointF& Point : Points) {
+    Seconds = std::max(Seconds, Point.x());
+    Fastest = std::max(Fastest, Point.y());
+  }
+  Time.setRange(0, NiceCeil(Seconds));
+  Speed.setRange(0, NiceCeil(Fastest * Headroom));
+}
+
+QString Titled(const char* Quantity, const QString& Unit) { return QStr(Translate(Quantity)) + " (" + Unit + ")"; }
+
 }  // namespace
 
-std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series, TSpeedUnit Unit) {
   std::vector<QPointF> Points;
   Points.reserve(Series.size());
   TBenchmarkResult::TSeriesPoint Last;
   for (const TBenchmarkResult::TSeriesPoint& Point : Series) {
     const std::int64_t Span = Point.Nanoseconds - Last.Nanoseconds;
     if (Span <= 0) continue;
-    // Bytes per nanosecond times 1000 is 10^6 bytes per second.
-    Points.emplace_back(double(Point.Nanoseconds) / 1e9, double(Point.Bytes - Last.Bytes) * 1e3 / double(Span));
+    Points.emplace_back(double(Point.Nanoseconds) / 1e9,
+                        SpeedInUnit(double(Point.Bytes - Last.Bytes) * 1e9 / double(Span), Unit));
     Last = Point;
   }
   return Points;
@@ -198,10 +207,21 @@ void TThroughputPlot::Clear() {
   FLatencyLine->clear();
 }
 
+void TThroughputPlot::StartRun(const TBenchmarkPlan& Plan, const std::string& Device) {
+  Clear();
+  Caption = {ChartTitle(Plan), Device, {}};
+}
+
+void TThroughputPlot::SetSpeedUnit(TSpeedUnit NewUnit) {
+  Unit = NewUnit;
+  SpeedAxis->setTitleText(QStr(std::string(SpeedUnitName(Unit))));
+  FollowPalette();
+}
+
 void TThroughputPlot::AddProgress(std::int64_t Nanoseconds, std::int64_t Bytes, std::int64_t PassBytes) {
   if (Nanoseconds < LastNanoseconds || Bytes < LastBytes) Clear();
   if (Nanoseconds <= LastNanoseconds) return;
-  const double Speed = double(Bytes - LastBytes) * 1e3 / double(Nanoseconds - LastNanoseconds);
+  const double Speed = SpeedInUnit(double(Bytes - LastBytes) * 1e9 / double(Nanoseconds - LastNanoseconds), Unit);
   Pending.append({double(Nanoseconds) / 1e9, Speed});
   LastNanoseconds = Nanoseconds;
   LastBytes = Bytes;
@@ -234,16 +254,11 @@ void TThroughputPlot::FitLiveAxes(const QList<QPointF>& Points, double ExpectedS
 void TThroughputPlot::ShowResult(const TBenchmarkResult& Result) {
   Clear();
   ThroughputPage->setCurrentWidget(ThroughputView);
-  const std::vector<QPointF> Points = ThroughputPoints(Result.Series);
+  Caption.Title = ChartTitle(Result.Plan);
+  Caption.Time = QDateTime::currentDateTime();
+  const std::vector<QPointF> Points = ThroughputPoints(Result.Series, Unit);
   FThroughput->replace(QList<QPointF>(Points.begin(), Points.end()));
-  double Seconds = 0;
-  double MBps = 0;
-  for (const QPointF& Point : Points) {
-    Seconds = std::max(Seconds, Point.x());
-    MBps = std::max(MBps, Point.y());
-  }
-  TimeAxis->setRange(0, NiceCeil(Seconds));
-  SpeedAxis->setRange(0, NiceCeil(MBps * Headroom));
+  FitAxes(*TimeAxis, *SpeedAxis, FThroughput->points());
 
   const std::vector<TLatencyBin> Bins = LatencyBins(Result.Latency);
   FLatencyLine->replace(Outline(Bins));
@@ -268,51 +283,48 @@ void TThroughputPlot::FollowPalette() {
     View->chart()->setBackgroundRoundness(0);
     View->setBackgroundBrush(palette().color(QPalette::Window));
   }
-  FLive->SetLook(LiveLook(*ThroughputView, *FThroughput, *TimeAxis));
+  FLive->SetLook(LiveLook(*ThroughputView, *FThroughput, *TimeAxis, Unit));
 }
 
-QWidget* TThroughputPlot::ShownView() const {
-  return currentIndex() == 1 ? static_cast<QWidget*>(LatencyView) : ThroughputPage->currentWidget();
+QList<QPointF> TThroughputPlot::ShownThroughput() const {
+  if (ThroughputPage->currentWidget() == FLive) return FLive->Points() + Pending;
+  return FThroughput->points();
 }
 
-bool TThroughputPlot::CanSaveSvg() {
-#ifdef TORVANE_HAVE_SVG
-  return true;
-#else
-  return false;
-#endif
-}
-
-namespace {
-
-bool WriteChart(QWidget& View, QIODevice& Device, bool Svg) {
-#ifdef TORVANE_HAVE_SVG
-  if (Svg) {
-    QSvgGenerator Generator;
-    Generator.setOutputDevice(&Device);
-    Generator.setSize(View.size());
-    Generator.setViewBox(View.rect());
-    QPainter Painter(&Generator);
-    View.render(&Painter);
-    return Painter.end();
+// A chart of its own for the picture: the shown one is laid out for the window.
+std::unique_ptr<QChart> TThroughputPlot::PictureChart() const {
+  auto Chart = std::make_unique<QChart>();
+  auto* Line = new QLineSeries;
+  if (currentIndex() == 1) {
+    Line->replace(FLatencyLine->points());
+    auto* Area = new QAreaSeries(Line);
+    Line->setParent(Area);
+    Area->setName(QStr(Translate("Transfers per latency range")));
+    Chart->addSeries(Area);
+    auto* Latency = new QLogValueAxis;
+    Latency->setTitleText(Titled("Latency", QStr(Translate("µs"))));
+    Latency->setLabelFormat("%g");
+    Latency->setRange(LatencyAxis->min(), LatencyAxis->max());
+    Chart->addAxis(Latency, Qt::AlignBottom);
+    Area->attachAxis(Latency);
+    NewValueAxis(*Chart, "Transfers", Qt::AlignLeft, *Area)->setRange(CountAxis->min(), CountAxis->max());
+    return Chart;
   }
-#else
-  if (Svg) return false;
-#endif
-  return View.grab().save(&Device, "PNG");
+  Line->replace(ShownThroughput());
+  Line->setName(Titled("Speed of each progress interval", QStr(std::string(SpeedUnitName(Unit)))));
+  Chart->addSeries(Line);
+  QValueAxis* Time = NewValueAxis(*Chart, "Time", Qt::AlignBottom, *Line);
+  Time->setTitleText(Titled("Time", QStr(Translate("s"))));
+  QValueAxis* Speed = NewValueAxis(*Chart, "Speed", Qt::AlignLeft, *Line);
+  Speed->setTitleText(Titled("Speed", QStr(std::string(SpeedUnitName(Unit)))));
+  FitAxes(*Time, *Speed, Line->points());
+  return Chart;
 }
 
-}  // namespace
+bool TThroughputPlot::CanSaveSvg() { return CanSaveSvgPicture(); }
 
 bool TThroughputPlot::SaveChart(const std::string& FileName) {
-  const bool Svg = QStr(FileName).endsWith(".svg", Qt::CaseInsensitive);
-  QSaveFile File(QStr(FileName));
-  if (File.open(QIODevice::WriteOnly) && WriteChart(*ShownView(), File, Svg) && File.commit()) return true;
-  File.cancelWriting();
-  const QString Reason =
-      File.errorString().isEmpty() ? QStr(Translate("the chart could not be drawn")) : File.errorString();
-  IOErrorMessage(FileName, Reason.toStdString());
-  return false;
+  return SaveChartPicture(PictureChart(), Caption, FileName);
 }
 
 void TThroughputPlot::SaveChartAs(bool Svg) {

@@ -7,10 +7,13 @@
 #include <QPointF>
 #include <QTabWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/engine/uBenchmark.h"
+#include "app/report/uSpeedUnit.h"
+#include "app/window/uChartPicture.h"
 
 class QChart;
 class QChartView;
@@ -21,10 +24,11 @@ class QAreaSeries;
 class QValueAxis;
 class QLogValueAxis;
 
-// MB/s (10^6 bytes per second) of each interval between two points of the
-// series, at the interval's end in seconds; the first interval starts at 0.
-// An interval without elapsed time gives no point.
-std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series);
+// The speed in Unit of each interval between two points of the series, at the
+// interval's end in seconds; the first interval starts at 0. An interval
+// without elapsed time gives no point.
+std::vector<QPointF> ThroughputPoints(const std::vector<TBenchmarkResult::TSeriesPoint>& Series,
+                                      TSpeedUnit Unit = DefaultSpeedUnit);
 
 // The histogram's transfers regrouped into bins of equal width on a log scale
 // (BinsPerDecade per power of ten), in microseconds, shortest first; empty
@@ -43,6 +47,11 @@ class TThroughputPlot : public QTabWidget {
 
   // Empties both charts for a new run.
   void Clear();
+  // Empties both charts for the run of Plan on Device (empty for the memory
+  // test), which a saved chart names.
+  void StartRun(const TBenchmarkPlan& Plan, const std::string& Device);
+  // Speeds from the next point or result on are shown in Unit.
+  void SetSpeedUnit(TSpeedUnit Unit);
   // A progress update of the running pass: Bytes of PassBytes moved after
   // Nanoseconds. A point before the last one starts the next pass's line. The
   // live curve shows the first point at once, later ones together a few times
@@ -56,8 +65,9 @@ class TThroughputPlot : public QTabWidget {
   QLineSeries* Throughput() const { return FThroughput; }
   QLineSeries* LatencyLine() const { return FLatencyLine; }
 
-  // The shown tab's chart as SVG when the name ends in ".svg", else as PNG; a
-  // failure is reported and gives false, and no file is left half written.
+  // The shown tab's chart as a picture to share (uChartPicture): SVG when the
+  // name ends in ".svg", else PNG; a failure is reported and gives false, and
+  // no file is left half written. During a run it holds the points so far.
   bool SaveChart(const std::string& FileName);
   // Asks for a file name and saves the shown chart; Svg picks the format
   // offered. The dialog opens where the last chart went, at first in the
@@ -74,7 +84,8 @@ class TThroughputPlot : public QTabWidget {
   void CreateLatencyChart();
   void FollowPalette();
   void FitLiveAxes(const QList<QPointF>& Points, double ExpectedSeconds);
-  QWidget* ShownView() const;
+  QList<QPointF> ShownThroughput() const;
+  std::unique_ptr<QChart> PictureChart() const;
 
   // The live curve during a run, the chart from its end on.
   QStackedWidget* ThroughputPage = nullptr;
@@ -93,4 +104,6 @@ class TThroughputPlot : public QTabWidget {
   std::int64_t LastDrawn = 0;
   QList<QPointF> Pending;  // taken, not yet drawn
   std::string SaveFolder;
+  TSpeedUnit Unit = DefaultSpeedUnit;
+  TChartCaption Caption;
 };
