@@ -144,9 +144,7 @@ QLineSeries* ThroughputSeries(const THistoryRun& Run, TSpeedUnit Unit) {
   auto* Series = new QLineSeries();
   Series->setName(QString("%1 %2 %3")
                       .arg(RunLabel(Run), Q(std::string(TestName(Run.Result.Plan.Test))), Q(DeviceLabel(Run.Device))));
-  // The points come in MB/s.
-  for (const QPointF& Point : ThroughputPoints(Run.Result.Series))
-    Series->append(Point.x(), SpeedInUnit(Point.y() * 1e6, Unit));
+  for (const QPointF& Point : ThroughputPoints(Run.Result.Series, Unit)) Series->append(Point);
   return Series;
 }
 

@@ -462,6 +462,7 @@ void TfMain::RWOptions(bool Save) {
   for (QPushButton* Button : {ButtonBuffer, ButtonWriteThrough, ButtonRandom})
     RWButton(*MainIni, kOptions, Button, Save);
   RWMeasureSettings(*MainIni, FMeasure, FSpeedUnit, Save);
+  if (!Save) SpeedUnitChanged();
 }
 
 void TfMain::DeleteTestFiles() { ::DeleteTestFiles(TestFiles); }
@@ -573,7 +574,12 @@ void TfMain::ButtonAbortClick() {
 
 void TfMain::ButtonPauseClick() { FProcess->Pause(); }
 
-void TfMain::MeasurementClick() { ShowMeasureOptions(FMeasure, FSpeedUnit); }
+void TfMain::MeasurementClick() {
+  ShowMeasureOptions(FMeasure, FSpeedUnit);
+  SpeedUnitChanged();
+}
+
+void TfMain::SpeedUnitChanged() { Plot->SetSpeedUnit(FSpeedUnit); }
 
 void TfMain::FileNameChanged() {
   const std::string Path = TypedTestFile(ComboBoxFileName);

@@ -76,6 +76,8 @@ class TfMain : public TDForm<QMainWindow> {
   void ButtonAbortClick();
   void ButtonPauseClick();
   void MeasurementClick();
+  // The charts, and the suite's grid, show their speeds in FSpeedUnit.
+  void SpeedUnitChanged();
   void FileNameChanged();
   // The live figures and the curve of the running pass at a gauge update; true
   // when it redrew them.
