@@ -107,7 +107,7 @@ torvane_map(torvane_framework_gui KIND qt USES torvane_log UNITS
 # The main window, the History window, their charts and the desktop program's start.
 torvane_map(torvane_window KIND qt USES torvane_framework_gui torvane_history UNITS
   app/window/uMain app/window/uMeasureOptions app/window/uLiveCurve app/window/uThroughputPlot app/window/uChartPicture
-  app/window/uHistoryWindow app/window/uWindowMain)
+  app/window/uHistoryWindow app/window/uWindowMain app/window/uSuiteGrid)
 
 get_property(TORVANE_MAP_LINES GLOBAL PROPERTY TORVANE_MAP_LINES)
 list(JOIN TORVANE_MAP_LINES "\n" TORVANE_MAP_TEXT)

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +25,7 @@
 #include "app/report/uSuiteTable.h"
 #include "app/window/uHistoryWindow.h"
 #include "app/window/uMeasureOptions.h"
+#include "app/window/uSuiteGrid.h"
 #include "app/window/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDGauge.h"
@@ -219,7 +219,13 @@ class TfMain::TView final : public TSuiteView, public TProcessForm {
     Form.Plot->StartRun(Plan, Plan.Test == TBenchmarkTest::Memory ? "" : DeviceText(Plan.FileName));
   }
   void RunFinished(const TBenchmarkResult& Result) override { Form.MemoInfo->setPlainText(PanelText(Result)); }
-  void CaseRan(TBenchmarkResult& Result) override { Form.RunEnded(Result); }
+  void CaseStarting(std::size_t Index, std::size_t Count, const TSuiteCase& /*Case*/) override {
+    Form.CaseStarting(Index, Count);
+  }
+  void CaseRan(TBenchmarkResult& Result) override {
+    Form.RunEnded(Result);
+    Form.GridSuite->AddResult(Result);
+  }
   void TestFileUsed(const TTestFile& File) override { Form.TestFiles.push_back(File); }
   bool ConfirmOverwrite(const std::string& FileName) override;
   bool ConfirmLowSpace(const std::string& FileName, std::int64_t Needed, std::int64_t Free) override;
@@ -352,6 +358,11 @@ void TfMain::CreateControls() {
   MemoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MemoInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MemoInfo->setGeometry(184, 8, 441, 201);
+  GridSuite = new TSuiteGrid(Client);
+  GridSuite->setGeometry(MemoInfo->geometry());
+  GridSuite->hide();
+  GridSuite->addActions({CopyText1, CopyMarkdown1, CopyCsv1, CopyPicture1, SaveResults1});
+  GridSuite->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   ButtonAbort = NewButton(Client, "ButtonAbort", "&Abort", {96, 216, 81, 25});
   ButtonPause = NewButton(Client, "ButtonPause", "&Pause", {8, 216, 81, 25});
@@ -381,6 +392,9 @@ void TfMain::CreateMenus() {
   File1->addSeparator();
   CopyText1 = NewMenuItem(File1, "CopyText1", "Copy Results as &Text", QKeySequence::Copy);
   CopyMarkdown1 = NewMenuItem(File1, "CopyMarkdown1", "Copy Results as &Markdown");
+  CopyCsv1 = NewMenuItem(File1, "CopyCsv1", "Copy Results as &CSV");
+  CopyPicture1 = NewMenuItem(File1, "CopyPicture1", "Copy Results as P&icture");
+  SaveResults1 = NewMenuItem(File1, "SaveResults1", "Save &Results As...");
   SaveChartPng1 = NewMenuItem(File1, "SaveChartPng1", "Save Chart as &PNG...", QKeySequence::Save);
   SaveChartSvg1 = NewMenuItem(File1, "SaveChartSvg1", "Save Chart as S&VG...");
   SaveChartSvg1->setVisible(TThroughputPlot::CanSaveSvg());
@@ -388,10 +402,10 @@ void TfMain::CreateMenus() {
 }
 
 void TfMain::SetTabOrder() {
-  QWidget* const Order[] = {ComboBoxFileName, ComboBoxFileSize,   ComboBoxXB,   ComboBoxBufferSize,
-                            ButtonBuffer,     ButtonWriteThrough, ButtonRead,   ButtonWrite,
-                            ButtonDelete,     ButtonMemWrite,     Gauge,        MemoInfo,
-                            ButtonAbort,      ButtonPause,        ButtonRandom, ButtonSuite};
+  QWidget* const Order[] = {
+      ComboBoxFileName, ComboBoxFileSize, ComboBoxXB,   ComboBoxBufferSize, ButtonBuffer, ButtonWriteThrough,
+      ButtonRead,       ButtonWrite,      ButtonDelete, ButtonMemWrite,     Gauge,        MemoInfo,
+      GridSuite,        ButtonAbort,      ButtonPause,  ButtonRandom,       ButtonSuite};
   for (std::size_t i = 1; i < std::size(Order); ++i) setTabOrder(Order[i - 1], Order[i]);
 }
 
@@ -411,6 +425,9 @@ void TfMain::ConnectHandlers() {
   });
   connect(CopyText1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Text); });
   connect(CopyMarkdown1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Markdown); });
+  connect(CopyCsv1, &QAction::triggered, this, [this] { CopyResults(TExportFormat::Csv); });
+  connect(CopyPicture1, &QAction::triggered, this, [this] { CopyPicture(); });
+  connect(SaveResults1, &QAction::triggered, this, [this] { GridSuite->SaveAs(SuiteGridContext()); });
   connect(SaveChartPng1, &QAction::triggered, this, [this] { Plot->SaveChartAs(false); });
   connect(SaveChartSvg1, &QAction::triggered, this, [this] { Plot->SaveChartAs(true); });
   connect(ComboBoxFileName, &QComboBox::currentTextChanged, this, [this] { FileNameChanged(); });
@@ -441,9 +458,14 @@ void TfMain::FormCreate() {
 
 void TfMain::UpdateButtons() {
   const bool Busy = FProcess->IsBusy();
-  const bool HasResult = FLastResult.Plan.BlockCount > 0;
+  const bool SuiteResults = SuiteGridShown() && !GridSuite->Results().empty();
+  const bool HasResult = SuiteResults || FLastResult.Plan.BlockCount > 0;
   CopyText1->setEnabled(HasResult);
   CopyMarkdown1->setEnabled(HasResult);
+  CopyCsv1->setEnabled(HasResult);
+  // A picture and a file to save are the grid's: the single run has its charts.
+  CopyPicture1->setEnabled(SuiteResults && !Busy);
+  SaveResults1->setEnabled(SuiteResults && !Busy);
   const bool Exists = FileExistsEx(TypedTestFile(ComboBoxFileName));
   ButtonRead->SetEnabled(!Busy && Exists);
   ButtonDelete->SetEnabled(!Busy && Exists);
@@ -507,6 +529,7 @@ void TfMain::FormResize() {
   MemoInfo->resize(Width, MemoInfo->height());
   Gauge->resize(Width, Gauge->height());
   LabelLive->resize(Width, LabelLive->height());
+  GridSuite->resize(Width, GridSuite->height());
   Bevel1->resize(Client->width(), Bevel1->height());
   const int FullWidth = Client->width() - LabelDevice->x() - RightMargin;
   LabelDevice->resize(FullWidth, LabelDevice->height());
@@ -534,6 +557,7 @@ void TfMain::RunsDone() {
 }
 
 void TfMain::ButtonReadClick(TDButton* Sender) {
+  ShowSuiteGrid(false);
   const TBenchmarkSettings Settings = WindowSettings(TestOfTag(Sender->property("Tag").toInt()));
   ShowingErrors([&] {
     TBenchmarkResult Result;
@@ -547,18 +571,37 @@ void TfMain::ButtonReadClick(TDButton* Sender) {
 // The suite on the window's file, as the engine runs it: a failed case shows in
 // the table and the next one runs, an abort or a refusal ends the suite.
 void TfMain::ButtonSuiteClick() {
+  GridSuite->Start(FSpeedUnit);
+  ShowSuiteGrid(true);
   TSuiteRun Suite;
   ShowingErrors([&] { Suite = RunSuite(*FProcess, WindowSettings(TBenchmarkTest::Write), *View); });
+  GridSuite->Stop();
+  CaseText.clear();
   ShowRefusal(Suite.Start, Suite.ErrorText);
-  if (!Suite.Results.empty()) {
-    // The table's columns line up in a font whose letters are equally wide.
-    QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Fixed.setPixelSize(font().pixelSize());
-    MemoInfo->setFont(Fixed);
-    MemoInfo->setPlainText(QStr(SuiteTable(Suite.Results, FSpeedUnit)));
-  }
+  // A suite refused before its first case leaves the panel as it was.
+  if (Suite.Results.empty()) ShowSuiteGrid(false);
   RunsDone();
 }
+
+void TfMain::CaseStarting(std::size_t Index, std::size_t Count) {
+  GridSuite->SetRunning(Index);
+  CaseText = FillParams(Translate("Case %1 of %2:"), {std::to_string(Index + 1), std::to_string(Count)}) + " ";
+  LabelLive->setText(QStr(CaseText));
+}
+
+void TfMain::ShowSuiteGrid(bool Shown) {
+  GridSuite->setVisible(Shown);
+  MemoInfo->setVisible(!Shown);
+}
+
+bool TfMain::SuiteGridShown() const { return !GridSuite->isHidden(); }
+
+std::vector<std::string> TfMain::SuiteGridContext() const {
+  const std::vector<TBenchmarkResult>& Results = GridSuite->Results();
+  return GridSuite->Context(Results.empty() ? std::string() : DeviceText(Results.front().Plan.FileName));
+}
+
+void TfMain::CopyPicture() { QApplication::clipboard()->setImage(GridSuite->Picture(SuiteGridContext())); }
 
 void TfMain::ButtonBufferClick() { ButtonWriteThrough->SetEnabled(ButtonBuffer->Down()); }
 
@@ -579,7 +622,10 @@ void TfMain::MeasurementClick() {
   SpeedUnitChanged();
 }
 
-void TfMain::SpeedUnitChanged() { Plot->SetSpeedUnit(FSpeedUnit); }
+void TfMain::SpeedUnitChanged() {
+  Plot->SetSpeedUnit(FSpeedUnit);
+  GridSuite->SetSpeedUnit(FSpeedUnit);
+}
 
 void TfMain::FileNameChanged() {
   const std::string Path = TypedTestFile(ComboBoxFileName);
@@ -600,6 +646,7 @@ bool TfMain::ShowProgress(std::int64_t Position, std::int64_t Max) {
   if (ShownRecently(Nanoseconds, LiveShownAt, LiveNanoseconds) && Position < Max) return false;
   LiveShownAt = Nanoseconds;
   LabelLive->setText(
+      QStr(CaseText) +
       QStr(LiveText(Bytes, Nanoseconds, std::max<std::int64_t>(0, Max - Position) * RunBlockBytes, FSpeedUnit)));
   return true;
 }
@@ -612,6 +659,10 @@ void TfMain::RunEnded(const TBenchmarkResult& Result) {
 }
 
 void TfMain::CopyResults(TExportFormat Format) {
+  if (SuiteGridShown()) {
+    QApplication::clipboard()->setText(QStr(GridSuite->Export(Format, SuiteGridContext())));
+    return;
+  }
   THistoryRun Run;
   Run.Time = QDateTime::currentMSecsSinceEpoch();
   Run.Result = FLastResult;

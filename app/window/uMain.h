@@ -20,6 +20,7 @@ class QMenu;
 class TDButton;
 class TDMemo;
 class TDGauge;
+class TSuiteGrid;
 class TThroughputPlot;
 enum class TExportFormat : std::uint8_t;
 
@@ -86,6 +87,14 @@ class TfMain : public TDForm<QMainWindow> {
   void RunEnded(const TBenchmarkResult& Result);
   // The last run's lines or table row on the clipboard.
   void CopyResults(TExportFormat Format);
+  // Case Index of Count runs now: the grid and the progress line say so.
+  void CaseStarting(std::size_t Index, std::size_t Count);
+  // The suite's grid in the panel's place, or the panel.
+  void ShowSuiteGrid(bool Shown);
+  bool SuiteGridShown() const;
+  // What the grid's copy and picture carry above the cases.
+  std::vector<std::string> SuiteGridContext() const;
+  void CopyPicture();
 
   QMenu* File1;
   QMenu* Options1;
@@ -94,6 +103,9 @@ class TfMain : public TDForm<QMainWindow> {
   QAction* History1;
   QAction* CopyText1;
   QAction* CopyMarkdown1;
+  QAction* CopyCsv1;
+  QAction* CopyPicture1;
+  QAction* SaveResults1;
   QAction* SaveChartPng1;
   QAction* SaveChartSvg1;
   // The controls' own widget, in a scroll area below the menu bar.
@@ -114,6 +126,8 @@ class TfMain : public TDForm<QMainWindow> {
   TDButton* ButtonMemWrite;
   TDGauge* Gauge;
   TDMemo* MemoInfo;
+  // In the panel's place from a suite's start until the next single run.
+  TSuiteGrid* GridSuite;
   TDButton* ButtonAbort;
   TDButton* ButtonPause;
   TDButton* ButtonRandom;
@@ -133,4 +147,6 @@ class TfMain : public TDForm<QMainWindow> {
   // Run time at which the live figures last changed.
   std::int64_t LiveShownAt = 0;
   bool ClosedDuringRun = false;
+  // "Case 3 of 8: " before the live figures while a suite runs.
+  std::string CaseText;
 };

@@ -30,6 +30,7 @@
 #include "app/window/uLiveCurve.h"
 #include "app/window/uMain.h"
 #include "app/window/uMeasureOptions.h"
+#include "app/window/uSuiteGrid.h"
 #include "app/window/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/controls/uDEdit.h"
@@ -540,29 +541,87 @@ TEST_F(MainWindow, DeviceLabelFollowsTheFileName) {
     EXPECT_FALSE(Names.itemData(i, Qt::ToolTipRole).toString().isEmpty()) << Names.itemText(i).toStdString();
 }
 
-// The suite runs every case on the window's file and shows one row for each;
-// an abort ends it with the aborted case as the last row.
-class Suite : public MainWindow, public ::testing::WithParamInterface<bool> {};
+// The suite runs every case on the window's file and shows one row for each
+// in the grid, filled as its case ends, the running case marked and counted in
+// the progress line; an abort ends it with the aborted case as the last row.
+// Copy and save give every case that ran.
+class Suite : public MainWindow, public ::testing::WithParamInterface<bool> {
+ protected:
+  QString Cell(std::size_t Row, int Column) const { return Grid->item(int(Row), Column)->text(); }
 
-TEST_P(Suite, FillsThePanelWithItsTable) {
+  // What the grid shows at a moment during the suite: the cases ended filled,
+  // the running one marked and named in the progress line, the others empty.
+  void ExpectGridFollowsTheRun(std::size_t Count) {
+    const std::size_t Ended = Grid->Results().size();
+    for (std::size_t Row = 0; Row < Count; ++Row) {
+      EXPECT_EQ(Cell(Row, 0).toStdString(), SuiteCaseName(SuiteCases()[Row]));
+      if (Row != Ended) {
+        EXPECT_EQ(Cell(Row, 2).isEmpty(), Row > Ended) << Row;
+      }
+    }
+    const QString Case = QString("Case %1 of %2:").arg(Ended + 1).arg(Count);
+    if (!LabelLive->text().startsWith(Case)) return;
+    Seen.push_back(Ended);
+    EXPECT_TRUE(Grid->item(int(Ended), 0)->font().bold()) << Ended;
+  }
+
+  TSuiteGrid* Grid = Find<TSuiteGrid>("GridSuite");
+  std::vector<std::size_t> Seen;  // the running cases the progress line named
+};
+
+TEST_P(Suite, FillsTheGridCaseByCaseAndCopiesItWhole) {
   const bool Abort = GetParam();
-  const std::vector<TSuiteCase> Cases = SuiteCases();
-  if (Abort)
-    When([this] {
-      if (!ButtonAbort->Enabled()) return false;
-      EXPECT_FALSE(ButtonSuite->Enabled());
-      ButtonAbort->click();
-      return true;
-    });
+  const std::size_t Count = SuiteCases().size();
+  When([this, Abort, Count] {
+    if (!Form.Process().IsBusy()) return false;
+    ExpectGridFollowsTheRun(Count);
+    if (!Abort || !ButtonAbort->Enabled()) return Grid->Results().size() == Count;
+    ButtonAbort->click();
+    return true;
+  });
   ButtonSuite->click();
-  const QStringList Table = Lines();
-  ASSERT_EQ(Table.size(), Abort ? 2 : qsizetype(Cases.size() + 1)) << MemoInfo->toPlainText().toStdString();
-  for (qsizetype Row = 1; Row < Table.size(); ++Row)
-    EXPECT_TRUE(Table[Row].startsWith(QString::fromStdString(SuiteCaseName(Cases[std::size_t(Row - 1)]))))
-        << Table[Row].toStdString();
+  EXPECT_FALSE(Seen.empty());
+  EXPECT_TRUE(Grid->isVisible());
+  EXPECT_FALSE(MemoInfo->isVisible());
+  const std::size_t Ran = Abort ? 1 : Count;
+  ASSERT_EQ(Grid->Results().size(), Ran);
+  for (std::size_t Row = 0; Row < Count; ++Row) {
+    EXPECT_FALSE(Grid->item(int(Row), 0)->font().bold()) << "no case runs any more: " << Row;
+    EXPECT_EQ(Cell(Row, 1).isEmpty(), Row >= Ran) << Row;
+  }
+  EXPECT_EQ(Cell(0, 1), Abort ? "aborted" : Cell(0, 1));
   EXPECT_EQ(Form.LastResult().Outcome, Abort ? TRunOutcome::Aborted : TRunOutcome::Done);
-  EXPECT_FALSE(Form.Process().IsBusy());
   EXPECT_TRUE(ButtonSuite->Enabled());
+
+  const auto Copied = [this](const char* Item) {
+    Find<QAction>(Item)->trigger();
+    return QApplication::clipboard()->text().toStdString();
+  };
+  const std::string Text = Copied("CopyText1");
+  const std::string Markdown = Copied("CopyMarkdown1");
+  const std::string Csv = Copied("CopyCsv1");
+  for (std::size_t Row = 0; Row < Count; ++Row) {
+    const std::string Name = SuiteCaseName(SuiteCases()[Row]);
+    for (const std::string* Copy : {&Text, &Markdown, &Csv})
+      EXPECT_EQ(Copy->find(Name) != std::string::npos, Row < Ran) << Name << " in\n" << *Copy;
+  }
+  EXPECT_NE(Text.find(LabelDevice->text().toStdString()), std::string::npos) << Text;
+  EXPECT_EQ(QString::fromStdString(Csv).count("\r\n"), qsizetype(Ran + 1)) << Csv;
+
+  // Saved, the CSV is the copy's text and the picture a whole image.
+  const std::vector<std::string> Context = Grid->Context(LabelDevice->text().toStdString());
+  ASSERT_TRUE(Grid->Save(Folder / "Suite.csv", Context));
+  EXPECT_EQ(ReadText(Folder / "Suite.csv"), Csv);
+  ASSERT_TRUE(Grid->Save(Folder / "Suite.png", Context));
+  const QImage Picture(QString::fromStdString(Folder / "Suite.png"));
+  EXPECT_GE(Picture.width(), 1200);
+  Find<QAction>("CopyPicture1")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->image().size(), Picture.size());
+
+  // A single run gives the panel back.
+  ButtonWrite->click();
+  EXPECT_FALSE(Grid->isVisible());
+  EXPECT_TRUE(MemoInfo->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(ToTheEndOrAborted, Suite, ::testing::Values(false, true));
