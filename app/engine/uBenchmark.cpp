@@ -117,6 +117,7 @@ struct TTransfer {
   std::int64_t PartialBytes = 0;  // of the block that stopped short
   TRunOutcome Outcome = TRunOutcome::Done;
   std::string ErrorText;
+  int ErrorCode = 0;
 };
 
 using TSeries = std::vector<TBenchmarkResult::TSeriesPoint>;
@@ -203,10 +204,11 @@ TTransfer TransferBlocks(TProcess& Process, const TBenchmarkPlan& Plan, TFile& F
   return Done;
 }
 
-TTransfer Failure(std::string ErrorText) {
+TTransfer Failure(std::string ErrorText, int ErrorCode = 0) {
   TTransfer Done;
   Done.Outcome = TRunOutcome::Failed;
   Done.ErrorText = std::move(ErrorText);
+  Done.ErrorCode = ErrorCode;
   return Done;
 }
 
@@ -326,7 +328,7 @@ TTransfer TransferFile(TRun& Run, TBenchmarkResult& Sink, std::int64_t& Unmeasur
   Run.Process.ResetStart();
   // A write opens without emptying: the file is checked and marked first.
   if (!File.Open(Plan.FileName, Write ? fmReadAndWrite : fmReadOnly, Plan.OpenFlags))
-    return Failure(ErrorCodeToStr(File.GetLastStatus()));
+    return Failure(ErrorCodeToStr(File.GetLastStatus()), File.GetLastStatus().Error());
   // Two runs on one file would measure each other and delete the other's file.
   if (!os::ClaimFile(File.GetHandle(), Write && !Plan.Share.Shared)) {
     File.Close(false, false);
@@ -368,6 +370,7 @@ std::string UnbufferedRefusal(const TBenchmarkPlan& Plan) {
 void AddPass(TBenchmarkResult& Result, const TTransfer& Done, std::int64_t Ticks) {
   Result.Outcome = Done.Outcome;
   Result.ErrorText = Done.ErrorText;
+  Result.ErrorCode = Done.ErrorCode;
   Result.Blocks += Done.Blocks;
   Result.Bytes += Result.Plan.BufferSize * Done.Blocks + Done.PartialBytes;
   Result.ElapsedTicks += Ticks;

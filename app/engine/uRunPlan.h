@@ -89,6 +89,7 @@ struct TBenchmarkResult {
   TBenchmarkPlan Plan;
   TRunOutcome Outcome = TRunOutcome::Done;
   std::string ErrorText;    // why a run failed
+  int ErrorCode = 0;        // the system's error number behind ErrorText; 0 when none
   std::int64_t Blocks = 0;  // whole blocks transferred and counted
   std::int64_t Bytes = 0;
   std::int64_t ElapsedTicks = 0;  // in units of PerformanceFrequency, pauses and dialogs left out

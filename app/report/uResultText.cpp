@@ -1,6 +1,10 @@
 #include "app/report/uResultText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "framework/messages/uMsg.h"
@@ -45,6 +49,18 @@ std::string ScaledDuration(std::int64_t Nanoseconds, std::int64_t Unit, const ch
 
 void Append(std::vector<std::string>& Lines, const std::vector<std::string>& More) {
   Lines.insert(Lines.end(), More.begin(), More.end());
+}
+
+// A file name as a shell reads it back: in single quotes unless it holds
+// only letters, digits and / . _ - + (and no leading ~, which would be expanded).
+std::string ShellWord(const std::string& Name) {
+  const bool Plain = !Name.empty() && Name[0] != '~' && std::all_of(Name.begin(), Name.end(), [](char Letter) {
+    return std::isalnum(static_cast<unsigned char>(Letter)) || std::strchr("/._-+~", Letter) != nullptr;
+  });
+  if (Plain) return Name;
+  std::string Quoted = "'";
+  for (const char Letter : Name) Quoted += Letter == '\'' ? std::string("'\\''") : std::string(1, Letter);
+  return Quoted + "'";
 }
 
 }  // namespace
@@ -104,7 +120,33 @@ std::vector<std::string> NoteLines(const TBenchmarkResult& Result) {
   return Lines;
 }
 
-std::vector<std::string> LinesAfterHeader(const TBenchmarkResult& Result, TDetails Details) {
+bool MovedNothing(const TBenchmarkResult& Result) { return Result.Outcome == TRunOutcome::Failed && Result.Bytes == 0; }
+
+std::string NothingMovedLine(const TBenchmarkResult& Result, TReader Reader) {
+  const TBenchmarkPlan& Plan = Result.Plan;
+  const std::string Failed = OutcomeWord(TRunOutcome::Failed) + " ";
+  if (Plan.Test == TBenchmarkTest::Read && Result.ErrorCode == int(std::errc::no_such_file_or_directory)) {
+    const char* Advice = Reader == TReader::CommandLine
+                             ? "nothing was read: %1 does not exist. A read needs a test file, such as one that "
+                               "a write left with --keep: run torvane-cli write --keep --file %2 first."
+                             : "nothing was read: %1 does not exist. A read needs a test file, such as one that "
+                               "I/O Write left: click I/O Write first; its file stays until Delete or until the "
+                               "window closes.";
+    return Failed + FillParams(Translate(Advice), {Plan.FileName, ShellWord(Plan.FileName)});
+  }
+  const char* Nothing = Plan.Test == TBenchmarkTest::Memory  ? "nothing was filled"
+                        : Plan.Test == TBenchmarkTest::Write ? "nothing was written"
+                                                             : "nothing was read";
+  if (Result.ErrorText.empty()) return Failed + Translate(Nothing) + ".";
+  return Failed + Translate(Nothing) + ": " + Result.ErrorText + (Result.ErrorText.ends_with(".") ? "" : ".");
+}
+
+std::vector<std::string> LinesAfterHeader(const TBenchmarkResult& Result, TDetails Details, TReader Reader) {
+  if (MovedNothing(Result)) {
+    std::vector<std::string> Lines = {NothingMovedLine(Result, Reader)};
+    Append(Lines, NoteLines(Result));
+    return Lines;
+  }
   const std::array<std::string, 3> Outcome = ResultLines(Result);
   std::vector<std::string> Lines(Outcome.begin(), Outcome.end());
   if (Details == TDetails::With) Append(Lines, DetailLines(Result));
@@ -113,9 +155,9 @@ std::vector<std::string> LinesAfterHeader(const TBenchmarkResult& Result, TDetai
   return Lines;
 }
 
-std::vector<std::string> PanelLines(const TBenchmarkResult& Result, TDetails Details) {
+std::vector<std::string> PanelLines(const TBenchmarkResult& Result, TDetails Details, TReader Reader) {
   std::vector<std::string> Lines = {HeaderLine(Result.Plan)};
-  Append(Lines, LinesAfterHeader(Result, Details));
+  Append(Lines, LinesAfterHeader(Result, Details, Reader));
   return Lines;
 }
 

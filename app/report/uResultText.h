@@ -29,12 +29,23 @@ std::vector<std::string> PassLines(const TBenchmarkResult& Result);
 std::vector<std::string> NoteLines(const TBenchmarkResult& Result);
 
 enum class TDetails : std::uint8_t { Without, With };
+// Who reads the advice for a run that moved nothing: the window's panel names
+// its buttons, torvane-cli its options.
+enum class TReader : std::uint8_t { Window, CommandLine };
+
+// Whether the run failed before a byte moved, so that its figures would all be 0.
+bool MovedNothing(const TBenchmarkResult& Result);
+// The one line that stands for the outcome, time and speed of such a run: what
+// went wrong and, for a read of a missing file, what to do.
+std::string NothingMovedLine(const TBenchmarkResult& Result, TReader Reader);
 
 // What follows the header: the three result lines, the details when asked
-// for, the passes and the notes.
-std::vector<std::string> LinesAfterHeader(const TBenchmarkResult& Result, TDetails Details);
+// for, the passes and the notes; for a run that moved nothing, its one line
+// and the notes.
+std::vector<std::string> LinesAfterHeader(const TBenchmarkResult& Result, TDetails Details,
+                                          TReader Reader = TReader::Window);
 // The whole panel: the header, then LinesAfterHeader.
-std::vector<std::string> PanelLines(const TBenchmarkResult& Result, TDetails Details);
+std::vector<std::string> PanelLines(const TBenchmarkResult& Result, TDetails Details, TReader Reader = TReader::Window);
 
 // The case's name: "Sequential 1 MiB write, depth 8".
 std::string SuiteCaseName(const TSuiteCase& Case);

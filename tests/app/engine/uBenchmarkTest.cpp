@@ -266,9 +266,13 @@ TEST_F(RunTest, ReadOfAMissingFileAsksOnceAndFailsWithNoBlocks) {
   TBenchmarkResult Result = Run(Settings(TBenchmarkTest::Read, Name, "1", 2, "4096"));
   EXPECT_EQ(Result.Outcome, TRunOutcome::Failed);
   EXPECT_FALSE(Result.ErrorText.empty());
+  EXPECT_EQ(Result.ErrorCode, ENOENT);
   EXPECT_EQ(Result.Blocks, 0);
-  ASSERT_EQ(WithoutNotes(View.Lines).size(), 4u);
-  EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
+  // One line says what to do instead of three lines of zeros.
+  ASSERT_EQ(WithoutNotes(View.Lines).size(), 2u);
+  EXPECT_EQ(View.Lines[1].rfind("Failed: nothing was read: " + Name + " does not exist. A read needs a test file", 0),
+            0u)
+      << View.Lines[1];
   ASSERT_EQ(Answers.Requests.size(), 1u);
   EXPECT_TRUE(Answers.Requests[0].RetryQuestion);
 }
@@ -745,7 +749,7 @@ TEST_F(MeasureTest, AnUnbufferedBlockTheDeviceCannotTakeIsRefused) {
   EXPECT_NE(Result.ErrorText.find("only multiples of " + FormatNumber(Logical, 0, nsLocale)), std::string::npos)
       << Result.ErrorText;
   EXPECT_EQ(WriteCount, Writes);
-  EXPECT_EQ(View.Lines[1], "Failed: 0 B (0 bytes)");
+  EXPECT_EQ(View.Lines[1], "Failed: nothing was written: " + Result.ErrorText);
   EXPECT_EQ(Answers.Requests.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 // what torvane-cli printed without --details).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -144,6 +145,60 @@ INSTANTIATE_TEST_SUITE_P(Results, ResultText, testing::ValuesIn(ResultCases),
                          });
 
 // The results above as the suite's eight cases, in turn.
+// A run that failed before moving a byte shows one line that says what went
+// wrong, and for a read of a missing file what to do, in the words of the
+// program that ran it; the notes follow it. Any other run keeps its three lines.
+TEST(NothingMoved, OneLineThatSaysWhatToDo) {
+  const EnglishNumbers Numbers;
+  struct TRow {
+    const char* Name;
+    TBenchmarkTest Test;
+    TRunOutcome Outcome;
+    std::int64_t Bytes;
+    int ErrorCode;
+    std::string ErrorText;
+    std::string FileName;
+    TReader Reader;
+    std::string Line;  // empty: the three lines stay
+  };
+  const std::string Missing = "Error Code 2 - No such file or directory (open)";
+  const TRow Rows[] = {
+      {"MissingFileInTheWindow", TBenchmarkTest::Read, TRunOutcome::Failed, 0, ENOENT, Missing, "/data/Test.tmp",
+       TReader::Window,
+       "Failed: nothing was read: /data/Test.tmp does not exist. A read needs a test file, such as one that I/O "
+       "Write left: click I/O Write first; its file stays until Delete or until the window closes."},
+      {"MissingFileInTorvaneCliIsQuotedForTheShell", TBenchmarkTest::Read, TRunOutcome::Failed, 0, ENOENT, Missing,
+       "/data/my tests/it's.tmp", TReader::CommandLine,
+       "Failed: nothing was read: /data/my tests/it's.tmp does not exist. A read needs a test file, such as one "
+       "that a write left with --keep: run torvane-cli write --keep --file '/data/my tests/it'\\''s.tmp' first."},
+      {"RefusedWriteGivesItsReason", TBenchmarkTest::Write, TRunOutcome::Failed, 0, EACCES,
+       "Error Code 13 - Permission denied (open)", "/data/Test.tmp", TReader::CommandLine,
+       "Failed: nothing was written: Error Code 13 - Permission denied (open)."},
+      {"MemoryWithoutAReason", TBenchmarkTest::Memory, TRunOutcome::Failed, 0, 0, "", "", TReader::Window,
+       "Failed: nothing was filled."},
+      {"FailedAfterSomeBytes", TBenchmarkTest::Read, TRunOutcome::Failed, 4096, EIO, "Error Code 5", "/d/T.tmp",
+       TReader::Window, ""},
+      {"AbortedBeforeAByte", TBenchmarkTest::Read, TRunOutcome::Aborted, 0, 0, "", "/d/T.tmp", TReader::Window, ""},
+  };
+  for (const TRow& Row : Rows) {
+    TBenchmarkResult Result = Moved(Row.Test, 4096, 8, 0);
+    Result.Outcome = Row.Outcome;
+    Result.Bytes = Row.Bytes;
+    Result.ErrorCode = Row.ErrorCode;
+    Result.ErrorText = Row.ErrorText;
+    Result.Plan.FileName = Row.FileName;
+    Result.Notes = {"A note."};
+    const std::vector<std::string> Lines = LinesAfterHeader(Result, TDetails::With, Row.Reader);
+    EXPECT_EQ(MovedNothing(Result), !Row.Line.empty()) << Row.Name;
+    if (Row.Line.empty()) {
+      EXPECT_EQ(Lines.size(), 4u) << Row.Name;
+      continue;
+    }
+    EXPECT_EQ(Lines, (std::vector<std::string>{Row.Line, "Note: A note."})) << Row.Name;
+    EXPECT_EQ(PanelLines(Result, TDetails::With, Row.Reader).size(), 3u) << Row.Name;
+  }
+}
+
 TEST(SuiteTableText, IsTheTableTheProgramsShowed) {
   EnglishNumbers Numbers;
   const std::vector<TSuiteCase> Cases = SuiteCases();
