@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <type_traits>
 
 #include "framework/files/uEscapes.h"
@@ -153,6 +155,51 @@ json PassesJson(const std::vector<std::int64_t>& Speeds) {
   return {{"speeds", Speeds}, {"best", Statistics.Best}, {"median", Statistics.Median}, {"mean", Statistics.Mean}};
 }
 
+// The percentiles that storage benchmarks report by default.
+constexpr std::array<double, 17> LatencyPercentiles = {1,  5,  10, 20, 30,   40,   50,    60,   70,
+                                                       80, 90, 95, 99, 99.5, 99.9, 99.95, 99.99};
+
+// Keyed by the percentile as written in the shortest form that reads back
+// ("99.9"), whatever the locale.
+json LatencyPercentilesJson(const TLatencyHistogram& Latency) {
+  if (Latency.Count() == 0) return json();
+  json Object = json::object();
+  for (const double Percent : LatencyPercentiles) {
+    std::array<char, 32> Key{};
+    std::to_chars(Key.data(), Key.data() + Key.size() - 1, Percent);
+    Object[Key.data()] = Latency.Percentile(Percent / 100);
+  }
+  return Object;
+}
+
+// Each interval's length counts, so the short interval that closes a pass
+// cannot swing the figure, and the mean it spreads around is the pass's own speed.
+json ThroughputStddevJson(const std::vector<TBenchmarkResult::TSeriesPoint>& Series) {
+  struct TInterval {
+    double Seconds;
+    double Rate;
+  };
+  std::vector<TInterval> Intervals;
+  TBenchmarkResult::TSeriesPoint Previous;
+  double Bytes = 0, Seconds = 0;
+  for (const TBenchmarkResult::TSeriesPoint& Point : Series) {
+    const double Length = double(Point.Nanoseconds - Previous.Nanoseconds) / 1e9;
+    // A point at the time of the one before adds its bytes to the next interval.
+    if (Length <= 0) continue;
+    const auto Moved = double(Point.Bytes - Previous.Bytes);
+    Intervals.push_back({Length, Moved / Length});
+    Bytes += Moved;
+    Seconds += Length;
+    Previous = Point;
+  }
+  if (Intervals.size() < 2) return json();
+  const double Mean = Bytes / Seconds;
+  double Spread = 0;
+  for (const TInterval& Interval : Intervals)
+    Spread += Interval.Seconds * (Interval.Rate - Mean) * (Interval.Rate - Mean);
+  return std::llround(std::sqrt(Spread / Seconds));
+}
+
 json ResultJsonWith(const TBenchmarkResult& Result, const json& Device) {
   json Object = PlanJsonWith(Result.Plan, Device);
   Object["outcome"] = OutcomeNames[std::size_t(Result.Outcome)];
@@ -161,8 +208,10 @@ json ResultJsonWith(const TBenchmarkResult& Result, const json& Device) {
   Object["bytes"] = Result.Bytes;
   Object["elapsed_ns"] = Result.ElapsedNanoseconds;
   Object["bytes_per_second"] = Result.Speed;
+  Object["bytes_per_second_stddev"] = ThroughputStddevJson(Result.Series);
   Object["iops"] = Result.Iops;
   Object["latency"] = LatencyJson(Result.Latency);
+  Object["latency_percentiles_ns"] = LatencyPercentilesJson(Result.Latency);
   Object["series"] = SeriesJson(Result.Series);
   Object["passes"] = PassesJson(Result.PassSpeeds);
   Object["verify"] = {{"checked", Result.Verified},

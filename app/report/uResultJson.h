@@ -21,9 +21,11 @@ nlohmann::ordered_json StampJson();
 // the test file as it is now (null for memory).
 nlohmann::ordered_json PlanJson(const TBenchmarkPlan& Plan);
 
-// The plan's object with what the run did: outcome, bytes, time, speed, IOPS,
-// latency (null when none was recorded), the series, the passes, the
-// verification, the queue depth and jobs that ran, and the warnings.
+// The plan's object with what the run did: outcome, bytes, time, speed, the
+// speed's standard deviation over the series' intervals (null for fewer than
+// two), IOPS, latency and its percentiles 1 to 99.99 (null when none was
+// recorded), the series, the passes, the verification, the queue depth and
+// jobs that ran, and the warnings.
 nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result);
 // The same with device facts known from elsewhere (a stored run).
 nlohmann::ordered_json ResultJson(const TBenchmarkResult& Result, const os::TDeviceFacts& Device);

@@ -185,10 +185,28 @@ std::vector<std::string> Keys(const json& Object) {
 }
 
 const std::vector<std::string> PlanKeys = {"version", "timestamp", "host", "kernel", "settings", "device"};
-const std::vector<std::string> RunKeys = {"version",    "timestamp",        "host",        "kernel",  "settings",
-                                          "device",     "outcome",          "error",       "blocks",  "bytes",
-                                          "elapsed_ns", "bytes_per_second", "iops",        "latency", "series",
-                                          "passes",     "verify",           "queue_depth", "jobs",    "warnings"};
+const std::vector<std::string> RunKeys = {"version",
+                                          "timestamp",
+                                          "host",
+                                          "kernel",
+                                          "settings",
+                                          "device",
+                                          "outcome",
+                                          "error",
+                                          "blocks",
+                                          "bytes",
+                                          "elapsed_ns",
+                                          "bytes_per_second",
+                                          "bytes_per_second_stddev",
+                                          "iops",
+                                          "latency",
+                                          "latency_percentiles_ns",
+                                          "series",
+                                          "passes",
+                                          "verify",
+                                          "queue_depth",
+                                          "jobs",
+                                          "warnings"};
 // The measure settings as a plain run has them.
 const json PlainMeasure = {{"direct_random", false}, {"queue_depth", 1},  {"jobs", 1},       {"passes", 1},
                            {"warmup", false},        {"data", "pattern"}, {"verify", false}, {"cold", false},
@@ -744,6 +762,9 @@ TEST_F(CliTest, JsonHoldsLatencySeriesPassesAndVerification) {
     Counted += Bucket[2].get<std::int64_t>();
   }
   EXPECT_EQ(Counted, 64);
+  const json& Percentiles = Object.at("latency_percentiles_ns");
+  EXPECT_EQ(Percentiles.at("50"), Latency.at("p50_ns"));
+  EXPECT_EQ(Percentiles.at("99.9"), Latency.at("p99_9_ns"));
   const json& Series = Object.at("series");
   ASSERT_FALSE(Series.empty());
   EXPECT_EQ(Series.back().at(1), 131072) << "the last point ends the last pass";
@@ -759,10 +780,12 @@ TEST_F(CliTest, JsonHoldsLatencySeriesPassesAndVerification) {
   ASSERT_EQ(Untimed.ExitCode, 0) << ReadAll(Errors);
   const json Memory = ParseJson(Untimed.Out);
   EXPECT_TRUE(Memory.at("latency").is_null());
+  EXPECT_TRUE(Memory.at("latency_percentiles_ns").is_null());
   EXPECT_EQ(Memory.at("passes").at("speeds").size(), 3u);
   EXPECT_EQ(Memory.at("verify").at("checked"), false);
   TCliRun NoLatency = RunCli("read --json --no-latency --size 64 --unit KiB --file " + Quoted(File), Errors);
   EXPECT_TRUE(ParseJson(NoLatency.Out).at("latency").is_null()) << NoLatency.Out;
+  EXPECT_TRUE(ParseJson(NoLatency.Out).at("latency_percentiles_ns").is_null()) << NoLatency.Out;
 }
 
 // The suite on a tiny file: every case runs, writes first, and the file goes at the end.
