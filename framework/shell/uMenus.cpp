@@ -152,7 +152,7 @@ constexpr int PictureSize = 16;
 QImage LoadPicture(const std::string& FileName, int Size) {
   QImage Image(QString::fromStdString(FileName));
   if (Image.isNull() || Image.size() == QSize(Size, Size)) return Image;
-  return Image.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return Image.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QIcon PictureFromFile(const std::string& Stem) {
@@ -211,26 +211,84 @@ struct TItemColors {
 };
 
 constexpr int PictureColumn = 22;
-constexpr int TextIndent = 6;
+constexpr int ShortCutGap = 8;
+constexpr int SubMenuRoom = 8;
+// The room the system keeps beside every measured item: a pop-up's two sides
+// share it, and the menu bar has it between its titles.
+constexpr int SystemRoom = 12;
+
+// The shortcut text as written in the item's text after a tab, else none.
+std::pair<QString, QString> SplitText(const QString& Text) {
+  const qsizetype Tab = Text.indexOf('\t');
+  if (Tab < 0) return {Text, {}};
+  return {Text.left(Tab), Text.mid(Tab + 1)};
+}
+
+// The picture column (none in the menu bar), the caption without its marks,
+// the shortcut text after a gap and the submenu's arrow.
+int MeasureMenuItem(const QStyleOptionMenuItem& Item, const QFontMetrics& Metrics, bool Bar) {
+  const auto [Caption, QtShortCut] = SplitText(Item.text);
+  int Width = (Bar ? 0 : PictureColumn) + Metrics.horizontalAdvance(RemoveAccelerators(Caption));
+  if (!QtShortCut.isEmpty()) Width += Metrics.horizontalAdvance(ShownShortCut(QtShortCut)) + ShortCutGap;
+  if (Item.menuItemType == QStyleOptionMenuItem::SubMenu) Width += SubMenuRoom;
+  return Width;
+}
+
+// The room a Qt pop-up keeps for its shortcut texts: the widest of them in its font.
+int ReservedShortCutWidth(const QMenu* Menu) {
+  if (!Menu) return 0;
+  const QFontMetrics Metrics = Menu->fontMetrics();
+  int Widest = 0;
+  for (const QAction* Action : Menu->actions()) {
+    if (!Action->isVisible() || Action->isSeparator()) continue;
+    const auto [Caption, Written] = SplitText(Action->text());
+    const QString ShortCut = Written.isEmpty() && !Action->shortcut().isEmpty()
+                                 ? Action->shortcut().toString(QKeySequence::NativeText)
+                                 : Written;
+    Widest = std::max(Widest, Metrics.horizontalAdvance(ShortCut));
+  }
+  return Widest;
+}
 
 class TMenuStyle : public QProxyStyle {
  public:
   explicit TMenuStyle(QStyle* Base) : QProxyStyle(Base) {}
 
+  // An item is as wide as it measures; the room the system gives beside it
+  // lies around the items: the pop-up's sides and the gaps of the menu bar.
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
     switch (Metric) {
       case PM_MenuPanelWidth:
         return 1;
       case PM_MenuHMargin:
+      case PM_MenuBarHMargin:
+        return SystemRoom / 2;
+      case PM_MenuBarItemSpacing:
+        return SystemRoom;
       case PM_MenuVMargin:
       case PM_MenuBarPanelWidth:
-      case PM_MenuBarItemSpacing:
-      case PM_MenuBarHMargin:
       case PM_MenuBarVMargin:
         return 0;
       default:
         return QProxyStyle::pixelMetric(Metric, Option, Widget);
     }
+  }
+
+  // The menu bar greys its titles while its window is inactive, so it is drawn anew when that changes.
+  using QProxyStyle::polish;
+  using QProxyStyle::unpolish;
+  void polish(QWidget* Widget) override {
+    QProxyStyle::polish(Widget);
+    if (qobject_cast<QMenuBar*>(Widget)) Widget->installEventFilter(this);
+  }
+  void unpolish(QWidget* Widget) override {
+    if (qobject_cast<QMenuBar*>(Widget)) Widget->removeEventFilter(this);
+    QProxyStyle::unpolish(Widget);
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::WindowDeactivate)
+      static_cast<QWidget*>(Watched)->update();
+    return QProxyStyle::eventFilter(Watched, Event);
   }
 
   QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
@@ -240,20 +298,19 @@ class TMenuStyle : public QProxyStyle {
       return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
     if (Item->menuItemType == QStyleOptionMenuItem::Separator) return {Size.width(), 5 + 6};
     const QFontMetrics Metrics(ItemFont(*Item));
-    const auto [Caption, QtShortCut] = SplitText(Item->text);
-    const bool Bar = Type == CT_MenuBarItem;
-    int Width = (Bar ? 0 : PictureColumn) + 2 * TextIndent + Metrics.horizontalAdvance(RemoveAccelerators(Caption));
-    if (!QtShortCut.isEmpty())
-      // The menu adds room for its own shortcut texts.
-      Width +=
-          8 + std::max(0, Metrics.horizontalAdvance(ShownShortCut(QtShortCut)) - Metrics.horizontalAdvance(QtShortCut));
-    if (Item->menuItemType == QStyleOptionMenuItem::SubMenu) Width += 8;
-    return {Width, 5 + Metrics.boundingRect("Wg").height()};
+    const int Width = MeasureMenuItem(*Item, Metrics, Type == CT_MenuBarItem);
+    // A pop-up adds the width of its widest shortcut text to every item.
+    const int Reserved = Type == CT_MenuItem ? ReservedShortCutWidth(qobject_cast<const QMenu*>(Widget)) : 0;
+    return {std::max(1, Width - Reserved), 5 + Metrics.boundingRect("Wg").height()};
   }
 
   void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                      const QWidget* Widget) const override {
-    if (Element == PE_PanelMenu || Element == PE_PanelMenuBar) {
+    if (Element == PE_PanelMenu) {
+      PaintPopupPanel(*Painter, Option->rect);
+      return;
+    }
+    if (Element == PE_PanelMenuBar) {
       Painter->fillRect(Option->rect, Qc(clMenu));
       return;
     }
@@ -273,7 +330,7 @@ class TMenuStyle : public QProxyStyle {
         PaintBarBackground(*Painter, Option->rect);
         return;
       case CE_MenuEmptyArea:
-        Painter->fillRect(Option->rect, Qc(clMenu));
+        PaintPopupPanel(*Painter, Option->rect);
         return;
       case CE_MenuBarItem:
       case CE_MenuItem:
@@ -291,12 +348,6 @@ class TMenuStyle : public QProxyStyle {
   }
 
  private:
-  static std::pair<QString, QString> SplitText(const QString& Text) {
-    const qsizetype Tab = Text.indexOf('\t');
-    if (Tab < 0) return {Text, {}};
-    return {Text.left(Tab), Text.mid(Tab + 1)};
-  }
-
   static QFont ItemFont(const QStyleOptionMenuItem& Item) {
     QFont Font = Item.font;
     if (Item.menuItemType == QStyleOptionMenuItem::DefaultItem) Font.setBold(true);
@@ -308,6 +359,18 @@ class TMenuStyle : public QProxyStyle {
       FillFade(Painter, R, Scaled(clMenu, 1.125), Scaled(clMenu, 0.875));
     else
       Painter.fillRect(R, Qc(clMenu));
+  }
+
+  // Beside and between the items the pop-up's gradient runs over its whole height.
+  static void PaintPopupPanel(QPainter& Painter, const QRect& R) {
+    if (!IsWindowBackgroundTexture()) {
+      Painter.fillRect(R, Qc(clMenu));
+      return;
+    }
+    QLinearGradient Gradient(R.topLeft(), R.bottomLeft());
+    Gradient.setColorAt(0, Qc(Scaled(clMenu, 1.25)));
+    Gradient.setColorAt(1, Qc(Scaled(clMenu, 0.75)));
+    Painter.fillRect(R, Gradient);
   }
 
   static void PaintPopupBackground(QPainter& Painter, const QRect& R, const QWidget* Widget) {
@@ -339,12 +402,17 @@ class TMenuStyle : public QProxyStyle {
     Painter.drawLine(R.topRight(), R.bottomRight());
   }
 
-  static TItemColors ColorsOf(const QStyleOptionMenuItem& Item, bool Bar) {
+  // Qt tells a pop-up's items whether their window is active, not the menu bar's.
+  static bool IsActive(const QStyleOptionMenuItem& Item, const QWidget* Widget, bool Bar) {
+    return Bar ? Widget && Widget->isActiveWindow() : bool(Item.state & State_Active);
+  }
+
+  static TItemColors ColorsOf(const QStyleOptionMenuItem& Item, bool Bar, bool Active) {
     const bool Enabled = Item.state & State_Enabled, Selected = Item.state & State_Selected;
     if (!Enabled) return {clBtnShadow, clBtnHighlight};
     if (Selected && Bar) return {clMenuText, clNone};
     if (Selected) return {clHighlightText, Mixed(clHighlightText, clHighlight, 8)};
-    const TColor Text = (Item.state & State_Active) || Bar ? clMenuText : clGrayText;
+    const TColor Text = Active ? clMenuText : clGrayText;
     return {Text, Mixed(Text, clMenu, Bar ? 2 : 3)};
   }
 
@@ -360,16 +428,14 @@ class TMenuStyle : public QProxyStyle {
     }
     const bool Enabled = Item.state & State_Enabled, Selected = Item.state & State_Selected;
     if (Selected) PaintSelection(Painter, R, Bar);
-    const TItemColors Colors = ColorsOf(Item, Bar);
+    const TItemColors Colors = ColorsOf(Item, Bar, IsActive(Item, Widget, Bar));
     QRect Text = R;
     if (Bar && Selected && Enabled) Text.translate(1, 1);
     if (!Bar) {
       PaintLeftColumn(Painter, Item, QRect(R.left(), R.top(), PictureColumn, R.height()), Colors.Text);
-      Text.setLeft(R.left() + PictureColumn + TextIndent);
-    } else {
-      Text.setLeft(Text.left() + TextIndent);
+      Text.setLeft(R.left() + PictureColumn);
     }
-    Text.setRight(Text.right() - 4 - (Item.menuItemType == QStyleOptionMenuItem::SubMenu ? 8 : 0));
+    if (Item.menuItemType == QStyleOptionMenuItem::SubMenu) Text.setRight(Text.right() - SubMenuRoom);
     PaintTexts(Painter, Item, Text, Colors);
     if (Item.menuItemType == QStyleOptionMenuItem::SubMenu) PaintArrow(Painter, R, Colors.Text);
   }
@@ -541,7 +607,8 @@ class TToolbarBuilder {
     Button->setToolTip(Hint);
     Button->setFlat(true);
     Button->SetHighlight(hlNone);
-    Button->SetColor(ResolveColor(FPanel.palette().color(FPanel.backgroundRole()).rgb()));
+    const QColor Face = FPanel.palette().color(FPanel.backgroundRole());
+    Button->SetColor(RGBColor(Face.red(), Face.green(), Face.blue()));
     Button->setProperty("Tag", Item.data());
     Button->SetEnabled(Item.isEnabled());
     QObject::connect(Button, &QPushButton::clicked, &Item, &QAction::trigger);

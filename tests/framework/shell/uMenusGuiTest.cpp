@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -90,8 +91,8 @@ class MenuPictures : public ::testing::Test {
   }
   ~MenuPictures() override { GraphDir.clear(); }
 
-  void Picture(const char* Name, QRgb Color, int Size = 16) {
-    QImage Image(Size, Size, QImage::Format_ARGB32);
+  void Picture(const char* Name, QRgb Color, int Size = 16, int Height = 0) {
+    QImage Image(Size, Height > 0 ? Height : Size, QImage::Format_ARGB32);
     Image.fill(Color);
     ASSERT_TRUE(Image.save(QString::fromStdString(Folder.Path + "/Images/" + Name + ".png")));
   }
@@ -116,9 +117,11 @@ TEST_F(MenuPictures, TheNameIsShortenedUntilAPictureIsFound) {
 
 TEST_F(MenuPictures, PicturesBecome16PixelsWithASharpOneForDoubleScreens) {
   Picture("Big", qRgb(200, 0, 0), 40);
+  Picture("Wide", qRgb(200, 0, 0), 24, 12);
   Picture("Sharp", qRgb(10, 10, 10));
   Picture("Sharp@2x", qRgb(250, 250, 250), 32);
   EXPECT_EQ(FindItemPicture("Big1").availableSizes(), QList<QSize>{QSize(16, 16)});
+  EXPECT_EQ(FindItemPicture("Wide1").availableSizes(), QList<QSize>{QSize(16, 16)});
   const QIcon Sharp = FindItemPicture("Sharp1");
   EXPECT_EQ(Sharp.pixmap(QSize(16, 16), 1.0).toImage().pixel(8, 8) & RGB_MASK, 0x0A0A0Au);
   const QPixmap Double = Sharp.pixmap(QSize(16, 16), 2.0);
@@ -197,6 +200,9 @@ TEST_F(MenuWindow, TheToolbarHasAButtonPerCommandWithAPicture) {
   EXPECT_EQ(Panel->findChild<TDButton*>("Open1I")->toolTip(), "Open");
   EXPECT_EQ(Panel->findChild<QWidget*>("File1Bevel")->size(), QSize(7, 22));
   EXPECT_EQ(Button->grab().toImage().pixel(11, 11) & RGB_MASK, 0xFF0000u) << "the picture in the middle";
+  EXPECT_EQ(Button->grab().toImage().pixel(2, 11) & RGB_MASK,
+            Panel->palette().color(Panel->backgroundRole()).rgb() & RGB_MASK)
+      << "the face in the panel's colour";
   Button->click();
   EXPECT_EQ(Clicked, Save);
   Save->setEnabled(false);
@@ -267,6 +273,60 @@ TEST_F(OpenMenu, ThePictureIsDrawnAtTheLeftOfItsItem) {
   EXPECT_EQ(Image.pixel(Exit.left() + 8, Exit.top() + Exit.height() / 2) & RGB_MASK, 0x00FF00u);
   EXPECT_EQ(Image.pixel(R.right() - 1, R.top()) & RGB_MASK, ColorToRGB(clMenu) & RGB_MASK)
       << "plain menu colour without texture";
+}
+
+// An item is as wide as the picture column, its caption, its shortcut text
+// after a gap of 8 and the submenu's 8 together; the widest sets the pop-up's
+// width. A title of the menu bar is as wide as its caption.
+TEST_F(OpenMenu, ItemsAreMeasuredByTheirTexts) {
+  Options->addMenu("Log Level")->setObjectName("LogLevel1");
+  Shot();
+  const QFontMetrics Metrics(File->font());
+  const auto Measured = [&Metrics](const QAction& Item) {
+    const QString ShortCut = Item.shortcut().toString(QKeySequence::NativeText);
+    return 22 + Metrics.horizontalAdvance(QString(Item.text()).remove('&')) +
+           (ShortCut.isEmpty() ? 0 : 8 + Metrics.horizontalAdvance(ShortCut)) + (Item.menu() ? 8 : 0);
+  };
+  for (QMenu* Menu : {File, Options}) {
+    SCOPED_TRACE(Menu->objectName().toStdString());
+    int Widest = 0;
+    for (const QAction* Item : Menu->actions())
+      if (Item->isVisible() && !Item->isSeparator()) Widest = std::max(Widest, Measured(*Item));
+    Menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    for (QAction* Item : Menu->actions()) {
+      if (Item->isVisible() && !Item->isSeparator()) {
+        EXPECT_EQ(Menu->actionGeometry(Item).width(), Widest) << Item->text().toStdString();
+      }
+    }
+    Menu->hide();
+  }
+  EXPECT_EQ(Window.menuBar()->actionGeometry(File->menuAction()).width(), Metrics.horizontalAdvance("File"));
+}
+
+// Inactive, the menu bar's titles are grey; active, in the menu text colour
+// (the darkest of the title's pixels, the rest being shadow, edges and background).
+TEST_F(OpenMenu, TheMenuBarGreysWhileItsWindowIsInactive) {
+  DecorateFormMenu(&Window);
+  Window.show();
+  QWidget Other;
+  const auto TitleColour = [this] {
+    QApplication::processEvents();
+    const QImage Bar = Window.menuBar()->grab().toImage();
+    const QRect Title = Window.menuBar()->actionGeometry(File->menuAction());
+    QRgb Darkest = qRgb(255, 255, 255);
+    for (int Y = Title.top(); Y <= Title.bottom(); ++Y)
+      for (int X = Title.left(); X <= Title.right(); ++X)
+        if (qGray(Bar.pixel(X, Y)) < qGray(Darkest)) Darkest = Bar.pixel(X, Y);
+    return Darkest & RGB_MASK;
+  };
+  QApplication::setActiveWindow(&Window);
+  if (!Window.isActiveWindow()) GTEST_SKIP() << "the platform activates no window";
+  EXPECT_EQ(TitleColour(), ColorToRGB(clMenuText) & RGB_MASK);
+  Other.show();
+  QApplication::setActiveWindow(&Other);
+  ASSERT_FALSE(Window.isActiveWindow());
+  EXPECT_EQ(TitleColour(), ColorToRGB(clGrayText) & RGB_MASK);
 }
 
 TEST_F(OpenMenu, WithTextureThePopupFadesFromTopToBottom) {
