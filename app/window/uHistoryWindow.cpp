@@ -173,8 +173,13 @@ void TfHistory::CreateControls() {
   TableRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TableRuns->verticalHeader()->hide();
   TableRuns->horizontalHeader()->setStretchLastSection(true);
-  // The outcome stands beside the test, in sight whatever the width of the names.
-  TableRuns->horizontalHeader()->moveSection(int(TRunColumn::Outcome), int(TRunColumn::Test) + 1);
+  // The outcome stands beside the test, in sight whatever the width of the names,
+  // and the figures before how the run ran.
+  QHeaderView* Header = TableRuns->horizontalHeader();
+  Header->moveSection(int(TRunColumn::Outcome), int(TRunColumn::Test) + 1);
+  int At = Header->visualIndex(int(TRunColumn::Block));
+  for (TRunColumn Figure : {TRunColumn::Speed, TRunColumn::Iops, TRunColumn::P99})
+    Header->moveSection(Header->visualIndex(int(Figure)), ++At);
 
   TableCompare = new QTableWidget(this);
   TableCompare->setObjectName("TableCompare");
