@@ -79,7 +79,7 @@ torvane_map(torvane_report KIND plain USES torvane_engine UNITS
 
 # The run history in SQLite and its exports.
 torvane_map(torvane_history KIND plain USES torvane_report UNITS
-  app/history/uStoredRun app/history/uHistory app/history/uExport app/history/uSqlite)
+  app/history/uStoredRun app/history/uHistory app/history/uExport app/history/uSqlite app/history/uImport)
 
 # torvane-cli's command line, its terminal view and messages, the history table and the machine's facts.
 torvane_map(torvane_cli KIND plain USES torvane_history UNITS

@@ -231,6 +231,11 @@ void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   Typed.History->add_flag("--json", Options.Json, "print one JSON array instead of the table");
   AddUnitsOption(*Typed.History, Typed);
   AddHistoryFilters(*Typed.History, Typed.Filter);
+  Typed.History
+      ->add_subcommand("import", "add the runs that torvane-cli or torvane-mpi printed with --json (here or on "
+                                 "other machines), skipping those the history holds")
+      ->add_option("file", Options.ImportFiles, "files of JSON results")
+      ->required();
 }
 
 // Options of a single test given to the suite, or to --system; empty when none.

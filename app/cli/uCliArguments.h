@@ -22,6 +22,8 @@ struct TCliOptions {
   bool History = false;  // the stored runs instead of a test
   bool NoHistory = false;
   THistoryFilter Filter;  // of the stored runs listed
+  // history import: files of JSON results to add to the history.
+  std::vector<std::string> ImportFiles;
   bool Details = false;   // IOPS and latency under the four lines
   // Of every speed beyond the four result lines: the progress line and the tables.
   TSpeedUnit Units = DefaultSpeedUnit;

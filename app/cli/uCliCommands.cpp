@@ -155,6 +155,7 @@ int RunCliCommand(const TCliOptions& Options) {
   if (Options.DryRun) return DryRun(Options);
   if (Options.History) {
     SetMessagePresenter(TCliPresenter());
+    if (!Options.ImportFiles.empty()) return Printed(ImportHistory(std::cout, Options.ImportFiles));
     return Printed(PrintHistory(std::cout, Options.Filter, Options.Json, Options.Units));
   }
   return Measure(Options);

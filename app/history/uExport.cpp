@@ -8,6 +8,7 @@
 #include "app/report/uResultJson.h"
 #include "app/report/uResultText.h"
 #include "app/report/uTextTable.h"
+#include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
 #include "platform/uOsTime.h"
@@ -59,6 +60,12 @@ std::string OutcomeName(TRunOutcome Outcome) { return std::string(OutcomeNames[s
 json RunJson(const THistoryRun& Run) {
   json Object = {{"id", Run.Id}, {"time", RunTimestamp(Run.Time)}};
   Object.update(ResultJson(Run.Result, Run.Device));
+  // What a run stored before the history kept them does not know.
+  if (!Run.Host.empty()) Object["run_host"] = Run.Host;
+  if (Run.Ranks > 1 || Run.Hosts > 1) {
+    Object["rank_count"] = Run.Ranks;
+    Object["host_count"] = Run.Hosts;
+  }
   return Object;
 }
 
@@ -116,8 +123,8 @@ const std::vector<TCsvColumn> CsvColumns = {
 
 std::string RunColumnTitle(TRunColumn Column, TSpeedUnit Unit) {
   static constexpr std::array<const char*, RunColumnCount> Titles = {
-      "Date",          "Test",  "File", "Device", "Size", "Block", "Access",   "Cache",
-      "Write-through", "Depth", "Jobs", "Passes", "",     "IOPS",  "p99 (µs)", "Outcome"};
+      "Date",  "Test", "File",   "Device", "Size", "Block",    "Access",  "Cache", "Write-through",
+      "Depth", "Jobs", "Passes", "",       "IOPS", "p99 (µs)", "Outcome", "Ranks"};
   if (Column == TRunColumn::Speed) return std::string(SpeedUnitName(Unit));
   return Translate(Titles[std::size_t(Column)]);
 }
@@ -158,6 +165,14 @@ std::string ModeCell(const THistoryRun& Run, TRunColumn Column) {
     default:
       return FormatNumber(std::int64_t(R.Jobs), nsLocale);
   }
+}
+
+std::string RanksCell(const THistoryRun& Run) {
+  const std::string Ranks = FormatNumber(std::int64_t(Run.Ranks), nsLocale);
+  if (Run.Ranks <= 1 && Run.Hosts <= 1) return Ranks;
+  return Ranks + " " +
+         FillParams(Translate(Run.Hosts == 1 ? "on %1 host" : "on %1 hosts"),
+                    {FormatNumber(std::int64_t(Run.Hosts), nsLocale)});
 }
 
 // What the transfers gave; a failed run's figures are no measurement.
@@ -206,6 +221,8 @@ std::string RunCell(const THistoryRun& Run, TRunColumn Column, TSpeedUnit Unit) 
       return FigureCell(Run, Column, Unit);
     case TRunColumn::Outcome:
       return OutcomeName(R.Outcome);
+    case TRunColumn::Ranks:
+      return RanksCell(Run);
   }
   return {};
 }

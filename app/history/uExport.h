@@ -37,9 +37,10 @@ enum class TRunColumn : std::uint8_t {
   Speed,
   Iops,
   P99,
-  Outcome
+  Outcome,
+  Ranks
 };
-inline constexpr int RunColumnCount = 16;
+inline constexpr int RunColumnCount = 17;
 // Their headings ("Date", "MB/s", "p99 (µs)", ...), translated; the speed's is
 // the name of Unit.
 std::string RunColumnTitle(TRunColumn Column, TSpeedUnit Unit = DefaultSpeedUnit);
@@ -48,7 +49,8 @@ std::string RunColumnTitle(TRunColumn Column, TSpeedUnit Unit = DefaultSpeedUnit
 // when no latency was recorded). The size of a run that did not finish is the
 // bytes it moved; a failed run shows its outcome in place of the speed and "-"
 // for IOPS and p99, never a figure of 0. How a file test ran reads "-" for the
-// memory test, and write-through "-" for a read.
+// memory test, and write-through "-" for a read. Ranks reads "1" for a run of
+// one process, else "4 on 2 hosts".
 std::string RunCell(const THistoryRun& Run, TRunColumn Column, TSpeedUnit Unit = DefaultSpeedUnit);
 // The columns that hold figures, aligned on the right in a table.
 bool IsFigureColumn(TRunColumn Column);
@@ -69,7 +71,9 @@ std::string ExportMarkdown(const std::vector<THistoryRun>& Runs, TSpeedUnit Unit
 std::string ExportCsv(const std::vector<THistoryRun>& Runs);
 // A JSON array: per run its key ("id") and the UTC time it was stored ("time"),
 // then the object torvane-cli --json prints of a run, with the device facts
-// stored; its version, timestamp, host and kernel are those of the export.
+// stored; its version, timestamp, host and kernel are those of the export,
+// "run_host" the machine that ran it (when known), "rank_count" and
+// "host_count" the processes of a run of many.
 // Written as JsonOutput writes it.
 std::string ExportJson(const std::vector<THistoryRun>& Runs);
 // The speeds of the formats for people (Markdown) in Unit; text keeps the

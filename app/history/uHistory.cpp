@@ -13,6 +13,7 @@
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "platform/uOsClock.h"
+#include "platform/uOsSystem.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ using json = nlohmann::ordered_json;
 
 // Each step takes the layout from version i to i + 1; they run in one
 // transaction with the new version number, so a failed step changes nothing.
-const std::vector<std::vector<const char*>> UpgradeSteps = {{R"(CREATE TABLE runs (
+const std::vector<std::vector<const char*>> UpgradeSteps = {
+    {R"(CREATE TABLE runs (
           id INTEGER PRIMARY KEY AUTOINCREMENT,
           time INTEGER NOT NULL,
           test TEXT NOT NULL,
@@ -55,15 +57,19 @@ const std::vector<std::vector<const char*>> UpgradeSteps = {{R"(CREATE TABLE run
           verified_bytes INTEGER NOT NULL,
           verify_mismatch INTEGER NOT NULL,
           notes TEXT NOT NULL))",
-                                                             "CREATE INDEX runs_by_device ON runs (device, test)"}};
+     "CREATE INDEX runs_by_device ON runs (device, test)"},
+    // The machine, and the processes of a run of many.
+    {"ALTER TABLE runs ADD COLUMN host TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE runs ADD COLUMN ranks INTEGER NOT NULL DEFAULT 1",
+     "ALTER TABLE runs ADD COLUMN hosts INTEGER NOT NULL DEFAULT 1"}};
 
 // Every column a run fills, in the order of the insert and the select.
 constexpr const char* RunColumns =
     "time, test, file, file_size, buffer_size, block_count, settings, mount_point, file_system, device, model, "
     "logical_block_size, physical_block_size, rotational, outcome, error, blocks, bytes, ticks, nanoseconds, "
     "milliseconds, speed, iops, queue_depth, jobs, p99, latency, series, pass_speeds, verified, verified_bytes, "
-    "verify_mismatch, notes";
-constexpr int StoredColumnCount = 33;
+    "verify_mismatch, notes, host, ranks, hosts";
+constexpr int StoredColumnCount = 36;
 
 // SQLite's own wait for a lock cannot be cut short, so it answers "busy" at
 // once and the history waits itself, asking between steps whether to go on.
@@ -99,10 +105,12 @@ std::int64_t NowMilliseconds() {
 }
 
 // The values of RunColumns; texts go in as their bytes: a file name need not be valid UTF-8.
-std::vector<TSqlValue> RunValues(const TBenchmarkResult& Result, const os::TDeviceFacts& Device) {
+std::vector<TSqlValue> RunValues(const THistoryRun& Run) {
+  const TBenchmarkResult& Result = Run.Result;
+  const os::TDeviceFacts& Device = Run.Device;
   const TBenchmarkPlan& Plan = Result.Plan;
   using Int = std::int64_t;
-  return {NowMilliseconds(),
+  return {Run.Time != 0 ? Run.Time : NowMilliseconds(),
           std::string(TestName(Plan.Test)),
           Plan.FileName,
           Int(Plan.FileSize),
@@ -134,7 +142,10 @@ std::vector<TSqlValue> RunValues(const TBenchmarkResult& Result, const os::TDevi
           Int(Result.Verified),
           Int(Result.VerifiedBytes),
           Int(Result.VerifyMismatch),
-          JsonText(json(Result.Notes))};
+          JsonText(json(Result.Notes)),
+          Run.Host.empty() ? os::HostName() : Run.Host,
+          Int(Run.Ranks),
+          Int(Run.Hosts)};
 }
 
 // The columns of one row of "SELECT id, <RunColumns>".
@@ -179,6 +190,9 @@ THistoryRun ReadRun(const TSqlStatement& Row) {
   R.VerifiedBytes = Int();
   R.VerifyMismatch = Int();
   ReadArray(ParsedJson(Text()), R.Notes);
+  Run.Host = Text();
+  Run.Ranks = int(Int());
+  Run.Hosts = int(Int());
   return Run;
 }
 
@@ -365,6 +379,13 @@ void THistory::SetWait(THistoryWait Wait) { Impl->Wait = std::move(Wait); }
 bool THistory::Interrupted() const { return Impl->Ended == TImpl::TWaitEnd::Interrupted; }
 
 bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Device, std::string& Error) {
+  THistoryRun Run;
+  Run.Result = Result;
+  Run.Device = Device;
+  return Add(Run, Error);
+}
+
+bool THistory::Add(const THistoryRun& Run, std::string& Error) {
   if (!IsOpen()) {
     Error = "The run history is not open.";
     return false;
@@ -373,7 +394,7 @@ bool THistory::Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Devic
   std::string Marks = "?";
   for (int i = 1; i < StoredColumnCount; ++i) Marks += ", ?";
   TSqlStatement Insert(Impl->Db, std::string("INSERT INTO runs (") + RunColumns + ") VALUES (" + Marks + ")");
-  Insert.Bind(RunValues(Result, Device));
+  Insert.Bind(RunValues(Run));
   if (!Impl->Patiently(Insert, Error)) {
     Impl->Rollback();
     return false;
@@ -438,13 +459,20 @@ TStoreOutcome NotStored(const THistory& History) {
 }  // namespace
 
 TStoreOutcome StoreRun(const TBenchmarkResult& Result, const THistoryWait& Wait) {
+  THistoryRun Run;
+  Run.Result = Result;
+  return StoreRun(Run, Wait);
+}
+
+TStoreOutcome StoreRun(const THistoryRun& Given, const THistoryWait& Wait) {
   THistory History;
   History.SetWait(Wait);
   if (!History.Open()) return NotStored(History);
-  const os::TDeviceFacts Device =
-      Result.Plan.Test == TBenchmarkTest::Memory ? os::TDeviceFacts{} : os::DeviceFacts(Result.Plan.FileName);
+  THistoryRun Run = Given;
+  const TBenchmarkResult& Result = Run.Result;
+  Run.Device = Result.Plan.Test == TBenchmarkTest::Memory ? os::TDeviceFacts{} : os::DeviceFacts(Result.Plan.FileName);
   std::string Error;
-  if (History.Add(Result, Device, Error)) return TStoreOutcome::Stored;
+  if (History.Add(Run, Error)) return TStoreOutcome::Stored;
   if (History.Interrupted()) return NotStored(History);
   Warning("The run could not be stored in the run history %1: %2", {History.FileName(), Error});
   return TStoreOutcome::Failed;

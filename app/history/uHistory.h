@@ -47,7 +47,7 @@ class THistory {
  public:
   // The layout this program writes (PRAGMA user_version); an older file is
   // upgraded when it is opened, a newer one refused.
-  static constexpr int SchemaVersion = 1;
+  static constexpr int SchemaVersion = 2;
 
   THistory();
   ~THistory();
@@ -72,6 +72,8 @@ class THistory {
   // nothing. False with Error when the history is closed or the write failed.
   // Waits for another program that is writing at the same time (SetWait).
   bool Add(const TBenchmarkResult& Result, const os::TDeviceFacts& Device, std::string& Error);
+  // The same with the run's time (0: now), host (empty: this one), ranks and hosts as Run gives them.
+  bool Add(const THistoryRun& Run, std::string& Error);
   // The runs that pass the filter, oldest first. A failure is reported through
   // the message routines; the runs are those read until then.
   std::vector<THistoryRun> Runs(const THistoryFilter& Filter = {});
@@ -93,3 +95,5 @@ enum class TStoreOutcome : std::uint8_t { Stored, Failed, Interrupted };
 // stored, also after an interrupted wait, is reported as a warning through
 // the message routines: the run itself is not affected.
 TStoreOutcome StoreRun(const TBenchmarkResult& Result, const THistoryWait& Wait = {});
+// The same for a run of many processes: its ranks and hosts as Run gives them.
+TStoreOutcome StoreRun(const THistoryRun& Run, const THistoryWait& Wait = {});

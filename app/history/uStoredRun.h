@@ -14,6 +14,10 @@ struct THistoryRun {
   std::int64_t Time = 0;  // when it was stored: milliseconds since 1970 UTC
   TBenchmarkResult Result;
   os::TDeviceFacts Device;  // where its file lay; empty for the memory test
+  std::string Host;         // the machine that ran it (rank 0's for a run of many)
+  // A run of many processes at once (torvane-mpi): how many, on how many hosts.
+  int Ranks = 1;
+  int Hosts = 1;
 };
 
 // What makes a file test a different test from another on the same file, as

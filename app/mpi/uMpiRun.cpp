@@ -209,12 +209,24 @@ std::vector<TRankRun> ReadRecords(const std::vector<std::string>& Records, std::
   return Runs;
 }
 
+// The aggregate in the run history with its ranks and hosts, unless --no-history;
+// Ctrl+C while another program holds the history ends the wait, and the run counts as aborted.
+void StoreAggregate(const TCliOptions& Options, TBenchmarkResult& Aggregate, const std::vector<TRankRun>& Runs) {
+  if (Options.NoHistory) return;
+  THistoryRun Run;
+  Run.Result = Aggregate;
+  Run.Ranks = int(Runs.size());
+  Run.Hosts = int(RankHosts(Runs).size());
+  const THistoryWait Wait{THistoryWait().Milliseconds, [] { return os::StopSignal() != 0; }};
+  if (StoreRun(Run, Wait) == TStoreOutcome::Interrupted) Aggregate.Outcome = TRunOutcome::Aborted;
+}
+
 // Rank 0: the aggregate and the ranks, as lines or as one object; the job's status.
 int Report(const TRank& Rank, const std::vector<std::string>& Records) {
   std::vector<int> Codes;
   const std::vector<TRankRun> Runs = ReadRecords(Records, Codes);
   TBenchmarkResult Aggregate = AggregateResult(Runs, Rank.Options.Settings.FileName);
-  StoreUnlessAsked(Rank.Options, Aggregate);
+  StoreAggregate(Rank.Options, Aggregate, Runs);
   if (Rank.Options.Json) {
     PrintJson(AggregateJson(Aggregate, Runs));
   } else {

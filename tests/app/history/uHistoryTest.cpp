@@ -78,6 +78,16 @@ std::int64_t SqlInt(const std::string& File, const std::string& Sql) {
   return Text.empty() ? 0 : std::stoll(Text);
 }
 
+// A row of the first layout's columns, as a program of that layout stored it;
+// the columns added since take their defaults.
+std::string InsertFirstLayoutRow(const std::string& Values) {
+  return "INSERT INTO runs (id, time, test, file, file_size, buffer_size, block_count, settings, mount_point, "
+         "file_system, device, model, logical_block_size, physical_block_size, rotational, outcome, error, blocks, "
+         "bytes, ticks, nanoseconds, milliseconds, speed, iops, queue_depth, jobs, p99, latency, series, "
+         "pass_speeds, verified, verified_bytes, verify_mismatch, notes) VALUES (" +
+         Values;
+}
+
 void SqlRun(const std::string& File, const std::vector<std::string>& Statements) {
   TSqlConnection Db;
   std::string Error;
@@ -208,7 +218,7 @@ TEST_F(HistoryTest, StoredRowsKeepTheirFormat) {
     THistory History;
     ASSERT_TRUE(History.Open(File));
   }
-  SqlRun(File, {std::string(R"(INSERT INTO runs VALUES (1, 1700000000123, 'write', '/data/t.tmp', 10485760, 4096, 2560,
+  SqlRun(File, {InsertFirstLayoutRow(R"(1, 1700000000123, 'write', '/data/t.tmp', 10485760, 4096, 2560,
       ')") + Settings +
                 R"(', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0, 'aborted', 'stopped', 2000, 8192000, 123456789,
       123456789, 123, 81920000, 16200, 32, 4, 5000,
@@ -297,7 +307,7 @@ TEST_F(HistoryTest, VersionZeroFileIsUpgradedAndKeepsWhatItHeld) {
     std::string Error;
     EXPECT_TRUE(History.Add(SampleResult(TBenchmarkTest::Read, "/a", 1), {}, Error)) << Error;
   }
-  EXPECT_EQ(SqlInt(File, "PRAGMA user_version"), 1);
+  EXPECT_EQ(SqlInt(File, "PRAGMA user_version"), THistory::SchemaVersion);
   EXPECT_EQ(SqlText(File, "SELECT text FROM notes"), "kept");
   EXPECT_EQ(SqlInt(File, "SELECT count(*) FROM runs"), 1);
   // A second opening finds the layout current and changes nothing.
@@ -467,9 +477,9 @@ TEST_F(HistoryTest, FiltersPickByHowARunRanAndHowItEnded) {
     ASSERT_TRUE(History.Open(File));
   }
   // 1: sequential, through the cache, a read; its settings know only the three switches.
-  SqlRun(File, {R"(INSERT INTO runs VALUES (1, 1700000000123, 'read', '/f', 4096, 4096, 1,
+  SqlRun(File, {InsertFirstLayoutRow(R"(1, 1700000000123, 'read', '/f', 4096, 4096, 1,
       '{"random":false,"through_cache":true,"write_through":true}', '/', 'ext4', '/dev/sda1', 'Disk', 512, 4096, 0,
-      'done', '', 1, 4096, 1000, 1000, 1, 4096000, 1000, 1, 1, 0, 'null', '[]', '[]', 0, 0, -1, '[]'))"});
+      'done', '', 1, 4096, 1000, 1000, 1, 4096000, 1000, 1, 1, 0, 'null', '[]', '[]', 0, 0, -1, '[]'))")});
   THistory History;
   ASSERT_TRUE(History.Open(File));
   std::string Error;
