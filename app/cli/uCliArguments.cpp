@@ -232,8 +232,9 @@ void AddHistory(CLI::App& App, TCliOptions& Options, TTyped& Typed) {
   AddUnitsOption(*Typed.History, Typed);
   AddHistoryFilters(*Typed.History, Typed.Filter);
   Typed.History
-      ->add_subcommand("import", "add the runs that torvane-cli or torvane-mpi printed with --json (here or on "
-                                 "other machines), skipping those the history holds")
+      ->add_subcommand("import",
+                       "add the runs that torvane-cli or torvane-mpi printed with --json (here or on "
+                       "other machines), skipping those the history holds")
       ->add_option("file", Options.ImportFiles, "files of JSON results")
       ->required();
 }

@@ -22,11 +22,11 @@ struct TCliOptions {
   bool History = false;  // the stored runs instead of a test
   bool NoHistory = false;
   THistoryFilter Filter;  // of the stored runs listed
-  // history import: files of JSON results to add to the history.
-  std::vector<std::string> ImportFiles;
   bool Details = false;   // IOPS and latency under the four lines
   // Of every speed beyond the four result lines: the progress line and the tables.
   TSpeedUnit Units = DefaultSpeedUnit;
+  // history import: files of JSON results to add to the history.
+  std::vector<std::string> ImportFiles;
   // The log's threshold for the run.
   TMessageLevel LogLevel = mlInformation;
   // A dictionary's name; empty for English (also when typed so, in any letter case).
