@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Shoots the About box (its three tables), the system information and the
-# memory status on a virtual display, light and dark, at 100 and 200 %, as the
+# Shoots the About box (its three tables), the system information, the
+# memory status, the options dialog and its number, text and time dialogs on a
+# virtual display, light and dark, at 100 and 200 %, as the
 # program shows them (torvane-dialog-shot).
 #   scripts/screenshot-dialogs.sh [BUILD_DIR] [OUTPUT_DIR]
 # Builds the target torvane-dialog-shot first. The dark palette is the one of
@@ -23,15 +24,15 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 if [[ -n ${TORVANE_LANGUAGE:-} ]]; then
   case $TORVANE_LANGUAGE in de*) Language=german ;; *) Language=${TORVANE_LANGUAGE%%[_.@]*} ;; esac
-  for Dialog in about statistics storage sysinfo memstatus; do
+  for Dialog in about statistics storage sysinfo memstatus options number text time; do
     mkdir -p "$OUT"
     env -u LC_ALL "LC_MESSAGES=$TORVANE_LANGUAGE" "$PROGRAM" "$Dialog" "$OUT/$Dialog-$Language.png"
     echo "$OUT/$Dialog-$Language.png"
   done
   exit 0
 fi
-for Dialog in about statistics storage sysinfo memstatus; do
-  # The About box's other two tables at 100 % only.
-  case $Dialog in statistics | storage) Scales=1 ;; *) Scales="1 2" ;; esac
+for Dialog in about statistics storage sysinfo memstatus options number text time; do
+  # The About box's other two tables and the value dialogs at 100 % only.
+  case $Dialog in statistics | storage | number | text | time) Scales=1 ;; *) Scales="1 2" ;; esac
   ShootLooks "$Dialog" "$Scales" "$PROGRAM" "$Dialog"
 done
