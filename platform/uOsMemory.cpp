@@ -34,6 +34,18 @@ TOsStatus Commit(void* Buffer, std::size_t Size) {
   return {};
 }
 
+// The first fault gives small pages when no huge page was free at that moment
+// (memory fragmented by the page cache, or "defer" compaction); a block of
+// some hundred KiB then spans more pages than the first-level TLB holds, and
+// the memory test fills it slower than a loop over a huge page. A synchronous
+// collapse (Linux 6.1) compacts and gives huge pages after all; it fails
+// harmlessly where it is unknown (EINVAL) or memory is short, and costs little
+// for pages already huge.
+void MakeHuge(void* Buffer, std::size_t Size) {
+  constexpr int CollapseAdvice = 25;  // MADV_COLLAPSE, missing from older C library headers
+  madvise(Buffer, Size, CollapseAdvice);
+}
+
 // "32K", "1024K" or "32M" as the cache folders of sysfs write sizes.
 std::size_t ParseSysfsSize(const std::string& Text) {
   std::size_t End = 0;
@@ -72,7 +84,10 @@ TOsResult<void*> AllocateTransferBuffer(std::size_t Size) {
   // Without transparent huge pages ("never") the request fails and small pages serve.
   madvise(Buffer, Mapped, MADV_HUGEPAGE);
   const TOsStatus Committed = Commit(Buffer, Mapped);
-  if (Committed) return Buffer;
+  if (Committed) {
+    MakeHuge(Buffer, Mapped);
+    return Buffer;
+  }
   munmap(Buffer, Mapped);
   return TOsError{Committed.Error(), Committed.Call()};
 }
