@@ -15,3 +15,7 @@ target_compile_definitions(torvane_mpi PRIVATE OMPI_SKIP_MPICXX MPICH_SKIP_MPICX
 add_executable(torvane-mpi app/TorvaneMpi.cpp)
 target_link_libraries(torvane-mpi PRIVATE torvane_mpi torvane_warnings)
 torvane_embed_version_record(torvane-mpi)
+
+include(GNUInstallDirs)
+install(TARGETS torvane-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/man/torvane-mpi.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
