@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDForm.h"
 
 class QBoxLayout;
 class QLabel;
 class QSlider;
-class TDButton;
 class QToolButton;
 class TDEdit;
 class TDMemo;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDForm.h"
 
-class TDButton;
 class TDEdit;
 
 class TfGetStr : public TDForm<QDialog> {

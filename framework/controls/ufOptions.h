@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/controls/uDButton.h"
 #include "framework/controls/uDForm.h"
 #include "framework/controls/uOptions.h"
 
@@ -17,7 +18,6 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class TDButton;
 
 // A named set of values for every option of the table.
 struct TOptionTemplate {
