@@ -11,6 +11,9 @@
 # submenu at its Nth item, separators not counted) after the run and shoots
 # the window with the menu. TORVANE_ITEM=N then chooses that menu's Nth item
 # and shoots the window it opens, found by its caption TORVANE_TITLE.
+# TORVANE_SUITE=1 runs the suite (by its key, Alt+U) instead of the write test,
+# and TORVANE_SUITE_PICTURE=FILE.png then saves the grid's picture there
+# through File > Save Results As....
 # Needs the Debian packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 
@@ -49,13 +52,28 @@ xdotool key ctrl+a
 xdotool type --delay 10 "$WORK/Test.tmp"
 xdotool key Tab ctrl+a
 xdotool type --delay 10 "64"
-xdotool key Tab Tab Tab Tab Tab Tab space
+if [[ ${TORVANE_SUITE:-} == 1 ]]; then
+  xdotool key alt+u
+else
+  xdotool key Tab Tab Tab Tab Tab Tab space
+fi
 
-# The caption ends in "[Running]" during the run and is "Torvane " after it.
-for _ in $(seq 200); do
-  [[ $(xdotool getwindowname "$WINDOW") == "Torvane " ]] && break
+# The caption ends in "[Running]" during the run and is "Torvane " after it;
+# between the suite's cases it is so for a moment only.
+Idle=0
+for _ in $(seq 1200); do
+  if [[ $(xdotool getwindowname "$WINDOW") == "Torvane " ]]; then Idle=$((Idle + 1)); else Idle=0; fi
+  [[ $Idle -ge 10 || ($Idle -ge 1 && ${TORVANE_SUITE:-} != 1) ]] && break
   sleep 0.1
 done
+if [[ -n ${TORVANE_SUITE_PICTURE:-} ]]; then
+  xdotool key alt+f r
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$TORVANE_SUITE_PICTURE"
+  xdotool key Return
+  sleep 1
+fi
 # The window still draws the run's last lines and chart then, later on a busy
 # machine: the shot waits until two looks a moment apart show the same picture.
 import -window "$WINDOW" "$WORK/look.ppm"

@@ -1,5 +1,6 @@
 #include "app/report/uSuiteTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -24,7 +25,7 @@ TSuiteCase CaseOf(const TBenchmarkPlan& Plan) {
 
 std::string Joined(const std::vector<std::string>& Parts, const char* Separator) {
   std::string Text;
-  for (const std::string& Part : Parts) Text += (Text.empty() ? "" : Separator) + Part;
+  for (std::size_t k = 0; k < Parts.size(); ++k) Text += (k == 0 ? "" : Separator) + Parts[k];
   return Text;
 }
 
@@ -32,20 +33,6 @@ std::string ContextText(const std::vector<std::string>& Context, const char* Bul
   std::string Text;
   for (const std::string& Line : Context) Text += Bullet + Line + "\n";
   return Context.empty() ? Text : Text + "\n";
-}
-
-// "[1]" for the first case with notes, and so on; empty for a case without.
-std::vector<std::string> NoteMarkers(const std::vector<TSuiteRow>& Rows) {
-  std::vector<std::string> Markers;
-  int Marked = 0;
-  for (const TSuiteRow& Row : Rows) Markers.push_back(Row.Notes.empty() ? "" : "[" + std::to_string(++Marked) + "]");
-  return Markers;
-}
-
-std::vector<TSuiteRow> Rows(const std::vector<TBenchmarkResult>& Results, TSpeedUnit Unit) {
-  std::vector<TSuiteRow> Rows;
-  for (const TBenchmarkResult& Result : Results) Rows.push_back(SuiteRow(Result, Unit));
-  return Rows;
 }
 
 TTextRow Cells(const TSuiteRow& Row, std::string Notes) { return {Row.Case, Row.Speed, Row.Iops, Row.P99, Notes}; }
@@ -105,6 +92,31 @@ TSuiteRow SuiteRow(const TBenchmarkResult& Result, TSpeedUnit Unit) {
   return Row;
 }
 
+std::vector<TSuiteRow> SuiteRows(const std::vector<TBenchmarkResult>& Results, TSpeedUnit Unit) {
+  std::vector<TSuiteRow> Rows;
+  for (const TBenchmarkResult& Result : Results) Rows.push_back(SuiteRow(Result, Unit));
+  return Rows;
+}
+
+TSuiteNotes SuiteNotes(const std::vector<TSuiteRow>& Rows) {
+  TSuiteNotes Notes;
+  std::vector<std::string> Distinct;
+  for (const TSuiteRow& Row : Rows) {
+    std::vector<std::string> Numbers;
+    for (const std::string& Note : Row.Notes) {
+      auto At = std::find(Distinct.begin(), Distinct.end(), Note);
+      if (At == Distinct.end()) {
+        Distinct.push_back(Note);
+        Notes.Lines.push_back("[" + std::to_string(Distinct.size()) + "] " + Note);
+        At = Distinct.end() - 1;
+      }
+      Numbers.push_back(std::to_string(At - Distinct.begin() + 1));
+    }
+    Notes.Markers.push_back(Numbers.empty() ? "" : "[" + Joined(Numbers, ", ") + "]");
+  }
+  return Notes;
+}
+
 std::string SuiteTable(const std::vector<TBenchmarkResult>& Results, TSpeedUnit Unit) {
   std::vector<TTextRow> Table = {SuiteHeadings(Unit)};
   // The count stays that of the result's notes: torvane-cli has printed a failed case's error already.
@@ -130,25 +142,25 @@ std::vector<std::string> SuiteContext(const TBenchmarkPlan& Plan, const std::str
 
 std::string SuiteText(const std::vector<std::string>& Context, const std::vector<TBenchmarkResult>& Results,
                       TSpeedUnit Unit) {
-  const std::vector<TSuiteRow> All = Rows(Results, Unit);
-  const std::vector<std::string> Markers = NoteMarkers(All);
+  const std::vector<TSuiteRow> All = SuiteRows(Results, Unit);
+  const TSuiteNotes Notes = SuiteNotes(All);
+  const std::vector<std::string>& Markers = Notes.Markers;
   std::vector<TTextRow> Table = {SuiteHeadings(Unit)};
   for (std::size_t k = 0; k < All.size(); ++k) {
     Table.push_back(Cells(All[k], Markers[k]));
     // A row without a marker ends at its last figure, not in blanks.
     if (Markers[k].empty()) Table.back().pop_back();
   }
-  std::string Notes;
-  for (std::size_t k = 0; k < All.size(); ++k)
-    for (const std::string& Note : All[k].Notes) Notes += Markers[k] + " " + Note + "\n";
-  return ContextText(Context, "") + TextTable(Table, MarkedAlignment) + (Notes.empty() ? "" : "\n" + Notes);
+  if (Notes.Lines.empty()) Table.front().pop_back();
+  const std::string Listed = Notes.Lines.empty() ? "" : "\n" + Joined(Notes.Lines, "\n") + "\n";
+  return ContextText(Context, "") + TextTable(Table, MarkedAlignment) + Listed;
 }
 
 std::string SuiteMarkdown(const std::vector<std::string>& Context, const std::vector<TBenchmarkResult>& Results,
                           TSpeedUnit Unit) {
   std::string Text = ContextText(Context, "- ") + MarkdownRow(SuiteHeadings(Unit)) +
                      MarkdownRow({"---", "---:", "---:", "---:", "---"});
-  for (const TSuiteRow& Row : Rows(Results, Unit)) Text += MarkdownRow(Cells(Row, Joined(Row.Notes, " ")));
+  for (const TSuiteRow& Row : SuiteRows(Results, Unit)) Text += MarkdownRow(Cells(Row, Joined(Row.Notes, " ")));
   return Text;
 }
 

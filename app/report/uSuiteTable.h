@@ -23,6 +23,15 @@ struct TSuiteRow {
 // "Case", the unit's name ("MB/s" or "MiB/s"), "IOPS", "p99 latency", "Notes"; translated.
 std::vector<std::string> SuiteHeadings(TSpeedUnit Unit);
 TSuiteRow SuiteRow(const TBenchmarkResult& Result, TSpeedUnit Unit);
+std::vector<TSuiteRow> SuiteRows(const std::vector<TBenchmarkResult>& Results, TSpeedUnit Unit);
+// The notes of a grid, each listed once however many cases share it.
+struct TSuiteNotes {
+  // Per row the numbers of its notes, "[1]" or "[1, 3]"; empty for a row without.
+  std::vector<std::string> Markers;
+  // "[1] The file is only ...": each distinct note behind its number, in the order they first appear.
+  std::vector<std::string> Lines;
+};
+TSuiteNotes SuiteNotes(const std::vector<TSuiteRow>& Rows);
 
 // One row per result under the headings, the columns aligned and the notes
 // counted: the table torvane-cli prints after a suite.

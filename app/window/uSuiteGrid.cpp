@@ -70,14 +70,6 @@ std::vector<int> ColumnWidths(const std::vector<std::vector<QString>>& Cells, co
   return Widths;
 }
 
-// The notes under the table, each behind its row's marker.
-QString PictureNotes(const std::vector<TSuiteRow>& Rows, const std::vector<std::string>& Markers) {
-  QStringList Lines;
-  for (std::size_t k = 0; k < Rows.size(); ++k)
-    for (const std::string& Note : Rows[k].Notes) Lines << QStr(Markers[k] + " " + Note);
-  return Lines.join('\n');
-}
-
 void DrawTable(QPainter& Painter, const std::vector<std::vector<QString>>& Cells, const std::vector<int>& Widths,
                QPoint At, int RowHeight, const QFont& Font, const QFont& Bold) {
   const int Width = std::accumulate(Widths.begin(), Widths.end(), 0);
@@ -157,7 +149,7 @@ void TSuiteGrid::ShowRow(std::size_t Row) {
   if (Row < FResults.size()) {
     const std::vector<TSuiteRow> Rows = SuiteRows(FResults, FUnit);
     Cells = Rows[Row];
-    Marker = SuiteNoteMarkers(Rows)[Row];
+    Marker = SuiteNotes(Rows).Markers[Row];
   } else {
     Cells.Case = SuiteCaseName(Cases[Row]);
     if (Row == Running) Cells.Speed = Translate("running") + "…";
@@ -212,15 +204,15 @@ QImage TSuiteGrid::Picture(const std::vector<std::string>& Context) const {
   Title.setPixelSize(PictureFontPixels * 3 / 2);
   const QFontMetrics Metrics(Font), BoldMetrics(Bold), TitleMetrics(Title);
   const std::vector<TSuiteRow> Rows = SuiteRows(FResults, FUnit);
-  const std::vector<std::string> Markers = SuiteNoteMarkers(Rows);
-  const std::vector<std::vector<QString>> Cells = PictureCells(Rows, Markers, FUnit);
+  const TSuiteNotes Listed = SuiteNotes(Rows);
+  const std::vector<std::vector<QString>> Cells = PictureCells(Rows, Listed.Markers, FUnit);
   const std::vector<int> Widths = ColumnWidths(Cells, BoldMetrics);
   const int TableWidth = std::accumulate(Widths.begin(), Widths.end(), 0);
   int Width = std::max(PictureMinWidth, TableWidth);
   for (std::size_t k = 0; k < Context.size(); ++k)
     Width = std::max(Width, (k == 0 ? TitleMetrics : Metrics).horizontalAdvance(QStr(Context[k])));
   const int RowHeight = Metrics.height() + PictureCellPadding;
-  const QString Notes = PictureNotes(Rows, Markers);
+  const QString Notes = Joined(Listed.Lines);
   const QRect NotesBox = Metrics.boundingRect(QRect(0, 0, Width, 100000), Qt::TextWordWrap, Notes);
   const int ContextHeight = Context.empty() ? 0 : TitleMetrics.height() + int(Context.size() - 1) * Metrics.height();
   const int TableTop = PictureMargin + ContextHeight + PictureMargin;

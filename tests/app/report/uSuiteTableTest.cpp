@@ -37,12 +37,13 @@ TBenchmarkResult Ended(std::size_t k, TRunOutcome Outcome, std::string Error, st
 }
 
 // A sequential write with notes, a failed random write whose error a
-// spreadsheet would run as a formula, and an aborted read.
+// spreadsheet would run as a formula, and an aborted read with a note the
+// write has too.
 std::vector<TBenchmarkResult> Sample() {
   TBenchmarkResult First = Ran(0, 1234567890, 1177, 2100000);
   First.Notes = {"The file is smaller than the cache | drive.", "Second note."};
   return {First, Ended(2, TRunOutcome::Failed, "=Error Code 5 - Input/output error", {}),
-          Ended(5, TRunOutcome::Aborted, "", {})};
+          Ended(5, TRunOutcome::Aborted, "", {"Second note."})};
 }
 
 struct TRowCase {
@@ -95,21 +96,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SuiteRowCells,
                                                   {"Sequential 1 MiB read, depth 8", "aborted", "-", "-", {}}}),
                          [](const testing::TestParamInfo<TRowCase>& Info) { return std::string(Info.param.Name); });
 
-TEST(SuiteShare, TextNamesTheContextAndWritesEveryNoteOut) {
+// A note that several cases share is written out once, under one number.
+TEST(SuiteShare, TextNamesTheContextAndWritesEveryNoteOutOnce) {
   EnglishNumbers Numbers;
   const std::string Expected =
       "Torvane 1.0, suite\n"
       "File /home/ann/Test.tmp\n"
       "\n"
       "Case                                MB/s   IOPS  p99 latency  Notes\n"
-      "Sequential 1 MiB write, depth 8  1,234.6  1,177      2.10 ms  [1]\n"
-      "Random 4 KiB write, depth 32      failed      -            -  [2]\n"
-      "Sequential 1 MiB read, depth 1   aborted      -            -\n"
+      "Sequential 1 MiB write, depth 8  1,234.6  1,177      2.10 ms  [1, 2]\n"
+      "Random 4 KiB write, depth 32      failed      -            -  [3]\n"
+      "Sequential 1 MiB read, depth 1   aborted      -            -  [2]\n"
       "\n"
       "[1] The file is smaller than the cache | drive.\n"
-      "[1] Second note.\n"
-      "[2] =Error Code 5 - Input/output error\n";
+      "[2] Second note.\n"
+      "[3] =Error Code 5 - Input/output error\n";
   EXPECT_EQ(SuiteText({"Torvane 1.0, suite", "File /home/ann/Test.tmp"}, Sample(), TSpeedUnit::MBps), Expected);
+  std::vector<TBenchmarkResult> Quiet = Sample();
+  for (TBenchmarkResult& Result : Quiet) Result.Notes.clear();
+  Quiet.erase(Quiet.begin() + 1);
+  EXPECT_EQ(SuiteText({}, Quiet, TSpeedUnit::MBps),
+            "Case                                MB/s   IOPS  p99 latency\n"
+            "Sequential 1 MiB write, depth 8  1,234.6  1,177      2.10 ms\n"
+            "Sequential 1 MiB read, depth 1   aborted      -            -\n");
 }
 
 TEST(SuiteShare, MarkdownKeepsEachCaseOnOneRow) {
@@ -122,7 +131,7 @@ TEST(SuiteShare, MarkdownKeepsEachCaseOnOneRow) {
       "| Sequential 1 MiB write, depth 8 | 1,177.4 | 1,177 | 2.10 ms | The file is smaller than the cache \\| "
       "drive. Second note. |\n"
       "| Random 4 KiB write, depth 32 | failed | - | - | =Error Code 5 - Input/output error |\n"
-      "| Sequential 1 MiB read, depth 1 | aborted | - | - |  |\n";
+      "| Sequential 1 MiB read, depth 1 | aborted | - | - | Second note. |\n";
   EXPECT_EQ(SuiteMarkdown({"Torvane 1.0, suite"}, Sample(), TSpeedUnit::MiBps), Expected);
 }
 
@@ -137,7 +146,7 @@ TEST(SuiteShare, CsvHoldsPlainFiguresAndNoFormula) {
       "\"Sequential 1 MiB write, depth 8\",write,0,1048576,8,done,1177.4,1234567890,1177,2100000,"
       "\"The file is smaller than the cache | drive.\nSecond note.\"\r\n"
       "\"Random 4 KiB write, depth 32\",write,1,4096,32,failed,,,,,'=Error Code 5 - Input/output error\r\n"
-      "\"Sequential 1 MiB read, depth 1\",read,0,1048576,1,aborted,,,,,\r\n";
+      "\"Sequential 1 MiB read, depth 1\",read,0,1048576,1,aborted,,,,,Second note.\r\n";
   EXPECT_EQ(SuiteCsv(Sample(), TSpeedUnit::MiBps), Expected);
 }
 
