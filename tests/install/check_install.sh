@@ -48,6 +48,10 @@ for size in 16 22 24 32 48 64 128 256; do expect_file "share/icons/hicolor/${siz
 expect_file share/icons/hicolor/scalable/apps/torvane.svg "$prefix"
 pages=(torvane-cli.1)
 $gui && pages+=(torvane.1)
+if [ -f "$build/torvane-mpi" ]; then
+  [ -x "$prefix/bin/torvane-mpi" ] || fail "missing: bin/torvane-mpi"
+  pages+=(torvane-mpi.1)
+fi
 for page in "${pages[@]}"; do
   expect_file "share/man/man1/$page" "$prefix"
   if command -v man >/dev/null; then

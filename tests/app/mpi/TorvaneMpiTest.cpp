@@ -49,6 +49,7 @@ class TorvaneMpi : public ::testing::Test {
     if (std::system("command -v mpirun >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mpirun";
     // The ranks keep their log and history in a home of their own.
     setenv("HOME", Folder.Path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
   }
 
   // Runs the job to its end: its exit status; Out and Err get what it printed.
@@ -156,6 +157,21 @@ TEST_F(TorvaneMpi, CtrlCAbortsEveryRankAndLeavesNoFile) {
   EXPECT_EQ(Printed[1].rfind("Aborted:", 0), 0u) << Out;
   EXPECT_EQ(Printed[1].rfind("Aborted: 0 B", 0), std::string::npos) << Out;
   for (int Rank = 0; Rank < Ranks; ++Rank) EXPECT_FALSE(fs::exists(Folder / ("T." + std::to_string(Rank) + ".tmp")));
+}
+
+// What torvane-mpi printed goes into a history once, as a run of four ranks.
+TEST_F(TorvaneMpi, ItsJsonIsImportedOnceWithItsRanks) {
+  Run("write --buffered --size 64 --unit KiB --json --no-history --file '" + Folder.Path + "/T.%r.tmp'");
+  const std::string Saved = Folder / "run.json";
+  std::ofstream(Saved) << Out;
+  const std::string Cli = std::getenv("TORVANE_CLI") ? std::getenv("TORVANE_CLI") : "torvane-cli";
+  for (const char* Expected : {"1 run added, 0 already held", "0 runs added, 1 already held"}) {
+    const std::string Import = "'" + Cli + "' history import '" + Saved + "' >" + Folder / "import";
+    EXPECT_EQ(std::system(Import.c_str()), 0);
+    EXPECT_NE(ReadAll(Folder / "import").find(Expected), std::string::npos) << ReadAll(Folder / "import");
+  }
+  ASSERT_EQ(std::system(("'" + Cli + "' history >" + Folder / "list").c_str()), 0);
+  EXPECT_NE(ReadAll(Folder / "list").find("4 on 1 host"), std::string::npos) << ReadAll(Folder / "list");
 }
 
 TEST_F(TorvaneMpi, ANameWithoutTheRankIsRefused) {
