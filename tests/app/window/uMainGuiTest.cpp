@@ -626,6 +626,25 @@ TEST_P(Suite, FillsTheGridCaseByCaseAndCopiesItWhole) {
 
 INSTANTIATE_TEST_SUITE_P(ToTheEndOrAborted, Suite, ::testing::Values(false, true));
 
+// The unit chosen in Options > Measurement names the suite's speed column and
+// scales its figures, also of a grid already shown.
+TEST_F(MainWindow, ChosenUnitReachesTheSuitesGrid) {
+  auto* Grid = Find<TSuiteGrid>("GridSuite");
+  ButtonSuite->click();
+  ASSERT_FALSE(Grid->Results().empty());
+  EXPECT_EQ(Grid->horizontalHeaderItem(1)->text(), "MB/s");
+  const QString InMegabytes = Grid->item(0, 1)->text();
+  auto Edit = OnNextModal<TfOptions>([](TfOptions& Dialog) {
+    static_cast<QComboBox*>(Dialog.Control(moSpeedUnit))->setCurrentIndex(int(TSpeedUnit::MiBps));
+    Dialog.ButtonOK->click();
+  });
+  Find<QAction>("Measurement1")->trigger();
+  EXPECT_EQ(Form.SpeedUnit(), TSpeedUnit::MiBps);
+  EXPECT_EQ(Grid->horizontalHeaderItem(1)->text(), "MiB/s");
+  // A case that failed shows its outcome in either unit.
+  if (Grid->Results()[0].Outcome == TRunOutcome::Done) EXPECT_NE(Grid->item(0, 1)->text(), InMegabytes);
+}
+
 // A finished run lands in the history, which File > History... lists; the
 // copy items put its lines and its table row on the clipboard.
 TEST_F(MainWindow, FinishedRunsReachTheHistoryAndTheClipboard) {
