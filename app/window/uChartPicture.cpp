@@ -1,14 +1,20 @@
 #include "app/window/uChartPicture.h"
 
+#include <QAction>
 #include <QChart>
+#include <QChartView>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLegend>
+#include <QLineSeries>
 #include <QPainter>
 #include <QSaveFile>
+#include <QValueAxis>
+#include <map>
+#include <memory>
 #include <utility>
 
 #ifdef TORVANE_HAVE_SVG
@@ -16,10 +22,13 @@
 #endif
 
 #include "app/engine/uBenchmark.h"
+#include "framework/files/uFiles.h"
 #include "framework/files/uProjectInfo.h"
+#include "framework/files/uUserFolders.h"
 #include "framework/messages/uMsg.h"
 #include "framework/numbers/uOutputFormat.h"
 #include "framework/shell/uDictionary.h"
+#include "framework/shell/uFileDialogs.h"
 
 namespace {
 
@@ -154,4 +163,59 @@ bool SaveChartPicture(std::unique_ptr<QChart> Chart, const TChartCaption& Captio
       File.errorString().isEmpty() ? QStr(Translate("the chart could not be drawn")) : File.errorString();
   IOErrorMessage(FileName, Reason.toStdString());
   return false;
+}
+
+bool AskChartFileName(const std::string& Name, bool Svg, std::string& Folder, std::string& FileName) {
+  const std::string Extension = Svg ? ".svg" : ".png";
+  if (Folder.empty()) Folder = UserDirsFolder("PICTURES", HomeFolder());
+  FileName = Folder + Name + Extension;
+  const std::string Filter = Svg ? "SVG (*.svg)|*.svg" : "PNG (*.png)|*.png";
+  if (!ExecuteFileDialog(FileName, Translate("Save Chart"), Filter, true)) return false;
+  FileName = ExpandDir(FileName);
+  if (!QStr(FileName).endsWith(QStr(Extension), Qt::CaseInsensitive)) FileName += Extension;
+  Folder = FolderOf(FileName);
+  return true;
+}
+
+std::unique_ptr<QChart> CopyLineChart(const QChart& Shown) {
+  auto Chart = std::make_unique<QChart>();
+  std::map<const QAbstractAxis*, QValueAxis*> Axes;
+  for (const QAbstractAxis* Axis : Shown.axes()) {
+    const auto* From = qobject_cast<const QValueAxis*>(Axis);
+    if (!From) continue;
+    auto* To = new QValueAxis;
+    To->setTitleText(From->titleText());
+    To->setLabelFormat(From->labelFormat());
+    To->setRange(From->min(), From->max());
+    Chart->addAxis(To, From->alignment());
+    Axes[Axis] = To;
+  }
+  for (QAbstractSeries* Series : Shown.series()) {
+    auto* From = qobject_cast<QLineSeries*>(Series);
+    if (!From) continue;
+    auto* To = new QLineSeries;
+    To->setName(From->name());
+    To->replace(From->points());
+    Chart->addSeries(To);
+    for (const QAbstractAxis* Axis : From->attachedAxes())
+      if (Axes.count(Axis)) To->attachAxis(Axes[Axis]);
+  }
+  return Chart;
+}
+
+void AddSaveChartActions(QChartView& View, const std::string& Title) {
+  // Both actions share the folder the last picture went to.
+  auto Folder = std::make_shared<std::string>();
+  for (const bool Svg : {false, true}) {
+    if (Svg && !CanSaveSvgPicture()) continue;
+    auto* Save = new QAction(QStr(Translate(Svg ? "Save Chart as S&VG..." : "Save Chart as &PNG...")), &View);
+    Save->setObjectName(Svg ? "SaveChartSvg" : "SaveChartPng");
+    QObject::connect(Save, &QAction::triggered, &View, [&View, Title, Svg, Folder] {
+      std::string FileName;
+      if (AskChartFileName("Chart", Svg, *Folder, FileName))
+        SaveChartPicture(CopyLineChart(*View.chart()), {Translate(Title), "", {}}, FileName);
+    });
+    View.addAction(Save);
+  }
+  View.setContextMenuPolicy(Qt::ActionsContextMenu);
 }

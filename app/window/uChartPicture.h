@@ -9,6 +9,7 @@
 #include "app/engine/uRunPlan.h"
 
 class QChart;
+class QChartView;
 class QIODevice;
 
 inline constexpr int ChartPictureWidth = 1200;
@@ -38,3 +39,15 @@ bool WriteChartPicture(std::unique_ptr<QChart> Chart, const TChartCaption& Capti
 bool SaveChartPicture(std::unique_ptr<QChart> Chart, const TChartCaption& Caption, const std::string& FileName);
 // Whether this build writes SVG.
 bool CanSaveSvgPicture();
+
+// Asks where to save a chart as SVG or PNG, offering Name with the extension
+// in Folder (at first the user's pictures folder, else the home folder); the
+// name gets the extension when it lacks it, and Folder becomes its folder.
+// False when the user cancelled.
+bool AskChartFileName(const std::string& Name, bool Svg, std::string& Folder, std::string& FileName);
+// A chart of the same line series (names and points) on value axes of the
+// same titles and ranges, to be drawn as a picture.
+std::unique_ptr<QChart> CopyLineChart(const QChart& Chart);
+// Save Chart as PNG and as SVG in View's context menu: each asks for a file
+// and saves a copy of the chart shown then, titled Title.
+void AddSaveChartActions(QChartView& View, const std::string& Title);

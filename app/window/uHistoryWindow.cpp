@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/report/uResultJson.h"
+#include "app/window/uChartPicture.h"
 #include "app/window/uThroughputPlot.h"
 #include "framework/controls/uDButton.h"
 #include "framework/files/uFile.h"
@@ -188,6 +189,7 @@ void TfHistory::CreateControls() {
   ChartThroughput->setObjectName("ChartThroughput");
   ChartThroughput->setRenderHint(QPainter::Antialiasing);
   ChartThroughput->setMinimumSize(320, 200);
+  AddSaveChartActions(*ChartThroughput, "Throughput over time");
   auto* Lower = new QSplitter(Qt::Horizontal, this);
   Lower->addWidget(TableCompare);
   Lower->addWidget(ChartThroughput);

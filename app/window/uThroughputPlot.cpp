@@ -13,11 +13,7 @@
 #include <cmath>
 
 #include "app/window/uLiveCurve.h"
-#include "framework/files/uFiles.h"
-#include "framework/files/uUserFolders.h"
-#include "framework/messages/uMsg.h"
 #include "framework/shell/uDictionary.h"
-#include "framework/shell/uFileDialogs.h"
 
 namespace {
 
@@ -328,13 +324,6 @@ bool TThroughputPlot::SaveChart(const std::string& FileName) {
 }
 
 void TThroughputPlot::SaveChartAs(bool Svg) {
-  const std::string Extension = Svg ? ".svg" : ".png";
-  if (SaveFolder.empty()) SaveFolder = UserDirsFolder("PICTURES", HomeFolder());
-  std::string FileName = SaveFolder + (currentIndex() == 1 ? "Latency" : "Throughput") + Extension;
-  const std::string Filter = Svg ? "SVG (*.svg)|*.svg" : "PNG (*.png)|*.png";
-  if (!ExecuteFileDialog(FileName, Translate("Save Chart"), Filter, true)) return;
-  FileName = ExpandDir(FileName);
-  if (!QStr(FileName).endsWith(QStr(Extension), Qt::CaseInsensitive)) FileName += Extension;
-  SaveFolder = FolderOf(FileName);
-  SaveChart(FileName);
+  std::string FileName;
+  if (AskChartFileName(currentIndex() == 1 ? "Latency" : "Throughput", Svg, SaveFolder, FileName)) SaveChart(FileName);
 }

@@ -2,8 +2,11 @@
 // post that carries its title, device, axes with units, legend, date and version.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QChart>
+#include <QChartView>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -13,6 +16,7 @@
 
 #include "EnglishNumbers.h"
 #include "QtTestSupport.h"
+#include "TestSupport.h"
 #include "app/window/uChartPicture.h"
 
 namespace {
@@ -114,6 +118,35 @@ TEST(ChartPicture, FooterNamesTheProgramAndTheTime) {
   const std::string Footer = ChartFooter(Caption.Time);
   EXPECT_TRUE(Footer.starts_with("Torvane")) << Footer;
   EXPECT_TRUE(Footer.ends_with(" · 2026-12-17 10:30")) << Footer;
+}
+
+// A chart of the History window is saved from its own menu as a copy with
+// the same lines and axes, at the picture's size.
+TEST(ChartPicture, ChartViewsMenuSavesACopy) {
+  const TTempFolder Folder;
+  const THomeFolder Home(Folder.Path);
+  QChartView View(SmallChart().release());
+  AddSaveChartActions(View, "Throughput over time");
+  EXPECT_EQ(View.actions().size(), CanSaveSvgPicture() ? 2 : 1);
+
+  const std::unique_ptr<QChart> Copy = CopyLineChart(*View.chart());
+  ASSERT_EQ(Copy->series().size(), 1);
+  EXPECT_EQ(static_cast<QLineSeries*>(Copy->series()[0])->points(),
+            static_cast<QLineSeries*>(View.chart()->series()[0])->points());
+  EXPECT_EQ(Copy->series()[0]->name(), "Speed of each progress interval (MB/s)");
+  ASSERT_EQ(Copy->axes(Qt::Vertical).size(), 1);
+  EXPECT_EQ(Copy->axes(Qt::Vertical)[0]->titleText(), "Speed (MB/s)");
+  EXPECT_EQ(Copy->series()[0]->attachedAxes().size(), 2);
+
+  const std::string Chosen = Folder / "runs";
+  const auto Answer = OnNextModal<QFileDialog>([Chosen](QFileDialog& Dialog) {
+    Dialog.selectFile(QString::fromStdString(Chosen));
+    QMetaObject::invokeMethod(&Dialog, "accept");
+  });
+  View.findChild<QAction*>("SaveChartPng")->trigger();
+  QImage Image;
+  ASSERT_TRUE(Image.load(QString::fromStdString(Chosen + ".png"), "PNG"));
+  EXPECT_GE(Image.width(), 1200);
 }
 
 }  // namespace
