@@ -78,8 +78,8 @@ int RunTest(TProcess& Process, const TCliOptions& Options, TCliView& View) {
   if (Options.Json)
     PrintJson(ResultJson(Result));
   else
-    for (const std::string& Line : LinesAfterHeader(Result, Options.Details ? TDetails::With : TDetails::Without,
-                                                     TReader::CommandLine))
+    for (const std::string& Line :
+         LinesAfterHeader(Result, Options.Details ? TDetails::With : TDetails::Without, TReader::CommandLine))
       std::cout << Line << '\n';
   return Printed(ExitCodeOf(Result));
 }
