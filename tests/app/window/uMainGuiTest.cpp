@@ -642,7 +642,9 @@ TEST_F(MainWindow, ChosenUnitReachesTheSuitesGrid) {
   EXPECT_EQ(Form.SpeedUnit(), TSpeedUnit::MiBps);
   EXPECT_EQ(Grid->horizontalHeaderItem(1)->text(), "MiB/s");
   // A case that failed shows its outcome in either unit.
-  if (Grid->Results()[0].Outcome == TRunOutcome::Done) EXPECT_NE(Grid->item(0, 1)->text(), InMegabytes);
+  if (Grid->Results()[0].Outcome == TRunOutcome::Done) {
+    EXPECT_NE(Grid->item(0, 1)->text(), InMegabytes);
+  }
 }
 
 // A finished run lands in the history, which File > History... lists; the
