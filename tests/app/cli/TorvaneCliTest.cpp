@@ -353,7 +353,8 @@ TEST_F(CliTest, UnwritableOutputExitsWithOne) {
 TEST_F(CliTest, UnreadableFileExitsWithOne) {
   TCliRun Missing = RunCli("read --file '" + File + "'", Errors);
   EXPECT_EQ(Missing.ExitCode, 1);
-  EXPECT_EQ(Missing.Lines().size(), 4u) << "the lines are still printed";
+  ASSERT_EQ(Missing.Lines().size(), 2u) << "the header and one line that says what to do";
+  EXPECT_NE(Missing.Lines()[1].find("torvane-cli write --keep --file "), std::string::npos) << Missing.Lines()[1];
   EXPECT_NE(ReadAll(Errors).find("No such file or directory"), std::string::npos);
 }
 

@@ -461,7 +461,8 @@ TEST_P(NameTest, UsesOnlyATestFileAndLeavesEveryOtherFileAsItWas) {
   if (Start == TRunStart::Ran) {
     EXPECT_EQ(Result.Outcome, Case.Outcome) << Result.ErrorText;
   }
-  EXPECT_EQ(WithoutNotes(View.Lines).size(), Start == TRunStart::Ran ? 4u : 0u);
+  // A run that moved nothing shows the header and one line that says why.
+  EXPECT_EQ(WithoutNotes(View.Lines).size(), Start != TRunStart::Ran ? 0u : MovedNothing(Result) ? 2u : 4u);
   EXPECT_EQ(!Result.ErrorText.empty(), Case.Explained) << Result.ErrorText;
   EXPECT_EQ(View.Asked, *Case.Asked ? std::vector<std::string>{Path(Case.Asked)} : std::vector<std::string>{});
   std::vector<std::string> Recorded;
