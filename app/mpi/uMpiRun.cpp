@@ -60,7 +60,7 @@ class TRankPresenter {
 // Each pass starts at a gate that all ranks pass together.
 class TRankView : public TCliView {
  public:
-  TRankView(TRank& ARank) : TCliView(ARank.Options, false), Rank(ARank) {}
+  explicit TRankView(TRank& ARank) : TCliView(ARank.Options, false), Rank(ARank) {}
   void RunPlanned(const TBenchmarkPlan&) override {}
   bool PassStarting() override {
     if (!Rank.Link.Gate()) return false;
@@ -245,16 +245,17 @@ int RunMpiTest(TMpiLink& Link, const TCliOptions& Options, const TMpiOptions& Mp
   os::InstallStopSignals();
   TBenchmarkSettings& Settings = Rank.Settings;
   Settings.FileName = ResolveTestFileName(RankFileName(Settings.FileName, Link.Rank(), Rank.Host));
+  // A rank stopped before its run still reports what it was to do.
+  TBenchmarkResult Result;
   try {
-    const TBenchmarkPlan Plan = PlanBenchmark(Settings);
-    Settings.Share = RankShare(Mpi, Link.Rank(), Link.Size(), Plan.BlockCount, Plan.BufferSize);
+    Result.Plan = PlanBenchmark(Settings);
+    Settings.Share = RankShare(Mpi, Link.Rank(), Link.Size(), Result.Plan.BlockCount, Result.Plan.BufferSize);
   } catch (const EConvertError& Error) {
     // Every rank reads the same sizes: rank 0 says what is wrong for all.
     return Link.Rank() == 0 ? RefuseArguments(Error.what()) : ExitUsage;
   }
   Link.SynchroniseClock();
   TRankView View(Rank);
-  TBenchmarkResult Result;
   RunRank(Rank, View, Result);
   Link.Finish();
   if (SharedWrite(Rank) && Link.Rank() == 0) RemarkSharedFile(View);
