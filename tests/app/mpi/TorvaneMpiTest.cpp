@@ -35,11 +35,26 @@ std::string ReadAll(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(Stream), {});
 }
 
-// The shell line that runs torvane-mpi in every rank; a fault that hangs the
-// job is ended by timeout instead of hanging the test.
-std::string Job(const std::string& Arguments) {
-  return "exec timeout 120 mpirun --oversubscribe --allow-run-as-root -np " + std::to_string(Ranks) + " '" + Program() +
-         "' " + Arguments;
+// The shell line that runs torvane-mpi in every rank.
+std::string Mpirun(const std::string& Arguments) {
+  return "mpirun --oversubscribe --allow-run-as-root -np " + std::to_string(Ranks) + " '" + Program() + "' " +
+         Arguments;
+}
+
+// The same, where a fault that hangs the job is ended by timeout instead of
+// hanging the test. The job that gets Ctrl+C runs without it: timeout passes
+// a signal on to its whole process group, which holds the ranks too.
+std::string Job(const std::string& Arguments) { return "exec timeout 120 " + Mpirun(Arguments); }
+
+// Waits for the child Pid; one still running after two minutes is killed.
+void Reap(pid_t Pid) {
+  int Status = 0;
+  for (int Tries = 0; Tries < 12000 && waitpid(Pid, &Status, WNOHANG) == 0; ++Tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(Pid, &Status, WNOHANG) == 0) {
+    kill(Pid, SIGKILL);
+    waitpid(Pid, &Status, 0);
+  }
 }
 
 class TorvaneMpi : public ::testing::Test {
@@ -136,8 +151,9 @@ TEST_F(TorvaneMpi, OneRankOnAFullDiskFailsTheRunInAll) {
 
 // Ctrl+C to mpirun reaches every rank: each stops, removes its file, and rank 0 says what moved.
 TEST_F(TorvaneMpi, CtrlCAbortsEveryRankAndLeavesNoFile) {
-  const std::string Command = Job("write --write-through --buffer 4096 --size 1 --unit GiB --no-history --file '" +
-                                  Folder.Path + "/T.%r.tmp' >" + Folder / "out" + " 2>" + Folder / "err");
+  const std::string Command =
+      "exec " + Mpirun("write --write-through --buffer 4096 --size 1 --unit GiB --no-history --file '" + Folder.Path +
+                       "/T.%r.tmp' >" + Folder / "out" + " 2>" + Folder / "err");
   const pid_t Pid = fork();
   ASSERT_GE(Pid, 0);
   if (Pid == 0) {
@@ -149,8 +165,7 @@ TEST_F(TorvaneMpi, CtrlCAbortsEveryRankAndLeavesNoFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(Pid, SIGINT);
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
+  Reap(Pid);
   Out = ReadAll(Folder / "out");
   const std::vector<std::string> Printed = Lines(Out);
   ASSERT_GE(Printed.size(), 2u) << Out << ReadAll(Folder / "err");
