@@ -150,7 +150,7 @@ const TNumberCase NumberCases[] = {
     {"UnknownStyleIsGrouped", 1234567, 2, static_cast<TNumberStyle>(7), "12,345.67"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatNumberTest, ::testing::ValuesIn(NumberCases), RowName<TNumberCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTest, ::testing::ValuesIn(NumberCases), RowName<TNumberCase>);
 
 // nsLocale with other separators, groups, negative modes and leading-zero flags.
 struct TLocaleNumberCase {
@@ -204,7 +204,7 @@ const TLocaleNumberCase LocaleNumberCases[] = {
     {"MultiByteDecimalSeparator", [](TNumberLocale& L) { L.DecimalSeparator = "\u066B"; }, 150, -2, "1\u066B5"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, LocaleNumberTest, ::testing::ValuesIn(LocaleNumberCases), RowName<TLocaleNumberCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleNumberTest, ::testing::ValuesIn(LocaleNumberCases), RowName<TLocaleNumberCase>);
 
 TEST_F(OutputFormatTest, LeadingZeroFlagIsIgnoredOutsideLocaleStyle) {
   NumberLocale.LeadingZero = 0;
@@ -263,7 +263,7 @@ const TBaseCase BaseCases[] = {
     {"Base37CountsAsTen", 37, 1234, 0, nsPlain, "1234"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, NumericBaseTest, ::testing::ValuesIn(BaseCases), RowName<TBaseCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, NumericBaseTest, ::testing::ValuesIn(BaseCases), RowName<TBaseCase>);
 
 TEST_F(OutputFormatTest, ShorthandsWidenAndDefaultDecimals) {
   EXPECT_EQ(FormatNumber(std::int32_t(1234567), nsGrouped), "1,234,567");
@@ -339,7 +339,7 @@ const TByteSizeCase ByteSizeCases[] = {
     {"SmallestCount", MinInt64, nsPlain, "-8 EiB"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatByteSizeTest, ::testing::ValuesIn(ByteSizeCases), RowName<TByteSizeCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatByteSizeTest, ::testing::ValuesIn(ByteSizeCases), RowName<TByteSizeCase>);
 
 TEST_F(OutputFormatTest, ByteSizeUsesLocaleDecimalSeparatorButPlainMinus) {
   NumberLocale.DecimalSeparator = ",";
@@ -451,7 +451,7 @@ const TDurationCase DurationCases[] = {
     {"UnknownFormAsSeconds", 1234, static_cast<TDurationForm>(9), 3, false, nsPlain, "1.234"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatDurationTest, ::testing::ValuesIn(DurationCases), RowName<TDurationCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatDurationTest, ::testing::ValuesIn(DurationCases), RowName<TDurationCase>);
 
 TEST_F(OutputFormatTest, DurationUsesLocaleTimeDecimalAndListSeparators) {
   NumberLocale.TimeSeparator = ".";
@@ -512,7 +512,7 @@ const TPictureCase PictureCases[] = {
     {"MaximumOutOfRange", "00", MaxInt64, "Out of 64-bit range"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatPictureTest, ::testing::ValuesIn(PictureCases), RowName<TPictureCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatPictureTest, ::testing::ValuesIn(PictureCases), RowName<TPictureCase>);
 
 TEST_F(OutputFormatTest, PictureUsesNumericBaseForColours) {
   // The options model and the colour dialog: base 16, grouping off, "00000000".
@@ -575,7 +575,7 @@ const TRealCase RealCases[] = {
     {"MinusInfinity", -std::numeric_limits<long double>::infinity(), nsPlain, "-INF"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatRealTest, ::testing::ValuesIn(RealCases), RowName<TRealCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatRealTest, ::testing::ValuesIn(RealCases), RowName<TRealCase>);
 
 TEST_F(OutputFormatTest, RealInLocaleStyle) {
   NumberLocale.DecimalSeparator = ",";
@@ -636,7 +636,7 @@ const TDateCase DateCases[] = {
     {"NotANumber", std::numeric_limits<double>::quiet_NaN(), nsPlain, "unknown"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatDateTest, ::testing::ValuesIn(DateCases), RowName<TDateCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatDateTest, ::testing::ValuesIn(DateCases), RowName<TDateCase>);
 
 struct TTimeCase {
   const char* Name;
@@ -671,7 +671,7 @@ const TTimeCase TimeCases[] = {
     {"LocaleNotANumber", std::numeric_limits<double>::quiet_NaN(), 0, nsLocale, "unknown"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatTimeTest, ::testing::ValuesIn(TimeCases), RowName<TTimeCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatTimeTest, ::testing::ValuesIn(TimeCases), RowName<TTimeCase>);
 
 using FormatDateAndTimeTest = TTableTest<TTimeCase>;
 
@@ -702,7 +702,7 @@ const TTimeCase DateAndTimeCases[] = {
     {"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0, nsPlain, "unknown"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, FormatDateAndTimeTest, ::testing::ValuesIn(DateAndTimeCases), RowName<TTimeCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FormatDateAndTimeTest, ::testing::ValuesIn(DateAndTimeCases), RowName<TTimeCase>);
 
 // The locale style goes through strftime with the locale's formats; "C" has
 // fixed ones, so this is the same on every machine.
@@ -774,6 +774,6 @@ const TPluralCase PluralCases[] = {
     {"Largest", std::numeric_limits<std::int32_t>::max(), "s"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Part31, PluralTest, ::testing::ValuesIn(PluralCases), RowName<TPluralCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, PluralTest, ::testing::ValuesIn(PluralCases), RowName<TPluralCase>);
 
 }  // namespace
