@@ -39,8 +39,10 @@ CASES=(
   "seq-read-1M-direct|read --size 128 --buffer 1048576|--rw=read --size=128M --bs=1M --direct=1|cold"
 )
 # As bench/io_vs_fio.sh: one request at a time per job, the file created inside
-# the measured span, no preallocation and no sync at the end.
-FioCommon=(--name=bench --ioengine=psync --iodepth=1 --create_on_open=1 --fallocate=none --end_fsync=0
+# the measured span, no preallocation and no sync at the end. --thread: fio's
+# jobs as threads of one process; as forked processes their unbuffered reads
+# ran at a quarter of one job's speed on the machine this was written on.
+FioCommon=(--thread --name=bench --ioengine=psync --iodepth=1 --create_on_open=1 --fallocate=none --end_fsync=0
   --fsync_on_close=0 --invalidate=0 --fadvise_hint=0 --scramble_buffers=0 --group_reporting --gtod_reduce=1
   --output-format=json)
 
