@@ -1,6 +1,7 @@
 // The framework's start-up and shut-down: what FinalizeFramework frees, in
 // which order; the common menus and what their items do.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QAction>
 #include <QApplication>
@@ -297,7 +298,19 @@ class ShellOpening : public ::testing::Test {
     OldPath = std::getenv("PATH");
     setenv("PATH", (Folder / "bin:" + OldPath).c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", OldPath.c_str(), 1); }
+  // An opener's process object deletes itself once the message loop has seen
+  // its exit: every test waits for that, so that none leaves one behind.
+  void TearDown() override {
+    Await([] { return !HasChildProcess(); });
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setenv("PATH", OldPath.c_str(), 1);
+  }
+  // Until the message loop has reaped it, an opener is a child (WNOWAIT leaves the reaping to Qt).
+  static bool HasChildProcess() {
+    siginfo_t Info{};
+    return waitid(P_ALL, 0, &Info, WEXITED | WNOHANG | WNOWAIT) == 0;
+  }
 
   // An opener that notes each target on a line of its own and exits with Code.
   void MakeOpener(int Code) {
