@@ -84,7 +84,10 @@ bool InCache(const TRunFacts& Facts) {
 }
 
 bool DeviceBusy(const TRunFacts& Facts) {
-  if (Facts.DiskBytes < 0) return false;
+  // Each write-through write also commits the file system's journal, through a
+  // kernel thread and at several times the block's size: that traffic is the
+  // run's own, and no count tells it apart from another program's.
+  if (Facts.DiskBytes < 0 || (Facts.Test == TBenchmarkTest::Write && Facts.WriteThrough)) return false;
   const std::int64_t Explained =
       std::max(Facts.OwnBytes, Facts.RunBytes) + std::max<std::int64_t>(0, Facts.PendingBytes);
   return Facts.DiskBytes > 2 * Explained + DiskSlack;
