@@ -22,6 +22,18 @@ common_option() {
   esac
 }
 
+# Reads a command line of common options only; --help prints the script's
+# opening comment.
+read_common_arguments() {
+  while (($#)); do
+    if common_option "$@"; then shift "$Taken"; continue; fi
+    case $1 in
+      -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
+      *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+  done
+}
+
 # Stops unless the named tools are there and Dir lies on a disk; sets
 # ReadFile and WriteFile in Dir.
 check_setup() {

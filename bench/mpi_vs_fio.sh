@@ -20,13 +20,7 @@ set -euo pipefail
 source "$(dirname "$0")/fio-common.sh"
 
 Dir=/var/tmp/torvane-bench
-while (($#)); do
-  if common_option "$@"; then shift "$Taken"; continue; fi
-  case $1 in
-    -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_common_arguments "$@"
 Mpi=$(dirname "$Cli")/torvane-mpi
 check_setup python3 fio mpirun "$Mpi"
 Root=()

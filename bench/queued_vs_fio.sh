@@ -23,13 +23,7 @@ set -euo pipefail
 source "$(dirname "$0")/fio-common.sh"
 
 Dir=/var/tmp/torvane-queued
-while (($#)); do
-  if common_option "$@"; then shift "$Taken"; continue; fi
-  case $1 in
-    -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_common_arguments "$@"
 check_setup python3 fio "$Cli"
 
 # name | torvane-cli arguments | fio arguments | state before each run
