@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "framework/numbers/uOutputFormat.h"
 
@@ -15,12 +14,6 @@ std::int64_t UnitBytes(TSpeedUnit Unit) { return Unit == TSpeedUnit::MiBps ? 104
 double SpeedInUnit(double BytesPerSecond, TSpeedUnit Unit) { return BytesPerSecond / double(UnitBytes(Unit)); }
 
 std::string_view SpeedUnitName(TSpeedUnit Unit) { return Unit == TSpeedUnit::MiBps ? "MiB/s" : "MB/s"; }
-
-std::string FormatSpeed(double BytesPerSecond, TSpeedUnit Unit) {
-  char Number[64];
-  std::snprintf(Number, sizeof Number, "%.1f ", SpeedInUnit(BytesPerSecond, Unit));
-  return Number + std::string(SpeedUnitName(Unit));
-}
 
 std::string SpeedFigure(std::int64_t BytesPerSecond, TSpeedUnit Unit) {
   // 128 bits: a speed near the 64-bit limit times ten still fits.

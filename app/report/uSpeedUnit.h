@@ -17,9 +17,6 @@ double SpeedInUnit(double BytesPerSecond, TSpeedUnit Unit);
 // The unit's name as columns and axes show it: "MB/s" or "MiB/s".
 std::string_view SpeedUnitName(TSpeedUnit Unit);
 
-// A speed with one decimal and its unit: "63.5 MB/s".
-std::string FormatSpeed(double BytesPerSecond, TSpeedUnit Unit);
-
 // Whole bytes per second in Unit to a tenth, rounded half up, in the locale's
 // style as tables show figures: "1,234.6".
 std::string SpeedFigure(std::int64_t BytesPerSecond, TSpeedUnit Unit);

@@ -7,8 +7,8 @@
 
 TEST(SpeedUnit, ConvertsAndNamesBothUnits) {
   // 63.5 MB/s is 60.6 MiB/s: the figure the same run showed in two places before.
-  EXPECT_EQ(FormatSpeed(63.5e6, TSpeedUnit::MBps), "63.5 MB/s");
-  EXPECT_EQ(FormatSpeed(63.5e6, TSpeedUnit::MiBps), "60.6 MiB/s");
+  EXPECT_EQ(SpeedText(63500000, TSpeedUnit::MBps), "63.5 MB/s");
+  EXPECT_EQ(SpeedText(63500000, TSpeedUnit::MiBps), "60.6 MiB/s");
   EXPECT_DOUBLE_EQ(SpeedInUnit(1048576.0, TSpeedUnit::MiBps), 1.0);
   EXPECT_EQ(DefaultSpeedUnit, TSpeedUnit::MBps);
 }
