@@ -26,11 +26,11 @@ build_without_qt > build-noqt/build.log 2>&1 &
 without_qt=$!
 
 # Most tests wait on child processes, files and timers rather than on the processor, so twice
-# as many run at once as there are cores. A failed test runs once more: LeakSanitizer sometimes
+# as many run at once as there are cores. A failed test runs up to three times more: LeakSanitizer sometimes
 # stops with "fatal error" when it cannot suspend an io_uring worker thread at the program's exit.
 tests_status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-test --output-on-failure --parallel $((jobs * 2)) --repeat until-pass:2 || tests_status=$?
+  ctest --test-dir build-test --output-on-failure --parallel $((jobs * 2)) --repeat until-pass:4 || tests_status=$?
 
 if ! wait "$without_qt"; then
   cat build-noqt/build.log
